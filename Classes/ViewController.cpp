@@ -1,0 +1,234 @@
+#include "ViewController.h"
+
+#include "platform/Application.h"
+#include "GraphingView.h"
+#include "platform/RunLoop.h"
+#include "platform/Strings.h"
+#include "TabularDataCell.h"
+#include "info.h"
+
+namespace {
+
+constexpr float sweepStep = 0.005f;
+constexpr float sweepPeriod = 0.02f;
+constexpr double slideDuration = 8.0;
+constexpr float moverRunCenterY = -150.0f;
+constexpr float moverStopCenterY = 135.0f;
+constexpr double stopButtonLock = 6.0;
+constexpr double runButtonLock = 8.0;
+constexpr float soundVolume = 0.9f;
+constexpr long rowCount = 100;
+constexpr double panelSlideDuration = 0.5;
+
+} // namespace
+
+const platform::Bindings<ViewController>& ViewController::bindings()
+{
+    using platform::action;
+    using platform::outlet;
+    static const platform::Bindings<ViewController> table{
+        {outlet("graphingView", &ViewController::graphingView),
+         outlet("valueField", &ViewController::valueField),
+         outlet("slider", &ViewController::slider),
+         outlet("resultLabel", &ViewController::resultLabel),
+         outlet("stopWatch", &ViewController::stopWatch),
+         outlet("stopWatch2", &ViewController::stopWatch2),
+         outlet("labelgreen", &ViewController::labelgreen),
+         outlet("labelred", &ViewController::labelred),
+         outlet("tabularDataView", &ViewController::tabularDataView),
+         outlet("tabularDataTableView", &ViewController::tabularDataTableView),
+         outlet("tabularNavigationBar", &ViewController::tabularNavigationBar),
+         outlet("mover", &ViewController::mover)},
+        {action("sliderWasChanged:", &ViewController::sliderWasChanged),
+         action("textFieldChanged:", &ViewController::textFieldChanged),
+         action("stopWatchButtonWasPressed:", &ViewController::stopWatchButtonWasPressed),
+         action("stopWatchButtonWasPressed2:", &ViewController::stopWatchButtonWasPressed2),
+         action("tableButtonWasPressed:", &ViewController::tableButtonWasPressed),
+         action("doneButtonPressed", &ViewController::doneButtonPressed),
+         action("info:", &ViewController::info)}};
+    return table;
+}
+
+ViewController::ViewController() = default;
+
+// ---- constant input and the graph ----
+
+void ViewController::viewDidLoad()
+{
+    updateGraphingView();
+    stopWatch->setAccessibilityHint("Toggles animation.");
+    shouldUpdateGraph = true;
+    platform::ViewController::viewDidLoad();
+}
+
+void ViewController::sliderWasChanged(platform::Object*)
+{
+    const float value = slider->value();
+    if (!shouldUpdateGraph)
+        return;
+    shouldUpdateGraph = false;
+    valueField->setText(platform::format("%0.5f", static_cast<double>(value)));
+    updateGraphingView();
+    shouldUpdateGraph = true;
+}
+
+void ViewController::textFieldChanged(platform::Object*)
+{
+    if (!shouldUpdateGraph)
+        return;
+    shouldUpdateGraph = false;
+    slider->setValue(platform::floatValue(valueField->text()));
+    updateGraphingView();
+    shouldUpdateGraph = true;
+}
+
+bool ViewController::textFieldShouldReturn(platform::TextField* textField)
+{
+    textField->endEditing(false);
+    return true;
+}
+
+void ViewController::updateGraphingView()
+{
+    float c = platform::floatValue(valueField->text());
+    if (c < slider->minimumValue())
+        c = slider->minimumValue();
+    else if (c > slider->maximumValue())
+        c = slider->maximumValue();
+    graphingView->setFormulaConstant(c);
+}
+
+// ---- the sweep ----
+
+void ViewController::_countdownValue()
+{
+    if (!stopWatchStateOn)
+        return;
+    float value = platform::floatValue(valueField->text());
+    if (value > slider->maximumValue())
+        stopWatchDirectionUp = false;
+    else if (value < slider->minimumValue())
+        stopWatchDirectionUp = true;
+    value = stopWatchDirectionUp ? value + sweepStep : value - sweepStep;
+    slider->setValue(value);
+    valueField->setText(platform::format("%.5f", static_cast<double>(value)));
+    updateGraphingView();
+    application()->runLoop().performAfterDelay(static_cast<double>(sweepPeriod),
+                                               [this] { _countdownValue(); });
+}
+
+// ---- run and stop ----
+
+void ViewController::slideMoverTo(float centerY)
+{
+    platform::Application& app = *application();
+    app.beginAnimations();
+    app.setAnimationDuration(slideDuration);
+    const platform::Point center = mover->center();
+    mover->setCenter({center.x, centerY});
+    app.commitAnimations();
+}
+
+void ViewController::stopWatchButtonWasPressed(platform::Object*)
+{
+    platform::Application& app = *application();
+    slideMoverTo(moverRunCenterY);
+    labelgreen->setHidden(false);
+    labelred->setHidden(true);
+
+    const std::string path = platform::format("%s/Merge2.wav", app.resourcePath().c_str());
+    // The new player replaces, and so releases, the one the last run made.
+    audioPlayer = platform::AudioPlayer::initWithContentsOfURL(platform::URL::fileURLWithPath(path));
+    if (audioPlayer) {
+        audioPlayer->setNumberOfLoops(-1);
+        audioPlayer->setVolume(soundVolume);
+        audioPlayer->prepareToPlay();
+        audioPlayer->play();
+    }
+
+    stopWatch->setHidden(true);
+    stopWatch2->setHidden(false);
+    stopWatch2->setEnabled(false);
+    app.runLoop().scheduleTimer(stopButtonLock,
+                                [this](platform::Timer& timer) { stopWatchButtonWasPressed3(&timer); });
+
+    const char* label = nullptr;
+    if (stopWatchStateOn) {
+        stopWatchStateOn = false;
+        label = "Start animating graph";
+    } else {
+        stopWatchStateOn = true;
+        app.runLoop().performAfterDelay(0.0, [this] { _countdownValue(); });
+        label = "Stop animating graph";
+    }
+    stopWatch->setAccessibilityLabel(label);
+}
+
+void ViewController::stopWatchButtonWasPressed2(platform::Object*)
+{
+    platform::Application& app = *application();
+    stopWatchStateOn = false;
+    if (audioPlayer)
+        audioPlayer->stop();
+    labelgreen->setHidden(true);
+    labelred->setHidden(false);
+    stopWatch->setHidden(false);
+    stopWatch2->setHidden(true);
+    stopWatch->setEnabled(false);
+    app.runLoop().scheduleTimer(runButtonLock,
+                                [this](platform::Timer& timer) { stopWatchButtonWasPressed4(&timer); });
+    slideMoverTo(moverStopCenterY);
+    stopWatch->setAccessibilityLabel("Start animating graph");
+}
+
+void ViewController::stopWatchButtonWasPressed3(platform::Timer*) { stopWatch2->setEnabled(true); }
+
+void ViewController::stopWatchButtonWasPressed4(platform::Timer*) { stopWatch->setEnabled(true); }
+
+// ---- the values panel ----
+
+long ViewController::tableViewNumberOfRowsInSection(platform::TableView*, long) { return rowCount; }
+
+std::unique_ptr<platform::TableViewCell>
+ViewController::tableViewCellForRowAtIndexPath(platform::TableView*, const platform::IndexPath& indexPath)
+{
+    auto cell = std::make_unique<TabularDataCell>(platform::TableViewCellStyle::Default, nullptr);
+    cell->setFormulaConstant(platform::floatValue(valueField->text()));
+    cell->setRow(static_cast<int>(indexPath.row));
+    return cell;
+}
+
+void ViewController::tableButtonWasPressed(platform::Object*)
+{
+    platform::Application& app = *application();
+    const platform::Rect f = tabularDataView->frame();
+    if (!tabularDataView->superview())
+        view()->addSubview(tabularDataView);
+    tabularDataView->setFrame({f.minX(), f.height(), f.width(), f.height()});
+    tabularDataTableView->reloadData();
+    app.beginAnimations();
+    app.setAnimationDuration(panelSlideDuration);
+    tabularDataView->setFrame({f.minX(), 0.0f, f.width(), f.height()});
+    app.commitAnimations();
+    app.postScreenChangedNotification();
+}
+
+void ViewController::doneButtonPressed()
+{
+    platform::Application& app = *application();
+    const platform::Rect f = tabularDataView->frame();
+    app.beginAnimations();
+    app.setAnimationDuration(panelSlideDuration);
+    tabularDataView->setFrame({f.minX(), f.height(), f.width(), f.height()});
+    app.commitAnimations();
+    app.postScreenChangedNotification();
+}
+
+// ---- the info screen ----
+
+void ViewController::info(platform::Object*)
+{
+    auto controller = std::make_unique<::info>();
+    controller->setModalTransitionStyle(platform::ModalTransitionStyle::FlipHorizontal);
+    presentModalViewControllerAnimated(std::move(controller), true);
+}

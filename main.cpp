@@ -1,0 +1,16 @@
+#include "AppDelegate.h"
+#include "GraphingView.h"
+#include "platform/InterfaceFile.h"
+#include "ViewController.h"
+#include "info.h"
+
+int main(int argc, char* argv[])
+{
+    // The classes the interface files may name, besides the platform's own.
+    platform::ClassRegistry classes;
+    classes.add<AppDelegate>("AppDelegate");
+    classes.add<ViewController>("ViewController");
+    classes.add<GraphingView>("GraphingView");
+    classes.add<info>("info");
+    return platform::applicationMain(argc, argv, classes);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Object.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+class Animator;
+class ClassRegistry;
+class InterfaceFile;
+class RunLoop;
+class Screen;
+class Window;
+
+class Application;
+
+class ApplicationDelegate {
+public:
+    virtual ~ApplicationDelegate() = default;
+    virtual void applicationDidFinishLaunching(Application& application) = 0;
+};
+
+enum class StatusBarAnimation { None, Fade, Slide };
+
+// The running application: its run loop, its screen, the animation blocks and the launch.
+//
+// The launch reads the settings file in the resource directory, shows the launch picture,
+// loads the main interface file (which must connect the application's `delegate`), tells the
+// delegate that launching has finished and then takes the launch picture away.
+class Application : public Object {
+public:
+    Application(RunLoop& runLoop, const ClassRegistry& classes, std::string resourcePath);
+    ~Application() override;
+
+    // Runs the launch; returns an error message that names the file or outlet at fault.
+    std::optional<std::string> launch();
+    bool isLaunched() const { return m_launched; }
+    // Time on the run loop's clock at which launch() completed.
+    double launchCompletedAt() const { return m_launchCompletedAt; }
+
+    RunLoop& runLoop() { return m_runLoop; }
+    Animator& animator() { return *m_animator; }
+    const ClassRegistry& classes() const { return m_classes; }
+    const std::string& resourcePath() const { return m_resourcePath; }
+    ApplicationDelegate* delegate() const { return m_delegate; }
+
+    bool isStatusBarHidden() const;
+    void setStatusBarHiddenWithAnimation(bool hidden, StatusBarAnimation animation);
+
+    // Animation blocks.
+    void beginAnimations();
+    void setAnimationDuration(double seconds);
+    void commitAnimations();
+
+    // Tells the screen reader that the screen has changed.
+    void postScreenChangedNotification();
+    int screenChangedNotificationCount() const { return m_screenChangedCount; }
+
+    Screen& screen() { return *m_screen; }
+    Window* keyWindow() const { return m_keyWindow; }
+    void makeKeyAndVisible(Window& window);
+
+    bool setOutlet(std::string_view name, Object* value) override;
+    std::vector<std::string> unconnectedOutlets() const override;
+
+private:
+    RunLoop& m_runLoop;
+    const ClassRegistry& m_classes;
+    std::string m_resourcePath;
+    std::unique_ptr<Animator> m_animator;
+    std::unique_ptr<Screen> m_screen;
+    std::unique_ptr<InterfaceFile> m_mainInterface;
+    ApplicationDelegate* m_delegate = nullptr;
+    Object* m_delegateObject = nullptr;
+    Window* m_keyWindow = nullptr;
+    bool m_launched = false;
+    double m_launchCompletedAt = 0.0;
+    int m_screenChangedCount = 0;
+};
+
+// The process's application loop: builds the application on real time and runs it until it
+// quits. Returns the exit status; a launch that fails prints why and returns 1.
+int applicationMain(int argc, char** argv, const ClassRegistry& classes);
+
+} // namespace platform

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "View.h"
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class ControlEvent { TouchUpInside, ValueChanged, EditingChanged };
+
+// A view that sends actions to targets when the user works it.
+class Control : public View {
+public:
+    Control();
+    explicit Control(const Rect& frame);
+
+    bool isEnabled() const { return m_enabled; }
+    virtual void setEnabled(bool enabled);
+
+    void addTarget(Object* target, std::string selector, ControlEvent event);
+    // Sends the actions registered for `event`, with this control as the sender.
+    void sendActionsForControlEvents(ControlEvent event);
+
+protected:
+    explicit Control(std::unique_ptr<ViewBacking> backing);
+
+private:
+    struct Target {
+        Object* target;
+        std::string selector;
+        ControlEvent event;
+    };
+    bool m_enabled = true;
+    std::vector<Target> m_targets;
+};
+
+struct Font {
+    std::string name;
+    float size = 17.0f;
+    static Font fontWithNameSize(std::string name, float size) { return {std::move(name), size}; }
+    static Font systemFontOfSize(float size) { return {"Liberation Sans", size}; }
+};
+
+enum class TextAlignment { Left, Center, Right };
+
+class Label : public View {
+public:
+    Label();
+    explicit Label(const Rect& frame);
+
+    std::string text() const;
+    void setText(const std::string& text);
+    Font font() const;
+    void setFont(const Font& font);
+    Color textColor() const;
+    void setTextColor(const Color& color);
+    void setTextAlignment(TextAlignment alignment);
+};
+
+enum class ButtonType { RoundedRect, InfoLight, InfoDark };
+
+class Button : public Control {
+public:
+    explicit Button(ButtonType type = ButtonType::RoundedRect);
+
+    ButtonType buttonType() const { return m_type; }
+    std::string title() const;
+    void setTitle(const std::string& title);
+    void setEnabled(bool enabled) override;
+
+private:
+    ButtonType m_type;
+};
+
+// A slider over a continuous range of 32-bit floats. setValue() keeps the value within the
+// range; the value-change action fires for the user's moves only.
+class Slider : public Control {
+public:
+    Slider();
+    explicit Slider(const Rect& frame);
+
+    float value() const { return m_value; }
+    void setValue(float value);
+    float minimumValue() const { return m_minimum; }
+    void setMinimumValue(float minimum);
+    float maximumValue() const { return m_maximum; }
+    void setMaximumValue(float maximum);
+
+    // Platform use: the user moved the thumb to `value`.
+    void userMovedTo(float value);
+
+private:
+    void refresh();
+
+    float m_value = 0.0f;
+    float m_minimum = 0.0f;
+    float m_maximum = 1.0f;
+};
+
+class TextField;
+
+class TextFieldDelegate {
+public:
+    virtual ~TextFieldDelegate() = default;
+    virtual bool textFieldShouldReturn(TextField* textField) = 0;
+};
+
+// A one-line text field. Its text-change action fires for the user's edits only, never for
+// setText(); the return key asks the delegate.
+class TextField : public Control {
+public:
+    TextField();
+    explicit TextField(const Rect& frame);
+
+    std::string text() const;
+    void setText(const std::string& text);
+    TextFieldDelegate* delegate() const { return m_delegate; }
+    void setDelegate(TextFieldDelegate* delegate) { m_delegate = delegate; }
+
+    // Gives up the keyboard focus; `force` is accepted for compatibility and changes nothing.
+    bool endEditing(bool force);
+    bool isEditing() const;
+
+    // Platform use: the user pressed return.
+    void userPressedReturn();
+
+private:
+    TextFieldDelegate* m_delegate = nullptr;
+};
+
+class NavigationBar : public View {
+public:
+    NavigationBar();
+    std::string title() const { return m_title; }
+    void setTitle(const std::string& title);
+
+private:
+    std::string m_title;
+};
+
+} // namespace platform

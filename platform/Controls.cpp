@@ -1,0 +1,369 @@
+#include "Control.h"
+
+#include "ViewBacking_p.h"
+
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSlider>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+namespace {
+
+template <class W>
+class NativeBacking : public ViewBacking {
+public:
+    explicit NativeBacking(View& view, W* widget) : ViewBacking(view, widget), m_native(widget) {}
+    W* native() const { return m_native; }
+
+    void setBackgroundColor(const QColor& color) override
+    {
+        QPalette palette = m_native->palette();
+        palette.setColor(QPalette::Window, color);
+        m_native->setPalette(palette);
+        m_native->setAutoFillBackground(color.alpha() > 0);
+    }
+
+private:
+    W* m_native;
+};
+
+template <class W>
+W* nativeOf(const View& view)
+{
+    return static_cast<W*>(view.backing().widget());
+}
+
+// ---- buttons ----
+
+class InfoButtonWidget : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override { return {22, 22}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal side = std::min(width(), height()) - 4.0;
+        const QRectF circle((width() - side) / 2.0, (height() - side) / 2.0, side, side);
+        QColor ink = property("_sg_dark").toBool() ? QColor(40, 40, 40) : QColor(250, 250, 250);
+        if (!isEnabled())
+            ink.setAlphaF(0.4);
+        if (isDown())
+            ink = ink.darker(130);
+        p.setPen(QPen(ink, 2.0));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(circle);
+        QFont f = font();
+        f.setBold(true);
+        f.setPixelSize(static_cast<int>(side * 0.7));
+        p.setFont(f);
+        p.drawText(circle, Qt::AlignCenter, QStringLiteral("i"));
+        if (hasFocus()) {
+            p.setPen(QPen(palette().color(QPalette::Highlight), 1.0, Qt::DotLine));
+            p.drawEllipse(circle.adjusted(-1.5, -1.5, 1.5, 1.5));
+        }
+    }
+};
+
+QPushButton* makeButtonWidget(ButtonType type)
+{
+    if (type == ButtonType::RoundedRect)
+        return new QPushButton;
+    auto* button = new InfoButtonWidget;
+    button->setProperty("_sg_dark", type == ButtonType::InfoDark);
+    button->setAccessibleName(QStringLiteral("Info"));
+    return button;
+}
+
+// ---- slider ----
+
+constexpr int sliderSteps = 10000;
+
+class SliderBacking : public NativeBacking<QSlider> {
+public:
+    explicit SliderBacking(Slider& slider) : NativeBacking(slider, new QSlider(Qt::Horizontal))
+    {
+        QSlider* s = native();
+        s->setRange(0, sliderSteps);
+        s->setSingleStep(sliderSteps / 100);
+        s->setPageStep(sliderSteps / 10);
+        s->setFocusPolicy(Qt::StrongFocus);
+        QObject::connect(s, &QSlider::valueChanged, s, [this, &slider](int position) {
+            if (m_settingPosition)
+                return;
+            const float fraction = static_cast<float>(position) / static_cast<float>(sliderSteps);
+            slider.userMovedTo(slider.minimumValue()
+                               + (slider.maximumValue() - slider.minimumValue()) * fraction);
+        });
+    }
+
+    void showValue(float value, float minimum, float maximum)
+    {
+        int position = 0;
+        if (maximum > minimum && std::isfinite(value))
+            position = static_cast<int>(
+                std::lround((value - minimum) / (maximum - minimum) * sliderSteps));
+        m_settingPosition = true;
+        native()->setValue(std::clamp(position, 0, sliderSteps));
+        m_settingPosition = false;
+    }
+
+private:
+    bool m_settingPosition = false;
+};
+
+// ---- text field ----
+
+class LineEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+};
+
+class TextFieldBacking : public NativeBacking<QLineEdit> {
+public:
+    explicit TextFieldBacking(TextField& field) : NativeBacking(field, new LineEdit)
+    {
+        QLineEdit* edit = native();
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [&field](const QString&) {
+            field.sendActionsForControlEvents(ControlEvent::EditingChanged);
+        });
+        QObject::connect(edit, &QLineEdit::returnPressed, edit,
+                         [&field] { field.userPressedReturn(); });
+    }
+};
+
+// ---- navigation bar ----
+
+class NavigationBarWidget : public QWidget {
+public:
+    explicit NavigationBarWidget(NavigationBar& bar) : m_bar(bar) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QLinearGradient gradient(0, 0, 0, height());
+        gradient.setColorAt(0.0, QColor(176, 188, 205));
+        gradient.setColorAt(1.0, QColor(109, 132, 162));
+        p.fillRect(rect(), gradient);
+        p.setPen(QColor(45, 56, 72));
+        p.drawLine(0, height() - 1, width(), height() - 1);
+        QFont f = font();
+        f.setBold(true);
+        f.setPixelSize(20);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(rect(), Qt::AlignCenter, QString::fromStdString(m_bar.title()));
+    }
+
+private:
+    NavigationBar& m_bar;
+};
+
+} // namespace
+
+// ---- Control ----
+
+Control::Control() : Control(Rect{}) {}
+
+Control::Control(const Rect& frame) : View(frame) {}
+
+Control::Control(std::unique_ptr<ViewBacking> backing) : View(std::move(backing)) {}
+
+void Control::setEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    backing().widget()->setEnabled(enabled);
+}
+
+void Control::addTarget(Object* target, std::string selector, ControlEvent event)
+{
+    m_targets.push_back({target, std::move(selector), event});
+}
+
+void Control::sendActionsForControlEvents(ControlEvent event)
+{
+    // Copy first: an action may change the targets.
+    const auto targets = m_targets;
+    for (const auto& t : targets)
+        if (t.event == event && t.target)
+            t.target->performAction(t.selector, this);
+}
+
+// ---- Label ----
+
+Label::Label() : Label(Rect{}) {}
+
+Label::Label(const Rect& frame)
+    : View(std::make_unique<NativeBacking<QLabel>>(*this, new QLabel))
+{
+    setFrame(frame);
+}
+
+std::string Label::text() const { return nativeOf<QLabel>(*this)->text().toStdString(); }
+
+void Label::setText(const std::string& text)
+{
+    nativeOf<QLabel>(*this)->setText(QString::fromStdString(text));
+}
+
+Font Label::font() const
+{
+    const QFont f = nativeOf<QLabel>(*this)->font();
+    return {f.family().toStdString(), static_cast<float>(f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF())};
+}
+
+void Label::setFont(const Font& font)
+{
+    QFont f(QString::fromStdString(font.name));
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(font.size))));
+    nativeOf<QLabel>(*this)->setFont(f);
+}
+
+Color Label::textColor() const
+{
+    return fromQColor(nativeOf<QLabel>(*this)->palette().color(QPalette::WindowText));
+}
+
+void Label::setTextColor(const Color& color)
+{
+    QLabel* label = nativeOf<QLabel>(*this);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, toQColor(color));
+    label->setPalette(palette);
+}
+
+void Label::setTextAlignment(TextAlignment alignment)
+{
+    nativeOf<QLabel>(*this)->setAlignment(
+        (alignment == TextAlignment::Center  ? Qt::AlignHCenter
+         : alignment == TextAlignment::Right ? Qt::AlignRight
+                                             : Qt::AlignLeft)
+        | Qt::AlignVCenter);
+}
+
+// ---- Button ----
+
+Button::Button(ButtonType type)
+    : Control(std::make_unique<NativeBacking<QPushButton>>(*this, makeButtonWidget(type))),
+      m_type(type)
+{
+    QPushButton* button = nativeOf<QPushButton>(*this);
+    button->setFocusPolicy(Qt::StrongFocus);
+    QObject::connect(button, &QPushButton::clicked, button,
+                     [this] { sendActionsForControlEvents(ControlEvent::TouchUpInside); });
+}
+
+std::string Button::title() const { return nativeOf<QPushButton>(*this)->text().toStdString(); }
+
+void Button::setTitle(const std::string& title)
+{
+    nativeOf<QPushButton>(*this)->setText(QString::fromStdString(title));
+}
+
+void Button::setEnabled(bool enabled) { Control::setEnabled(enabled); }
+
+// ---- Slider ----
+
+Slider::Slider() : Slider(Rect{}) {}
+
+Slider::Slider(const Rect& frame) : Control(std::make_unique<SliderBacking>(*this))
+{
+    setFrame(frame);
+    refresh();
+}
+
+void Slider::setValue(float value)
+{
+    // Within the range, the minimum winning when the range is empty; NaN counts as the minimum.
+    float v = value;
+    if (!(v >= m_minimum))
+        v = m_minimum;
+    else if (v > m_maximum)
+        v = m_maximum;
+    m_value = v;
+    refresh();
+}
+
+void Slider::setMinimumValue(float minimum)
+{
+    m_minimum = minimum;
+    if (m_maximum < m_minimum)
+        m_maximum = m_minimum;
+    setValue(m_value);
+}
+
+void Slider::setMaximumValue(float maximum)
+{
+    m_maximum = maximum;
+    if (m_minimum > m_maximum)
+        m_minimum = m_maximum;
+    setValue(m_value);
+}
+
+void Slider::userMovedTo(float value)
+{
+    setValue(value);
+    sendActionsForControlEvents(ControlEvent::ValueChanged);
+}
+
+void Slider::refresh()
+{
+    static_cast<SliderBacking&>(backing()).showValue(m_value, m_minimum, m_maximum);
+}
+
+// ---- TextField ----
+
+TextField::TextField() : TextField(Rect{}) {}
+
+TextField::TextField(const Rect& frame) : Control(std::make_unique<TextFieldBacking>(*this))
+{
+    setFrame(frame);
+}
+
+std::string TextField::text() const { return nativeOf<QLineEdit>(*this)->text().toStdString(); }
+
+void TextField::setText(const std::string& text)
+{
+    QLineEdit* edit = nativeOf<QLineEdit>(*this);
+    const QString newText = QString::fromStdString(text);
+    if (edit->text() != newText)
+        edit->setText(newText);
+}
+
+bool TextField::endEditing(bool)
+{
+    nativeOf<QLineEdit>(*this)->clearFocus();
+    return true;
+}
+
+bool TextField::isEditing() const { return nativeOf<QLineEdit>(*this)->hasFocus(); }
+
+void TextField::userPressedReturn()
+{
+    if (m_delegate)
+        m_delegate->textFieldShouldReturn(this);
+}
+
+// ---- NavigationBar ----
+
+NavigationBar::NavigationBar()
+    : View(std::make_unique<ViewBacking>(*this, new NavigationBarWidget(*this)))
+{
+}
+
+void NavigationBar::setTitle(const std::string& title)
+{
+    m_title = title;
+    setNeedsDisplay();
+}
+
+} // namespace platform

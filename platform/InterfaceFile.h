@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Object.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Application;
+
+// The classes that interface files may name, by name.
+class ClassRegistry {
+public:
+    using Factory = std::function<std::unique_ptr<Object>()>;
+
+    // Registers the platform's own classes (View, Window, Label, Button, Slider, ...).
+    ClassRegistry();
+
+    template <class T>
+    void add(const std::string& name)
+    {
+        m_factories[name] = [] { return std::make_unique<T>(); };
+    }
+    void add(const std::string& name, Factory factory) { m_factories[name] = std::move(factory); }
+
+    bool contains(const std::string& name) const { return m_factories.count(name) != 0; }
+    std::unique_ptr<Object> create(const std::string& name) const;
+
+private:
+    std::map<std::string, Factory> m_factories;
+};
+
+// Why an interface file could not be loaded: names the file and what is wrong with it.
+class InterfaceError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The objects one interface file created. The file holds its top-level objects until a view
+// among them is put into a view hierarchy, which then holds it instead.
+//
+// A file is a Qt Designer form whose top-level widget only groups the file's top-level objects.
+// Every widget's class is one the registry knows; objects that are not views appear as widgets
+// of their class too. The file's owner is the placeholder named "owner". Connections are
+// dynamic properties:
+//   outlets     "name=object; name2=object2" on the object that has the outlets
+//   target, action   on a control: the object and the action it sends
+//   delegate    on a text field;  dataSource  on a table view
+class InterfaceFile {
+public:
+    // Loads `<resourcePath>/<name>.ui` with `owner` as its owner, connects everything and calls
+    // awakeFromNib on what it created. Throws InterfaceError.
+    static std::unique_ptr<InterfaceFile> load(Application& application, const std::string& name,
+                                               Object& owner);
+    ~InterfaceFile();
+
+    const std::vector<Object*>& topLevelObjects() const { return m_topLevel; }
+    // An object by its name in the file.
+    Object* object(const std::string& name) const;
+
+    // Called when a top-level view is put into a view hierarchy: the file gives it up.
+    void release(Object* object);
+
+private:
+    InterfaceFile() = default;
+
+    std::vector<Object*> m_topLevel; // owned
+    std::map<std::string, Object*> m_named;
+};
+
+} // namespace platform

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "Color.h"
+#include "Geometry.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+// A path of straight segments.
+class Path {
+public:
+    struct Element {
+        enum class Kind { MoveTo, LineTo } kind;
+        Point point;
+    };
+
+    void moveToPoint(float x, float y) { m_elements.push_back({Element::Kind::MoveTo, {x, y}}); }
+    void addLineToPoint(float x, float y) { m_elements.push_back({Element::Kind::LineTo, {x, y}}); }
+
+    const std::vector<Element>& elements() const { return m_elements; }
+    bool isEmpty() const { return m_elements.empty(); }
+    // The smallest rectangle holding every point; an empty rectangle for an empty path.
+    Rect boundingBox() const;
+
+private:
+    std::vector<Element> m_elements;
+};
+
+// A rectangle of content drawn by a view: a background, sublayers drawn above it in the order
+// they were added, and a border inset from the edge, following the rounded corners, above
+// everything. Sublayers are not clipped.
+class Layer {
+public:
+    Layer() = default;
+    virtual ~Layer() = default;
+    Layer(const Layer&) = delete;
+    Layer& operator=(const Layer&) = delete;
+
+    Color backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const Color& color);
+    Color borderColor() const { return m_borderColor; }
+    void setBorderColor(const Color& color);
+    float borderWidth() const { return m_borderWidth; }
+    void setBorderWidth(float width);
+    float cornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(float radius);
+
+    // Adds `layer` as the topmost sublayer; this layer owns it from then on.
+    Layer& addSublayer(std::unique_ptr<Layer> layer);
+    const std::vector<std::unique_ptr<Layer>>& sublayers() const { return m_sublayers; }
+    Layer* superlayer() const { return m_superlayer; }
+
+    // Asks for the layer to be drawn again.
+    virtual void setNeedsDisplay();
+
+    // The area, in the layer's coordinates, that the layer's own content covered when it was last
+    // marked for display; empty when the content lies within the owning view's bounds.
+    virtual Rect overflowBounds() const { return {}; }
+
+    // Platform use: the owning view is told when the layer tree wants drawing, with the area
+    // to redraw in the view's coordinates (an empty rectangle means everything).
+    void setDisplayHandler(std::function<void(const Rect&)> handler) { m_displayHandler = std::move(handler); }
+
+protected:
+    void requestDisplay(const Rect& area);
+
+private:
+    Color m_backgroundColor = Color::clearColor();
+    Color m_borderColor = Color::blackColor();
+    float m_borderWidth = 0.0f;
+    float m_cornerRadius = 0.0f;
+    std::vector<std::unique_ptr<Layer>> m_sublayers;
+    Layer* m_superlayer = nullptr;
+    std::function<void(const Rect&)> m_displayHandler;
+};
+
+enum class LineCap { Butt, Round, Square };
+
+// A layer that fills and strokes a path in its own coordinates, which are its superlayer's.
+class ShapeLayer : public Layer {
+public:
+    static std::unique_ptr<ShapeLayer> layer() { return std::make_unique<ShapeLayer>(); }
+
+    Color fillColor() const { return m_fillColor; }
+    void setFillColor(const Color& color) { m_fillColor = color; }
+    Color strokeColor() const { return m_strokeColor; }
+    void setStrokeColor(const Color& color) { m_strokeColor = color; }
+    LineCap lineCap() const { return m_lineCap; }
+    void setLineCap(LineCap cap) { m_lineCap = cap; }
+    float lineWidth() const { return m_lineWidth; }
+    void setLineWidth(float width) { m_lineWidth = width; }
+
+    const Path& path() const { return m_path; }
+    void setPath(Path path) { m_path = std::move(path); }
+
+    // Redraws the area the old path covered and the area the new one covers.
+    void setNeedsDisplay() override;
+    Rect overflowBounds() const override { return m_drawnBounds; }
+
+private:
+    Rect strokeBounds() const;
+
+    Color m_fillColor = Color::blackColor();
+    Color m_strokeColor = Color::clearColor();
+    LineCap m_lineCap = LineCap::Butt;
+    float m_lineWidth = 1.0f;
+    Path m_path;
+    Rect m_drawnBounds;
+};
+
+} // namespace platform

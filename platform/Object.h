@@ -1,0 +1,158 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class Application;
+
+// The base of everything an interface file can create or connect. An object answers by name
+// for its outlets (references the file fills in) and its actions (operations a control or
+// another object sends to it), so that the file alone makes the connections.
+class Object {
+public:
+    Object() = default;
+    virtual ~Object() = default;
+
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    // Connects outlet `name` to `value`; false if there is no such outlet or the object is
+    // not of the outlet's class.
+    virtual bool setOutlet(std::string_view name, Object* value);
+    // The outlets that are still unconnected.
+    virtual std::vector<std::string> unconnectedOutlets() const;
+
+    virtual bool respondsToAction(std::string_view selector) const;
+    // Sends the action `selector`, with `sender`, to this object. False if there is no such action.
+    virtual bool performAction(std::string_view selector, Object* sender);
+
+    // Called once the interface file that created the object has been loaded and connected.
+    virtual void awakeFromNib() {}
+
+    // The application this object belongs to, or nullptr while it belongs to none yet.
+    virtual Application* application() const;
+    void setApplication(Application* application) { m_application = application; }
+
+protected:
+    Application* m_application = nullptr;
+};
+
+// A class's table of outlets and actions, declared once next to the class:
+//
+//     static const platform::Bindings<Foo> bindings{
+//         {platform::outlet("bar", &Foo::bar)},
+//         {platform::action("baz:", &Foo::baz)}};
+template <class T>
+struct OutletBinding {
+    std::string name;
+    std::function<bool(T&, Object*)> connect;
+    std::function<bool(const T&)> isConnected;
+};
+
+template <class T>
+struct ActionBinding {
+    std::string selector;
+    std::function<void(T&, Object*)> perform;
+};
+
+template <class T, class Target>
+OutletBinding<T> outlet(std::string name, Target* T::*field)
+{
+    return {std::move(name),
+            [field](T& self, Object* value) {
+                auto* target = dynamic_cast<Target*>(value);
+                if (value && !target)
+                    return false;
+                self.*field = target;
+                return true;
+            },
+            [field](const T& self) { return self.*field != nullptr; }};
+}
+
+template <class T, class Sender>
+ActionBinding<T> action(std::string selector, void (T::*method)(Sender*))
+{
+    return {std::move(selector), [method](T& self, Object* sender) {
+                (self.*method)(dynamic_cast<Sender*>(sender));
+            }};
+}
+
+template <class T>
+ActionBinding<T> action(std::string selector, void (T::*method)())
+{
+    return {std::move(selector), [method](T& self, Object*) { (self.*method)(); }};
+}
+
+template <class T>
+class Bindings {
+public:
+    Bindings(std::vector<OutletBinding<T>> outlets, std::vector<ActionBinding<T>> actions)
+        : m_outlets(std::move(outlets)), m_actions(std::move(actions)) {}
+
+    bool setOutlet(T& self, std::string_view name, Object* value) const
+    {
+        for (const auto& o : m_outlets)
+            if (o.name == name)
+                return o.connect(self, value);
+        return false;
+    }
+    void addUnconnected(const T& self, std::vector<std::string>& out) const
+    {
+        for (const auto& o : m_outlets)
+            if (!o.isConnected(self))
+                out.push_back(o.name);
+    }
+    bool respondsToAction(std::string_view selector) const
+    {
+        for (const auto& a : m_actions)
+            if (a.selector == selector)
+                return true;
+        return false;
+    }
+    bool performAction(T& self, std::string_view selector, Object* sender) const
+    {
+        for (const auto& a : m_actions)
+            if (a.selector == selector) {
+                a.perform(self, sender);
+                return true;
+            }
+        return false;
+    }
+
+private:
+    std::vector<OutletBinding<T>> m_outlets;
+    std::vector<ActionBinding<T>> m_actions;
+};
+
+// Implements Object's four binding hooks in a class from its Bindings table, falling back on
+// the base class `Base` for names the table does not know.
+#define PLATFORM_BINDINGS(Class, Base)                                                            \
+public:                                                                                           \
+    bool setOutlet(std::string_view name, Object* value) override                                 \
+    {                                                                                             \
+        return bindings().setOutlet(*this, name, value) || Base::setOutlet(name, value);          \
+    }                                                                                             \
+    std::vector<std::string> unconnectedOutlets() const override                                  \
+    {                                                                                             \
+        auto names = Base::unconnectedOutlets();                                                  \
+        bindings().addUnconnected(*this, names);                                                  \
+        return names;                                                                             \
+    }                                                                                             \
+    bool respondsToAction(std::string_view selector) const override                               \
+    {                                                                                             \
+        return bindings().respondsToAction(selector) || Base::respondsToAction(selector);         \
+    }                                                                                             \
+    bool performAction(std::string_view selector, Object* sender) override                        \
+    {                                                                                             \
+        return bindings().performAction(*this, selector, sender)                                  \
+            || Base::performAction(selector, sender);                                             \
+    }                                                                                             \
+                                                                                                  \
+private:                                                                                          \
+    static const platform::Bindings<Class>& bindings();
+
+} // namespace platform

@@ -1,0 +1,155 @@
+#include "RunLoop.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace platform {
+namespace {
+
+class RealClock final : public Clock {
+public:
+    RealClock() { m_timer.start(); }
+    double now() const override { return static_cast<double>(m_timer.nsecsElapsed()) * 1e-9; }
+    void sleep(double seconds) override
+    {
+        if (seconds > 0.0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    }
+
+private:
+    QElapsedTimer m_timer;
+};
+
+class ManualClock final : public Clock {
+public:
+    double now() const override { return m_now; }
+    void sleep(double seconds) override { m_now += std::max(0.0, seconds); }
+    void setNow(double t) { m_now = t; }
+
+private:
+    double m_now = 0.0;
+};
+
+bool later(const auto& a, const auto& b)
+{
+    return a.due != b.due ? a.due > b.due : a.sequence > b.sequence;
+}
+
+} // namespace
+
+// Wakes the real-time loop through Qt's event loop when the earliest item falls due.
+class RunLoop::Waker {
+public:
+    explicit Waker(RunLoop& loop)
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [&loop] {
+            loop.deliverDue(loop.now());
+            loop.rearm();
+        });
+    }
+    void armFor(double seconds)
+    {
+        const auto ms = static_cast<int>(std::clamp(std::ceil(seconds * 1000.0), 0.0, 2.0e9));
+        m_timer.start(ms);
+    }
+    void stop() { m_timer.stop(); }
+
+private:
+    QTimer m_timer;
+};
+
+std::unique_ptr<RunLoop> RunLoop::realTime()
+{
+    return std::unique_ptr<RunLoop>(new RunLoop(std::make_unique<RealClock>(), false));
+}
+
+std::unique_ptr<RunLoop> RunLoop::manual()
+{
+    return std::unique_ptr<RunLoop>(new RunLoop(std::make_unique<ManualClock>(), true));
+}
+
+RunLoop::RunLoop(std::unique_ptr<Clock> clock, bool manual)
+    : m_clock(std::move(clock)), m_manual(manual)
+{
+    if (!m_manual)
+        m_waker = std::make_unique<Waker>(*this);
+}
+
+RunLoop::~RunLoop() = default;
+
+double RunLoop::now() const { return m_clock->now(); }
+
+void RunLoop::performAfterDelay(double delay, std::function<void()> message)
+{
+    schedule(delay, std::move(message));
+}
+
+void RunLoop::scheduleTimer(double interval, std::function<void(Timer&)> fire)
+{
+    schedule(interval, [interval, fire = std::move(fire)] {
+        Timer timer(interval);
+        fire(timer);
+    });
+}
+
+void RunLoop::pause(double seconds) { m_clock->sleep(seconds); }
+
+void RunLoop::schedule(double delay, std::function<void()> run)
+{
+    const double due = now() + std::max(0.0, std::isnan(delay) ? 0.0 : delay);
+    m_items.push_back({due, m_nextSequence++, std::move(run)});
+    std::push_heap(m_items.begin(), m_items.end(), [](auto& a, auto& b) { return later(a, b); });
+    rearm();
+}
+
+void RunLoop::deliverDue(double until)
+{
+    auto heapOrder = [](auto& a, auto& b) { return later(a, b); };
+    // On real time, what a delivered item schedules waits for the next turn of the event loop,
+    // so that a chain of zero delays cannot starve input and drawing.
+    const uint64_t scheduledBefore = m_nextSequence;
+    while (!m_items.empty() && m_items.front().due <= until
+           && (m_manual || m_items.front().sequence < scheduledBefore)) {
+        std::pop_heap(m_items.begin(), m_items.end(), heapOrder);
+        Item item = std::move(m_items.back());
+        m_items.pop_back();
+        if (m_manual)
+            static_cast<ManualClock&>(*m_clock).setNow(std::max(now(), item.due));
+        item.run();
+    }
+}
+
+void RunLoop::rearm()
+{
+    if (m_manual)
+        return;
+    if (m_items.empty())
+        m_waker->stop();
+    else
+        m_waker->armFor(m_items.front().due - now());
+}
+
+void RunLoop::advance(double seconds)
+{
+    assert(m_manual && "advance() is for the manual clock");
+    if (!m_manual)
+        return;
+    const double target = now() + std::max(0.0, seconds);
+    deliverDue(target);
+    static_cast<ManualClock&>(*m_clock).setNow(std::max(now(), target));
+}
+
+size_t RunLoop::pendingCount() const { return m_items.size(); }
+
+double RunLoop::nextDueTime() const { return m_items.empty() ? -1.0 : m_items.front().due; }
+
+} // namespace platform

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+// Where the run loop takes its time from, in seconds.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual double now() const = 0;
+    // Blocks the calling thread for `seconds` (the manual clock only moves its time on).
+    virtual void sleep(double seconds) = 0;
+};
+
+class Timer;
+
+// The main thread's run loop: delayed messages and one-shot timers, delivered one at a time in
+// the order they fall due (equal times in the order they were scheduled), never from within the
+// call that schedules them.
+//
+// In the program the loop runs on real time and is woken by the event loop only when something
+// falls due. In tests it runs on a manual clock: advance() moves virtual time on and delivers
+// what falls due on the way, synchronously.
+class RunLoop {
+public:
+    static std::unique_ptr<RunLoop> realTime();
+    static std::unique_ptr<RunLoop> manual();
+    ~RunLoop();
+
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
+
+    double now() const;
+
+    // Calls `message` once, `delay` seconds from now, after the current event has been handled.
+    void performAfterDelay(double delay, std::function<void()> message);
+
+    // A one-shot timer: calls `fire` with the timer once, `interval` seconds from now.
+    void scheduleTimer(double interval, std::function<void(Timer&)> fire);
+
+    // Holds the thread still for `seconds`: nothing is delivered meanwhile.
+    void pause(double seconds);
+
+    // Manual clock only: moves time on by `seconds`, delivering everything that falls due.
+    void advance(double seconds);
+    // Manual clock only: delivers what is due now, including what that schedules for now.
+    void runUntilIdle() { advance(0.0); }
+
+    // Number of messages and timers not yet delivered.
+    size_t pendingCount() const;
+    // Time at which the next pending item falls due, or a negative value if none.
+    double nextDueTime() const;
+
+private:
+    struct Item {
+        double due;
+        uint64_t sequence;
+        std::function<void()> run;
+    };
+    class Waker;
+
+    explicit RunLoop(std::unique_ptr<Clock> clock, bool manual);
+    void schedule(double delay, std::function<void()> run);
+    void deliverDue(double until);
+    void rearm();
+
+    std::unique_ptr<Clock> m_clock;
+    bool m_manual;
+    std::vector<Item> m_items; // a heap ordered by (due, sequence)
+    uint64_t m_nextSequence = 0;
+    std::unique_ptr<Waker> m_waker;
+};
+
+// A one-shot timer as its target sees it. It fires once; nothing holds it afterwards.
+class Timer {
+public:
+    explicit Timer(double interval) : m_interval(interval) {}
+    double timeInterval() const { return m_interval; }
+
+private:
+    double m_interval;
+};
+
+} // namespace platform

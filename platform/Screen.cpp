@@ -1,0 +1,119 @@
+#include "Screen_p.h"
+
+#include "ViewBacking_p.h"
+#include "Window.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QPainter>
+#include <QTimer>
+
+namespace platform {
+
+StatusStrip::StatusStrip(QWidget* parent) : QWidget(parent), m_minuteTimer(new QTimer(this))
+{
+    m_minuteTimer->setSingleShot(true);
+    QObject::connect(m_minuteTimer, &QTimer::timeout, this, [this] {
+        update();
+        scheduleNextMinute();
+    });
+    setAccessibleName(QStringLiteral("Status"));
+}
+
+QSize StatusStrip::sizeHint() const
+{
+    return {static_cast<int>(Screen::width), static_cast<int>(Screen::statusStripHeight)};
+}
+
+void StatusStrip::scheduleNextMinute()
+{
+    // One wake-up a minute, on the minute, only while the strip is shown.
+    const QTime now = QTime::currentTime();
+    const int msToNextMinute = 60000 - (now.second() * 1000 + now.msec()) + 5;
+    m_minuteTimer->start(msToNextMinute);
+}
+
+void StatusStrip::showEvent(QShowEvent*) { scheduleNextMinute(); }
+
+void StatusStrip::hideEvent(QHideEvent*) { m_minuteTimer->stop(); }
+
+void StatusStrip::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(20, 20, 24));
+    p.setPen(QColor(235, 235, 240));
+    QFont f = font();
+    f.setPixelSize(12);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(rect().adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
+               QStringLiteral("Sweepgraph"));
+    p.drawText(rect(), Qt::AlignCenter,
+               QTime::currentTime().toString(QStringLiteral("HH:mm")));
+}
+
+Screen::Screen(Application&)
+    : m_widget(new QWidget), m_statusStrip(new StatusStrip(m_widget)),
+      m_launchPicture(new QLabel(m_widget))
+{
+    m_widget->setWindowTitle(QStringLiteral("Sweepgraph"));
+    m_widget->setFixedSize(static_cast<int>(width), static_cast<int>(height));
+    m_widget->setAutoFillBackground(true);
+    QPalette palette = m_widget->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    m_widget->setPalette(palette);
+
+    m_statusStrip->setGeometry(0, 0, static_cast<int>(width), static_cast<int>(statusStripHeight));
+    m_statusStrip->hide();
+    m_launchPicture->setGeometry(m_widget->rect());
+    m_launchPicture->setScaledContents(true);
+    m_launchPicture->setAccessibleName(QStringLiteral("Sweepgraph is starting"));
+    m_launchPicture->hide();
+}
+
+Screen::~Screen()
+{
+    // The window's widget belongs to its view; take it out before the screen widget goes.
+    if (m_window)
+        m_window->backing().attachToParent(nullptr);
+    delete m_widget;
+}
+
+void Screen::show() { m_widget->show(); }
+
+void Screen::showLaunchPicture(const QPixmap& picture)
+{
+    m_launchPicture->setPixmap(picture);
+    m_launchPicture->show();
+    raiseOverlays();
+}
+
+void Screen::hideLaunchPicture() { m_launchPicture->hide(); }
+
+bool Screen::isShowingLaunchPicture() const { return m_launchPicture->isVisible(); }
+
+void Screen::setStatusStripHidden(bool hidden)
+{
+    m_statusStripHidden = hidden;
+    m_statusStrip->setVisible(!hidden);
+    raiseOverlays();
+}
+
+void Screen::setWindow(Window& window)
+{
+    if (m_window == &window)
+        return;
+    if (m_window)
+        m_window->backing().attachToParent(nullptr);
+    m_window = &window;
+    window.backing().attachToParent(m_widget);
+    raiseOverlays();
+}
+
+void Screen::raiseOverlays()
+{
+    m_statusStrip->raise();
+    m_launchPicture->raise();
+}
+
+} // namespace platform

@@ -1,0 +1,70 @@
+#pragma once
+
+// The screen the application shows its window on: a top-level desktop window the size of a
+// phone's screen, with the status strip across its top and the launch picture over everything
+// while the application launches.
+
+#include "Geometry.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QWidget>
+
+class QTimer;
+
+namespace platform {
+
+class Application;
+class Window;
+
+class StatusStrip : public QWidget {
+public:
+    explicit StatusStrip(QWidget* parent);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void scheduleNextMinute();
+    QTimer* m_minuteTimer;
+};
+
+class Screen {
+public:
+    static constexpr float width = 320.0f;
+    static constexpr float height = 480.0f;
+    static constexpr float statusStripHeight = 20.0f;
+
+    explicit Screen(Application& application);
+    ~Screen();
+
+    QWidget* widget() const { return m_widget; }
+
+    void show();
+    void showLaunchPicture(const QPixmap& picture);
+    void hideLaunchPicture();
+    bool isShowingLaunchPicture() const;
+
+    bool isStatusStripHidden() const { return m_statusStripHidden; }
+    void setStatusStripHidden(bool hidden);
+    QWidget* statusStrip() const { return m_statusStrip; }
+
+    // Shows `window` on the screen, below the status strip.
+    void setWindow(Window& window);
+    Window* window() const { return m_window; }
+
+    // Keeps the status strip and the launch picture above whatever is shown.
+    void raiseOverlays();
+
+private:
+    QWidget* m_widget; // owned
+    StatusStrip* m_statusStrip;
+    QLabel* m_launchPicture;
+    Window* m_window = nullptr;
+    bool m_statusStripHidden = true;
+};
+
+} // namespace platform

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "View.h"
+
+#include <map>
+#include <memory>
+
+namespace platform {
+
+struct IndexPath {
+    long section = 0;
+    long row = 0;
+    static IndexPath indexPathForRowInSection(long row, long section) { return {section, row}; }
+};
+
+enum class TableViewCellStyle { Default = 0, Value1 = 1, Value2 = 2, Subtitle = 3 };
+
+// One row of a table: a view that others can be added to at fixed frames. The screen reader
+// reads the row as one element, by its accessibility label.
+class TableViewCell : public View {
+public:
+    TableViewCell(TableViewCellStyle style, const char* reuseIdentifier);
+
+    TableViewCellStyle style() const { return m_style; }
+    const std::string& reuseIdentifier() const { return m_reuseIdentifier; }
+    bool isAccessibilityElement() const override { return true; }
+
+private:
+    TableViewCellStyle m_style;
+    std::string m_reuseIdentifier;
+};
+
+class TableView;
+
+class TableViewDataSource {
+public:
+    virtual ~TableViewDataSource() = default;
+    virtual long tableViewNumberOfRowsInSection(TableView* tableView, long section) = 0;
+    virtual std::unique_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView* tableView,
+                                                                          const IndexPath& indexPath) = 0;
+};
+
+// A scrolling list of rows in one section. It asks its data source for the number of rows and
+// for the cell of each row when that row comes into view, and for nothing else; a row that
+// scrolls out is dropped and asked for again when it comes back. Cells are never reused.
+class TableView : public View {
+public:
+    static constexpr float defaultRowHeight = 44.0f;
+
+    TableView();
+    ~TableView() override;
+
+    TableViewDataSource* dataSource() const { return m_dataSource; }
+    void setDataSource(TableViewDataSource* dataSource);
+
+    float rowHeight() const { return m_rowHeight; }
+    void setRowHeight(float height);
+
+    // Drops every row and asks the data source again for the rows in view.
+    void reloadData();
+
+    long numberOfRows() const { return m_rowCount; }
+    float contentOffset() const { return m_offset; }
+    void setContentOffset(float offset);
+    float maximumContentOffset() const;
+
+    // The cell of a row that is in view, or nullptr.
+    TableViewCell* cellForRowAtIndexPath(const IndexPath& indexPath) const;
+    // The rows in view, first to last (empty range when none).
+    std::pair<long, long> visibleRows() const;
+
+    void setFrame(const Rect& frame) override;
+
+private:
+    void layoutRows();
+    void updateScrollRange();
+
+    TableViewDataSource* m_dataSource = nullptr;
+    float m_rowHeight = defaultRowHeight;
+    long m_rowCount = 0;
+    bool m_rowCountKnown = false;
+    float m_offset = 0.0f;
+    std::map<long, TableViewCell*> m_cells; // owned through the subviews
+    bool m_inLayout = false;
+
+    friend class TableBacking;
+    friend class TableWidget;
+};
+
+} // namespace platform

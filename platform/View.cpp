@@ -1,0 +1,390 @@
+#include "View.h"
+
+#include "Animator.h"
+#include "Application.h"
+#include "InterfaceFile.h"
+#include "ViewBacking_p.h"
+
+#include <QAccessible>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPaintEvent>
+#include <QVariant>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+namespace {
+
+const char* const backingProperty = "_sg_backing";
+
+thread_local QPainter* currentPainter = nullptr;
+
+} // namespace
+
+QRectF toQRectF(const Rect& r) { return QRectF(r.minX(), r.minY(), r.width(), r.height()); }
+
+Rect fromQRect(const QRect& r)
+{
+    return {static_cast<float>(r.x()), static_cast<float>(r.y()), static_cast<float>(r.width()),
+            static_cast<float>(r.height())};
+}
+
+QColor toQColor(const Color& c)
+{
+    return QColor::fromRgbF(c.red, c.green, c.blue, c.alpha);
+}
+
+Color fromQColor(const QColor& c)
+{
+    return {static_cast<float>(c.redF()), static_cast<float>(c.greenF()),
+            static_cast<float>(c.blueF()), static_cast<float>(c.alphaF())};
+}
+
+void Color::set() const
+{
+    if (!currentPainter)
+        return;
+    currentPainter->setPen(toQColor(*this));
+    currentPainter->setBrush(toQColor(*this));
+}
+
+// ---- painting ----
+
+namespace {
+
+void paintSublayers(const Layer& layer, QPainter& painter);
+
+void paintShape(const ShapeLayer& shape, QPainter& painter)
+{
+    const auto& elements = shape.path().elements();
+    if (elements.empty())
+        return;
+    QPainterPath path;
+    for (const auto& e : elements) {
+        const QPointF p(e.point.x, e.point.y);
+        if (e.kind == Path::Element::Kind::MoveTo)
+            path.moveTo(p);
+        else
+            path.lineTo(p);
+    }
+    if (!shape.fillColor().isClear())
+        painter.fillPath(path, toQColor(shape.fillColor()));
+    if (!shape.strokeColor().isClear() && shape.lineWidth() > 0.0f) {
+        QPen pen(toQColor(shape.strokeColor()), shape.lineWidth());
+        pen.setCapStyle(shape.lineCap() == LineCap::Round    ? Qt::RoundCap
+                        : shape.lineCap() == LineCap::Square ? Qt::SquareCap
+                                                             : Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.strokePath(path, pen);
+    }
+}
+
+void paintSublayers(const Layer& layer, QPainter& painter)
+{
+    for (const auto& sub : layer.sublayers()) {
+        if (!sub->backgroundColor().isClear()) {
+            // Sublayers carry no frame of their own here; their background has no area.
+        }
+        if (const auto* shape = dynamic_cast<const ShapeLayer*>(sub.get()))
+            paintShape(*shape, painter);
+        paintSublayers(*sub, painter);
+    }
+}
+
+} // namespace
+
+void paintViewLayers(View& view, QPainter& painter)
+{
+    const Layer& layer = view.layer();
+    const QRectF bounds = toQRectF(view.bounds());
+    const qreal radius = std::max(0.0f, layer.cornerRadius());
+    painter.setRenderHint(QPainter::Antialiasing, true);
+
+    if (!layer.backgroundColor().isClear()) {
+        QPainterPath background;
+        background.addRoundedRect(bounds, radius, radius);
+        painter.fillPath(background, toQColor(layer.backgroundColor()));
+    }
+
+    painter.save();
+    QPainter* previous = currentPainter;
+    currentPainter = &painter;
+    view.drawRect(view.bounds());
+    currentPainter = previous;
+    painter.restore();
+
+    paintSublayers(layer, painter);
+
+    const qreal width = layer.borderWidth();
+    if (width > 0.0 && !layer.borderColor().isClear()) {
+        // The border lies inside the bounds and follows the rounded corners.
+        const QRectF inner = bounds.adjusted(width / 2, width / 2, -width / 2, -width / 2);
+        const qreal innerRadius = std::max<qreal>(0.0, radius - width / 2);
+        QPainterPath border;
+        border.addRoundedRect(inner, innerRadius, innerRadius);
+        painter.strokePath(border, QPen(toQColor(layer.borderColor()), width));
+    }
+}
+
+// ---- backing ----
+
+ViewBacking::ViewBacking(View& view, QWidget* widget) : m_view(view), m_widget(widget)
+{
+    m_widget->setProperty(backingProperty, QVariant::fromValue(static_cast<void*>(this)));
+    m_widget->hide();
+}
+
+ViewBacking::~ViewBacking()
+{
+    if (m_widget) {
+        m_widget->setProperty(backingProperty, QVariant());
+        delete m_widget.data();
+    }
+}
+
+ViewBacking* ViewBacking::fromWidget(const QWidget* widget)
+{
+    if (!widget)
+        return nullptr;
+    return static_cast<ViewBacking*>(widget->property(backingProperty).value<void*>());
+}
+
+void ViewBacking::applyPresentationFrame(const Rect& frame)
+{
+    const Rect old = m_presentation;
+    m_presentation = frame;
+    if (m_overdraws) {
+        if (old.origin != frame.origin || old.size != frame.size)
+            m_widget->update();
+        return;
+    }
+    placeWidget();
+}
+
+void ViewBacking::placeWidget()
+{
+    if (m_overdraws) {
+        if (QWidget* parent = m_widget->parentWidget())
+            m_widget->setGeometry(parent->rect());
+        m_widget->update();
+        return;
+    }
+    const Rect& f = m_presentation;
+    const int x = static_cast<int>(std::lround(f.minX()));
+    const int y = static_cast<int>(std::lround(f.minY()));
+    const int right = static_cast<int>(std::lround(f.maxX()));
+    const int bottom = static_cast<int>(std::lround(f.maxY()));
+    m_widget->setGeometry(x, y, std::max(0, right - x), std::max(0, bottom - y));
+}
+
+void ViewBacking::setOverdraws(bool overdraws)
+{
+    if (m_overdraws == overdraws)
+        return;
+    m_overdraws = overdraws;
+    m_widget->setAttribute(Qt::WA_TransparentForMouseEvents, overdraws);
+    placeWidget();
+}
+
+QPointF ViewBacking::contentOffset() const
+{
+    if (!m_overdraws)
+        return {};
+    return {m_presentation.minX(), m_presentation.minY()};
+}
+
+void ViewBacking::update(const Rect& area)
+{
+    if (!m_widget)
+        return;
+    if (area.width() <= 0.0f && area.height() <= 0.0f) {
+        m_widget->update();
+        return;
+    }
+    QRectF r = toQRectF(area).translated(contentOffset());
+    if (!m_overdraws)
+        r = r.intersected(QRectF(m_widget->rect()));
+    m_widget->update(r.toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+void ViewBacking::attachToParent(QWidget* parent)
+{
+    const bool visible = !m_view.isHidden();
+    m_widget->setParent(parent);
+    placeWidget();
+    m_widget->setVisible(visible && parent);
+    if (parent)
+        m_widget->raise();
+}
+
+void ViewBacking::setHidden(bool hidden)
+{
+    if (m_widget->parentWidget())
+        m_widget->setVisible(!hidden);
+}
+
+void ViewBacking::setBackgroundColor(const QColor&) { m_widget->update(); }
+
+ViewWidget::ViewWidget(View& view) : m_view(view) {}
+
+void ViewWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    auto* backing = ViewBacking::fromWidget(this);
+    if (backing)
+        painter.translate(backing->contentOffset());
+    paintViewLayers(m_view, painter);
+}
+
+// ---- view ----
+
+View::View() : View(Rect{}) {}
+
+View::View(const Rect& frame) : View(std::unique_ptr<ViewBacking>())
+{
+    m_backing = std::make_unique<ViewBacking>(*this, new ViewWidget(*this));
+    setFrame(frame);
+}
+
+View::View(std::unique_ptr<ViewBacking> backing)
+    : m_backing(std::move(backing)), m_layer(std::make_unique<Layer>())
+{
+    m_layer->setDisplayHandler([this](const Rect& area) { layerNeedsDisplay(area); });
+}
+
+View::~View()
+{
+    if (m_backing && m_backing->animator())
+        m_backing->animator()->cancel(*this);
+    for (View* sub : m_subviews) {
+        sub->m_superview = nullptr;
+        delete sub;
+    }
+    m_subviews.clear();
+    if (m_superview)
+        std::erase(m_superview->m_subviews, this);
+}
+
+Application* View::application() const
+{
+    for (const View* v = this; v; v = v->m_superview)
+        if (v->m_application)
+            return v->m_application;
+    return nullptr;
+}
+
+void View::setFrame(const Rect& frame)
+{
+    m_frame = frame;
+    if (!m_backing)
+        return;
+    Application* app = application();
+    if (app && app->animator().isRecording()) {
+        app->animator().record(*this, frame);
+        return;
+    }
+    if (m_backing->animator())
+        m_backing->animator()->cancel(*this);
+    m_backing->applyPresentationFrame(frame);
+}
+
+void View::setCenter(const Point& center)
+{
+    setFrame({center.x - m_frame.width() / 2.0f, center.y - m_frame.height() / 2.0f,
+              m_frame.width(), m_frame.height()});
+}
+
+void View::setHidden(bool hidden)
+{
+    m_hidden = hidden;
+    m_backing->setHidden(hidden);
+}
+
+void View::setBackgroundColor(const Color& color)
+{
+    m_backgroundColor = color;
+    m_layer->setBackgroundColor(color);
+    m_backing->setBackgroundColor(toQColor(color));
+}
+
+void View::addSubview(View* view)
+{
+    if (!view || view == this)
+        return;
+    if (view->m_superview)
+        std::erase(view->m_superview->m_subviews, view);
+    if (view->m_owningFile) {
+        view->m_owningFile->release(view);
+        view->m_owningFile = nullptr;
+    }
+    view->m_superview = this;
+    m_subviews.push_back(view);
+    view->m_backing->attachToParent(m_backing->widget());
+}
+
+std::unique_ptr<View> View::removeFromSuperview()
+{
+    if (!m_superview)
+        return nullptr;
+    std::erase(m_superview->m_subviews, this);
+    m_superview = nullptr;
+    m_backing->attachToParent(nullptr);
+    return std::unique_ptr<View>(this);
+}
+
+bool View::isDescendantOf(const View* ancestor) const
+{
+    for (const View* v = this; v; v = v->m_superview)
+        if (v == ancestor)
+            return true;
+    return false;
+}
+
+void View::setNeedsDisplay() { m_backing->update({}); }
+
+void View::drawRect(const Rect&) {}
+
+void View::layerNeedsDisplay(const Rect& area)
+{
+    bool overdraws = false;
+    for (const auto& sub : m_layer->sublayers())
+        overdraws = overdraws || dynamic_cast<const ShapeLayer*>(sub.get());
+    m_backing->setOverdraws(overdraws);
+    m_backing->update(area);
+}
+
+Rect View::convertRectToScreen(const Rect& rect) const
+{
+    float x = rect.minX(), y = rect.minY();
+    for (const View* v = this; v; v = v->m_superview) {
+        x += v->m_frame.minX();
+        y += v->m_frame.minY();
+    }
+    return {x, y, rect.width(), rect.height()};
+}
+
+bool View::isAccessibilityElement() const { return m_isAccessibilityElement; }
+
+void View::setAccessibilityLabel(const std::string& label)
+{
+    m_accessibilityLabel = label;
+    m_backing->widget()->setAccessibleName(QString::fromStdString(label));
+    m_backing->accessibilityChanged();
+}
+
+void View::setAccessibilityHint(const std::string& hint)
+{
+    m_accessibilityHint = hint;
+    m_backing->widget()->setAccessibleDescription(QString::fromStdString(hint));
+    m_backing->accessibilityChanged();
+}
+
+long View::accessibilityElementCount() { return -1; }
+
+Object* View::accessibilityElementAtIndex(long) { return nullptr; }
+
+long View::indexOfAccessibilityElement(Object*) { return NotFound; }
+
+} // namespace platform

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "Color.h"
+#include "Geometry.h"
+#include "Layer.h"
+#include "Object.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class ViewBacking;
+
+// Accessibility roles, as a set of bits.
+using AccessibilityTraits = uint64_t;
+constexpr AccessibilityTraits AccessibilityTraitNone = 0;
+constexpr AccessibilityTraits AccessibilityTraitButton = 1u << 0;
+constexpr AccessibilityTraits AccessibilityTraitImage = 1u << 2;
+constexpr AccessibilityTraits AccessibilityTraitStaticText = 1u << 6;
+constexpr AccessibilityTraits AccessibilityTraitAdjustable = 1u << 12;
+
+constexpr long NotFound = -1;
+
+// A rectangular area of the screen with its own layer, placed in its superview by its frame.
+//
+// Frames set inside an animation block take effect in the model at once (frame() reports them)
+// while the picture moves there over the block's duration.
+class View : public Object {
+public:
+    View();
+    explicit View(const Rect& frame);
+    ~View() override;
+
+    Rect frame() const { return m_frame; }
+    virtual void setFrame(const Rect& frame);
+    Rect bounds() const { return {0.0f, 0.0f, m_frame.width(), m_frame.height()}; }
+    Point center() const { return {m_frame.midX(), m_frame.midY()}; }
+    void setCenter(const Point& center);
+
+    bool isHidden() const { return m_hidden; }
+    void setHidden(bool hidden);
+
+    Color backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const Color& color);
+
+    View* superview() const { return m_superview; }
+    const std::vector<View*>& subviews() const { return m_subviews; }
+    // Adds `view` in front of the other subviews; this view owns it from then on.
+    void addSubview(View* view);
+    // Takes the view out of its superview and hands its ownership to the caller (nullptr, and
+    // nothing changes, when the view has no superview).
+    std::unique_ptr<View> removeFromSuperview();
+    bool isDescendantOf(const View* ancestor) const;
+
+    Layer& layer() { return *m_layer; }
+    const Layer& layer() const { return *m_layer; }
+
+    void setNeedsDisplay();
+    // The view's own drawing, between its layer's background and its sublayers. Draws nothing.
+    virtual void drawRect(const Rect& rect);
+
+    // The frame in the coordinates of the screen the view is shown on.
+    Rect convertRectToScreen(const Rect& rect) const;
+
+    // Accessibility.
+    virtual bool isAccessibilityElement() const;
+    void setIsAccessibilityElement(bool element) { m_isAccessibilityElement = element; }
+    std::string accessibilityLabel() const { return m_accessibilityLabel; }
+    void setAccessibilityLabel(const std::string& label);
+    std::string accessibilityHint() const { return m_accessibilityHint; }
+    void setAccessibilityHint(const std::string& hint);
+    AccessibilityTraits accessibilityTraits() const { return m_accessibilityTraits; }
+    void setAccessibilityTraits(AccessibilityTraits traits) { m_accessibilityTraits = traits; }
+    virtual Rect accessibilityFrame() const { return convertRectToScreen(bounds()); }
+
+    // A view that is an accessibility container answers for elements of its own; -1 means the
+    // view is not a container.
+    virtual long accessibilityElementCount();
+    virtual Object* accessibilityElementAtIndex(long index);
+    virtual long indexOfAccessibilityElement(Object* element);
+
+    Application* application() const override;
+
+    // Platform use.
+    ViewBacking& backing() const { return *m_backing; }
+    // The interface file that holds this top-level view until it is put into a hierarchy.
+    void setOwningFile(class InterfaceFile* file) { m_owningFile = file; }
+
+protected:
+    explicit View(std::unique_ptr<ViewBacking> backing);
+
+private:
+    void layerNeedsDisplay(const Rect& area);
+
+    std::unique_ptr<ViewBacking> m_backing;
+    std::unique_ptr<Layer> m_layer;
+    class InterfaceFile* m_owningFile = nullptr;
+    Rect m_frame;
+    bool m_hidden = false;
+    Color m_backgroundColor = Color::clearColor();
+    View* m_superview = nullptr;
+    std::vector<View*> m_subviews;
+    bool m_isAccessibilityElement = false;
+    std::string m_accessibilityLabel;
+    std::string m_accessibilityHint;
+    AccessibilityTraits m_accessibilityTraits = AccessibilityTraitNone;
+
+    friend class ViewBacking;
+};
+
+// An element that a screen reader reads inside a container view, at a frame of its own.
+class AccessibilityElement : public Object {
+public:
+    explicit AccessibilityElement(View* container) : m_container(container) {}
+
+    View* accessibilityContainer() const { return m_container; }
+    std::string accessibilityLabel() const { return m_label; }
+    void setAccessibilityLabel(const std::string& label) { m_label = label; }
+    AccessibilityTraits accessibilityTraits() const { return m_traits; }
+    void setAccessibilityTraits(AccessibilityTraits traits) { m_traits = traits; }
+    Rect accessibilityFrame() const { return m_frame; }
+    void setAccessibilityFrame(const Rect& frame) { m_frame = frame; }
+
+private:
+    View* m_container;
+    std::string m_label;
+    AccessibilityTraits m_traits = AccessibilityTraitNone;
+    Rect m_frame;
+};
+
+} // namespace platform

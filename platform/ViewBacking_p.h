@@ -1,0 +1,82 @@
+#pragma once
+
+// The Qt side of a view: the widget that shows it. Only the platform layer includes this.
+
+#include "Geometry.h"
+
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+
+class QPainter;
+
+namespace platform {
+
+class Animator;
+class View;
+
+QRectF toQRectF(const Rect& r);
+Rect fromQRect(const QRect& r);
+QColor toQColor(const struct Color& c);
+struct Color fromQColor(const QColor& c);
+
+// Paints a view's layer tree (background, drawRect, sublayers, border) at the view's bounds.
+void paintViewLayers(View& view, QPainter& painter);
+
+class ViewBacking {
+public:
+    // `widget` is owned by the backing (and destroyed with it).
+    ViewBacking(View& view, QWidget* widget);
+    virtual ~ViewBacking();
+
+    View& view() const { return m_view; }
+    QWidget* widget() const { return m_widget; }
+
+    Rect presentationFrame() const { return m_presentation; }
+    // Places the picture of the view; the model frame is the view's own.
+    virtual void applyPresentationFrame(const Rect& frame);
+
+    // A view whose layer has sublayers draws beyond its bounds: its widget then covers its
+    // superview's widget, lets the pointer through, and paints the view at its frame.
+    void setOverdraws(bool overdraws);
+    bool overdraws() const { return m_overdraws; }
+    // The offset at which the view's bounds origin lies in its widget.
+    QPointF contentOffset() const;
+
+    // Redraws `area` (in the view's coordinates; empty means all of it).
+    void update(const Rect& area);
+
+    void setAnimator(Animator* animator) { m_animator = animator; }
+    Animator* animator() const { return m_animator; }
+
+    // Called when the view's superview changes.
+    virtual void attachToParent(QWidget* parent);
+    virtual void setHidden(bool hidden);
+    virtual void setBackgroundColor(const QColor& color);
+    virtual void accessibilityChanged() {}
+
+    static ViewBacking* fromWidget(const QWidget* widget);
+
+private:
+    void placeWidget();
+
+    View& m_view;
+    QPointer<QWidget> m_widget;
+    Rect m_presentation;
+    bool m_overdraws = false;
+    Animator* m_animator = nullptr;
+};
+
+// The widget of a plain view: paints the layer tree.
+class ViewWidget : public QWidget {
+public:
+    explicit ViewWidget(View& view);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    View& m_view;
+};
+
+} // namespace platform

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Object.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class InterfaceFile;
+class View;
+
+enum class ModalTransitionStyle { CoverVertical = 0, FlipHorizontal = 1, CrossDissolve = 2 };
+
+// Manages one screen's view. The view is loaded on first request, from the interface file given
+// at construction or, when none was given, from the one named after the class; viewDidLoad()
+// follows at once.
+class ViewController : public Object {
+public:
+    explicit ViewController(std::string nibName = {});
+    ~ViewController() override;
+
+    View* view();
+    bool isViewLoaded() const { return m_view != nullptr; }
+    virtual void viewDidLoad() {}
+    virtual void viewDidUnload() {}
+    virtual void didReceiveMemoryWarning() {}
+
+    // The interface file the view comes from.
+    std::string nibName() const;
+    // The class's own name, as interface files and default file names use it.
+    std::string className() const;
+
+    ModalTransitionStyle modalTransitionStyle() const { return m_transitionStyle; }
+    void setModalTransitionStyle(ModalTransitionStyle style) { m_transitionStyle = style; }
+
+    // Shows `controller` over this controller's screen; this controller holds it while shown.
+    void presentModalViewControllerAnimated(std::unique_ptr<ViewController> controller,
+                                            bool animated);
+    // Asked of the presented controller, passes the request on to its presenter; asked of the
+    // presenter, takes the presented screen away and destroys its controller.
+    void dismissModalViewControllerAnimated(bool animated);
+    ViewController* modalViewController() const { return m_presented.get(); }
+    ViewController* parentViewController() const { return m_presenter; }
+
+    bool setOutlet(std::string_view name, Object* value) override;
+    std::vector<std::string> unconnectedOutlets() const override;
+
+private:
+    void loadView();
+    void finishDismissal();
+
+    std::string m_nibName;
+    std::unique_ptr<InterfaceFile> m_nib;
+    View* m_view = nullptr;
+    ModalTransitionStyle m_transitionStyle = ModalTransitionStyle::CoverVertical;
+    std::unique_ptr<ViewController> m_presented;
+    ViewController* m_presenter = nullptr;
+    bool m_loadingView = false;
+    bool m_dismissing = false;
+};
+
+} // namespace platform
