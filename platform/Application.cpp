@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "Accessibility.h"
 #include "Animator.h"
 #include "InterfaceFile.h"
 #include "RunLoop.h"
@@ -149,7 +150,11 @@ void Application::setAnimationDuration(double seconds) { m_animator->setDuration
 
 void Application::commitAnimations() { m_animator->commit(); }
 
-void Application::postScreenChangedNotification() { ++m_screenChangedCount; }
+void Application::postScreenChangedNotification()
+{
+    ++m_screenChangedCount;
+    m_screen->moveFocusToFrontmostScreen();
+}
 
 void Application::makeKeyAndVisible(Window& window)
 {
@@ -180,6 +185,7 @@ std::string findResourcePath(int argc, char** argv)
 
 int applicationMain(int argc, char** argv, const ClassRegistry& classes)
 {
+    installAccessibility();
     QApplication qtApplication(argc, argv);
     // Qt takes the user's locale for the C library; numbers are read and written with "."
     std::setlocale(LC_NUMERIC, "C");

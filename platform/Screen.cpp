@@ -3,6 +3,8 @@
 #include "ViewBacking_p.h"
 #include "Window.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QPainter>
@@ -114,6 +116,81 @@ void Screen::raiseOverlays()
 {
     m_statusStrip->raise();
     m_launchPicture->raise();
+}
+
+} // namespace platform
+
+namespace platform {
+namespace {
+
+bool fillsScreen(const View& view)
+{
+    if (view.isHidden())
+        return false;
+    const Rect r = view.convertRectToScreen(view.bounds());
+    const float centerX = Screen::width / 2.0f, centerY = Screen::height / 2.0f;
+    return r.width() >= Screen::width * 0.9f && r.height() >= (Screen::height - Screen::statusStripHeight) * 0.8f
+        && r.minX() <= centerX && r.maxX() >= centerX && r.minY() <= centerY && r.maxY() >= centerY;
+}
+
+const View* frontmostFilling(const View& view)
+{
+    const auto& subviews = view.subviews();
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
+        if (fillsScreen(**it))
+            return frontmostFilling(**it);
+    return &view;
+}
+
+bool takesFocus(const QWidget* w, const QWidget* within)
+{
+    return w->isVisibleTo(within) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+}
+
+} // namespace
+
+View* Screen::frontmostScreenView() const
+{
+    if (!m_window)
+        return nullptr;
+    return const_cast<View*>(frontmostFilling(*m_window));
+}
+
+void Screen::moveFocusToFrontmostScreen()
+{
+    const View* screenView = frontmostScreenView();
+    if (!screenView)
+        return;
+    // Remember where the focus was on the screen it leaves, to go back there later.
+    if (QWidget* current = QApplication::focusWidget()) {
+        for (QWidget* w = current; w; w = w->parentWidget()) {
+            const ViewBacking* backing = ViewBacking::fromWidget(w);
+            if (backing && backing->view().superview() && fillsScreen(backing->view())) {
+                m_focusWhenLeft[&backing->view()] = current;
+                break;
+            }
+        }
+    }
+
+    QWidget* container = screenView->backing().widget();
+    QWidget* target = nullptr;
+    if (auto found = m_focusWhenLeft.find(screenView); found != m_focusWhenLeft.end() && found->second
+        && container->isAncestorOf(found->second) && takesFocus(found->second, container))
+        target = found->second;
+    if (!target) {
+        for (QWidget* w : container->findChildren<QWidget*>()) {
+            if (takesFocus(w, container)) {
+                target = w;
+                break;
+            }
+        }
+    }
+    if (!target)
+        return;
+    target->setFocus(Qt::OtherFocusReason);
+    // Tell assistive technology even when the window does not hold the keyboard focus.
+    QAccessibleEvent event(target, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
 }
 
 } // namespace platform

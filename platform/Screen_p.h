@@ -10,11 +10,14 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <map>
+
 class QTimer;
 
 namespace platform {
 
 class Application;
+class View;
 class Window;
 
 class StatusStrip : public QWidget {
@@ -59,12 +62,20 @@ public:
     // Keeps the status strip and the launch picture above whatever is shown.
     void raiseOverlays();
 
+    // After the screen changed: the keyboard focus, and with it a screen reader, moves into
+    // the frontmost screen-sized view, back to where it was when that view was last left.
+    void moveFocusToFrontmostScreen();
+    // The frontmost view of the window that fills (most of) the screen.
+    View* frontmostScreenView() const;
+
 private:
     QWidget* m_widget; // owned
     StatusStrip* m_statusStrip;
     QLabel* m_launchPicture;
     Window* m_window = nullptr;
     bool m_statusStripHidden = true;
+    std::map<const View*, QPointer<QWidget>> m_focusWhenLeft;
+
 };
 
 } // namespace platform

@@ -177,6 +177,20 @@ void ViewBacking::placeWidget()
     const int right = static_cast<int>(std::lround(f.maxX()));
     const int bottom = static_cast<int>(std::lround(f.maxY()));
     m_widget->setGeometry(x, y, std::max(0, right - x), std::max(0, bottom - y));
+    updateVisibility();
+}
+
+void ViewBacking::updateVisibility()
+{
+    QWidget* parent = m_widget->parentWidget();
+    if (!parent)
+        return;
+    // A view whose picture lies wholly outside its superview is out of sight: it takes no
+    // keyboard focus and a screen reader passes it by.
+    const bool inSight = m_overdraws || m_widget->geometry().intersects(parent->rect());
+    const bool visible = !m_view.isHidden() && inSight;
+    if (m_widget->isVisibleTo(parent) != visible)
+        m_widget->setVisible(visible);
 }
 
 void ViewBacking::setOverdraws(bool overdraws)
@@ -211,19 +225,17 @@ void ViewBacking::update(const Rect& area)
 
 void ViewBacking::attachToParent(QWidget* parent)
 {
-    const bool visible = !m_view.isHidden();
     m_widget->setParent(parent);
+    if (!parent) {
+        m_widget->hide();
+        return;
+    }
     placeWidget();
-    m_widget->setVisible(visible && parent);
-    if (parent)
-        m_widget->raise();
+    m_widget->raise();
+    updateVisibility();
 }
 
-void ViewBacking::setHidden(bool hidden)
-{
-    if (m_widget->parentWidget())
-        m_widget->setVisible(!hidden);
-}
+void ViewBacking::setHidden(bool) { updateVisibility(); }
 
 void ViewBacking::setBackgroundColor(const QColor&) { m_widget->update(); }
 

@@ -59,6 +59,7 @@ public:
 
 private:
     void placeWidget();
+    void updateVisibility();
 
     View& m_view;
     QPointer<QWidget> m_widget;

@@ -4,6 +4,9 @@
 #include "InterfaceFile.h"
 #include "RunLoop.h"
 #include "View.h"
+#include "FlipTransition_p.h"
+#include "Screen_p.h"
+#include "ViewBacking_p.h"
 
 #include <cxxabi.h>
 #include <cstdlib>
@@ -15,6 +18,7 @@ ViewController::ViewController(std::string nibName) : m_nibName(std::move(nibNam
 
 ViewController::~ViewController()
 {
+    m_presentedViewHolder.reset();
     m_presented.reset();
     m_nib.reset();
 }
@@ -78,19 +82,42 @@ std::vector<std::string> ViewController::unconnectedOutlets() const
     return {"view"};
 }
 
+namespace {
+
+QPixmap pictureOf(View& view)
+{
+    return view.backing().widget()->grab();
+}
+
+} // namespace
+
 void ViewController::presentModalViewControllerAnimated(std::unique_ptr<ViewController> controller,
-                                                        bool)
+                                                        bool animated)
 {
     if (!controller || m_presented)
         return;
-    controller->setApplication(application());
+    Application* app = application();
+    controller->setApplication(app);
     controller->m_presenter = this;
     m_presented = std::move(controller);
     View* presentedView = m_presented->view();
     View* ownView = view();
-    if (presentedView && ownView && ownView->superview()) {
-        presentedView->setFrame(ownView->frame());
-        ownView->superview()->addSubview(presentedView);
+    View* host = ownView ? ownView->superview() : nullptr;
+    if (!presentedView || !host)
+        return;
+
+    const QPixmap before = pictureOf(*ownView);
+    presentedView->setFrame(ownView->frame());
+    host->addSubview(presentedView);
+    auto arrived = [app] {
+        if (app)
+            app->screen().moveFocusToFrontmostScreen();
+    };
+    if (animated && app && m_presented->modalTransitionStyle() == ModalTransitionStyle::FlipHorizontal) {
+        FlipTransition::run(app->runLoop(), host->backing().widget(), ownView->frame(), before,
+                            pictureOf(*presentedView), false, arrived);
+    } else {
+        arrived();
     }
 }
 
@@ -104,14 +131,34 @@ void ViewController::dismissModalViewControllerAnimated(bool animated)
     if (m_dismissing)
         return;
     m_dismissing = true;
-    // The request usually comes from a control on the presented screen: destroy that screen
-    // only once the control's event has been handled.
     Application* app = application();
-    if (!app) {
+    View* shown = m_presented->m_view;
+    View* ownView = view();
+    View* host = shown ? shown->superview() : nullptr;
+
+    // The request usually comes from a control on the presented screen: that screen is taken off
+    // at once but destroyed only once the control's event has been handled.
+    auto finish = [this, app] {
         finishDismissal();
+        if (app)
+            app->screen().moveFocusToFrontmostScreen();
+    };
+    if (!app) {
+        finish();
         return;
     }
-    app->runLoop().performAfterDelay(0.0, [this] { finishDismissal(); });
+    if (shown && host) {
+        const QPixmap before = pictureOf(*shown);
+        const Rect area = shown->frame();
+        auto detached = shown->removeFromSuperview();
+        m_presentedViewHolder = std::move(detached);
+        if (animated && ownView && m_presented->modalTransitionStyle() == ModalTransitionStyle::FlipHorizontal) {
+            FlipTransition::run(app->runLoop(), host->backing().widget(), area, before, pictureOf(*ownView), true,
+                                finish);
+            return;
+        }
+    }
+    app->runLoop().performAfterDelay(0.0, finish);
 }
 
 void ViewController::finishDismissal()
@@ -120,12 +167,9 @@ void ViewController::finishDismissal()
     if (!m_presented)
         return;
     std::unique_ptr<ViewController> presented = std::move(m_presented);
-    if (View* shown = presented->m_view) {
-        // The presented view goes back to the presented controller's file, which destroys it.
-        auto detached = shown->removeFromSuperview();
-        detached.reset();
-        presented->m_view = nullptr;
-    }
+    // The presented screen's view goes first, then its controller with the file it came from.
+    m_presentedViewHolder.reset();
+    presented->m_view = nullptr;
     presented.reset();
 }
 

@@ -55,6 +55,7 @@ private:
     View* m_view = nullptr;
     ModalTransitionStyle m_transitionStyle = ModalTransitionStyle::CoverVertical;
     std::unique_ptr<ViewController> m_presented;
+    std::unique_ptr<View> m_presentedViewHolder; // the presented view, between its removal and its end
     ViewController* m_presenter = nullptr;
     bool m_loadingView = false;
     bool m_dismissing = false;

@@ -1,5 +1,7 @@
 #include <QApplication>
 
+#include "platform/Accessibility.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -8,6 +10,7 @@ int main(int argc, char** argv)
 {
     // The platform runs offscreen in unit tests; nothing needs a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::installAccessibility();
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,70 @@
+#include "FlipTransition_p.h"
+
+#include "Animator.h"
+#include "RunLoop.h"
+#include "ViewBacking_p.h"
+
+#include <QPainter>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace platform {
+
+FlipTransition::FlipTransition(QWidget* host, QPixmap from, QPixmap to, bool fromLeft)
+    : QWidget(host), m_from(std::move(from)), m_to(std::move(to)), m_fromLeft(fromLeft)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void FlipTransition::run(RunLoop& runLoop, QWidget* host, const Rect& area, QPixmap from, QPixmap to,
+                         bool fromLeft, std::function<void()> done)
+{
+    auto* flip = new FlipTransition(host, std::move(from), std::move(to), fromLeft);
+    flip->setGeometry(toQRectF(area).toAlignedRect());
+    flip->show();
+    flip->raise();
+    flip->step(runLoop, runLoop.now(), std::move(done));
+}
+
+void FlipTransition::step(RunLoop& runLoop, double start, std::function<void()> done)
+{
+    m_progress = std::clamp((runLoop.now() - start) / duration, 0.0, 1.0);
+    update();
+    if (m_progress >= 1.0) {
+        deleteLater();
+        hide();
+        if (done)
+            done();
+        return;
+    }
+    QPointer<FlipTransition> self(this);
+    runLoop.performAfterDelay(Animator::frameInterval, [self, &runLoop, start, done = std::move(done)]() mutable {
+        if (self)
+            self->step(runLoop, start, std::move(done));
+    });
+}
+
+void FlipTransition::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    // The first half turns the old picture edge-on, the second brings the new one round.
+    const double eased = Animator::easeInEaseOut(m_progress);
+    const bool firstHalf = eased < 0.5;
+    const double sign = m_fromLeft ? -1.0 : 1.0;
+    const double angle = firstHalf ? sign * 180.0 * eased : sign * (180.0 * eased - 180.0);
+    const QPixmap& picture = firstHalf ? m_from : m_to;
+
+    QTransform turn;
+    turn.translate(width() / 2.0, height() / 2.0);
+    turn.rotate(angle, Qt::YAxis);
+    turn.translate(-width() / 2.0, -height() / 2.0);
+    painter.setTransform(turn);
+    painter.drawPixmap(rect(), picture);
+}
+
+} // namespace platform

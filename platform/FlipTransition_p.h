@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Geometry.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <functional>
+
+namespace platform {
+
+class RunLoop;
+
+// Turns the window over about its vertical axis, from one screen's picture to another's, on the
+// run loop's clock. The pictures are shown on a widget laid over `area` of `host`, which also
+// keeps the pointer off the screens while they turn.
+class FlipTransition : public QWidget {
+public:
+    static constexpr double duration = 0.75;
+
+    // `fromLeft` turns the right edge towards the viewer first (the way back).
+    static void run(RunLoop& runLoop, QWidget* host, const Rect& area, QPixmap from, QPixmap to, bool fromLeft,
+                    std::function<void()> done);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    FlipTransition(QWidget* host, QPixmap from, QPixmap to, bool fromLeft);
+    void step(RunLoop& runLoop, double start, std::function<void()> done);
+
+    QPixmap m_from;
+    QPixmap m_to;
+    bool m_fromLeft;
+    double m_progress = 0.0;
+};
+
+} // namespace platform
