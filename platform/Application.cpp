@@ -84,7 +84,10 @@ Application::Application(RunLoop& runLoop, const ClassRegistry& classes, std::st
 
 Application::~Application()
 {
-    // The objects of the main interface file go before the screen that shows them.
+    // The objects of the main interface file go before the screen that shows them, once the
+    // screen has let go of the window.
+    m_screen->releaseWindow();
+    m_keyWindow = nullptr;
     m_mainInterface.reset();
     m_screen.reset();
 }

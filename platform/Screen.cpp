@@ -76,8 +76,7 @@ Screen::Screen(Application&)
 Screen::~Screen()
 {
     // The window's widget belongs to its view; take it out before the screen widget goes.
-    if (m_window)
-        m_window->backing().attachToParent(nullptr);
+    releaseWindow();
     delete m_widget;
 }
 
@@ -99,6 +98,13 @@ void Screen::setStatusStripHidden(bool hidden)
     m_statusStripHidden = hidden;
     m_statusStrip->setVisible(!hidden);
     raiseOverlays();
+}
+
+void Screen::releaseWindow()
+{
+    if (m_window)
+        m_window->backing().attachToParent(nullptr);
+    m_window = nullptr;
 }
 
 void Screen::setWindow(Window& window)

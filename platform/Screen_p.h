@@ -58,6 +58,7 @@ public:
     // Shows `window` on the screen, below the status strip.
     void setWindow(Window& window);
     Window* window() const { return m_window; }
+    void releaseWindow();
 
     // Keeps the status strip and the launch picture above whatever is shown.
     void raiseOverlays();

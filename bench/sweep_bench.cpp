@@ -1,0 +1,94 @@
+// The cost of the sweep's tick: parse the text, step, format, move the slider, refresh the graph
+// and rebuild its curve, through the real controls offscreen. Time on the run loop is virtual,
+// so each iteration delivers exactly one tick.
+
+#include "AppFixture.h"
+#include "TabularDataCell.h"
+#include "platform/Accessibility.h"
+#include "platform/Strings.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <clocale>
+
+namespace {
+
+struct LaunchedApp {
+    platform::ClassRegistry classes = applicationClasses();
+    std::unique_ptr<platform::RunLoop> runLoop = platform::RunLoop::manual();
+    std::unique_ptr<platform::Application> app;
+    ViewController* vc = nullptr;
+
+    LaunchedApp()
+    {
+        app = std::make_unique<platform::Application>(*runLoop, classes, resourceDirectory());
+        if (auto error = app->launch()) {
+            fprintf(stderr, "launch failed: %s\n", error->c_str());
+            std::abort();
+        }
+        vc = dynamic_cast<AppDelegate*>(app->delegate())->viewController;
+    }
+};
+
+void BM_SweepTick(benchmark::State& state)
+{
+    LaunchedApp launched;
+    ViewController* vc = launched.vc;
+    vc->valueField->setText("0.50000");
+    vc->stopWatchStateOn = true;
+    vc->_countdownValue(); // arms the first period
+    const double period = static_cast<double>(0.02f);
+    for (auto _ : state)
+        launched.runLoop->advance(period);
+    vc->stopWatchStateOn = false;
+    launched.runLoop->advance(1.0);
+    state.counters["C"] = platform::floatValue(vc->valueField->text());
+}
+BENCHMARK(BM_SweepTick);
+
+void BM_CurvePath(benchmark::State& state)
+{
+    float c = -2.0f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GraphingView::curvePath(c, {0, 0, 280, 200}));
+        c = c > 2.0f ? -2.0f : c + 0.005f;
+    }
+}
+BENCHMARK(BM_CurvePath);
+
+void BM_ParseAndFormat(benchmark::State& state)
+{
+    std::string text = "0.50000";
+    for (auto _ : state) {
+        const float v = platform::floatValue(text) + 0.005f;
+        text = platform::format("%.5f", static_cast<double>(v));
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_ParseAndFormat);
+
+void BM_ValueRow(benchmark::State& state)
+{
+    int row = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(TabularDataCell::textsForRow(row, 1.0f));
+        row = (row + 1) % 100;
+    }
+}
+BENCHMARK(BM_ValueRow);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::installAccessibility();
+    QApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
