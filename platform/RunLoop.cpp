@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <thread>
 
@@ -80,11 +81,21 @@ std::unique_ptr<RunLoop> RunLoop::manual()
 RunLoop::RunLoop(std::unique_ptr<Clock> clock, bool manual)
     : m_clock(std::move(clock)), m_manual(manual)
 {
-    if (!m_manual)
+    if (!m_manual) {
         m_waker = std::make_unique<Waker>(*this);
+        if (const char* trace = std::getenv("SWEEPGRAPH_TRACE_RUNLOOP"); trace && *trace) {
+            m_trace = std::fopen(trace, "w");
+            if (m_trace)
+                std::setvbuf(m_trace, nullptr, _IOLBF, 0);
+        }
+    }
 }
 
-RunLoop::~RunLoop() = default;
+RunLoop::~RunLoop()
+{
+    if (m_trace)
+        std::fclose(m_trace);
+}
 
 double RunLoop::now() const { return m_clock->now(); }
 
@@ -106,7 +117,7 @@ void RunLoop::pause(double seconds) { m_clock->sleep(seconds); }
 void RunLoop::schedule(double delay, std::function<void()> run)
 {
     const double due = now() + std::max(0.0, std::isnan(delay) ? 0.0 : delay);
-    m_items.push_back({due, m_nextSequence++, std::move(run)});
+    m_items.push_back({delay, due, m_nextSequence++, std::move(run)});
     std::push_heap(m_items.begin(), m_items.end(), [](auto& a, auto& b) { return later(a, b); });
     rearm();
 }
@@ -124,7 +135,10 @@ void RunLoop::deliverDue(double until)
         m_items.pop_back();
         if (m_manual)
             static_cast<ManualClock&>(*m_clock).setNow(std::max(now(), item.due));
+        const double start = m_trace ? now() : 0.0;
         item.run();
+        if (m_trace)
+            std::fprintf(m_trace, "%.6f %.6f %.6f %.6f\n", item.delay, item.due, start, now());
     }
 }
 

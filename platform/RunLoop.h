@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -57,6 +58,7 @@ public:
 
 private:
     struct Item {
+        double delay;
         double due;
         uint64_t sequence;
         std::function<void()> run;
@@ -73,6 +75,9 @@ private:
     std::vector<Item> m_items; // a heap ordered by (due, sequence)
     uint64_t m_nextSequence = 0;
     std::unique_ptr<Waker> m_waker;
+    // With SWEEPGRAPH_TRACE_RUNLOOP=<file>, the real-time loop writes one line per delivery:
+    // requested delay, due time, start and end of the delivery, in seconds.
+    std::FILE* m_trace = nullptr;
 };
 
 // A one-shot timer as its target sees it. It fires once; nothing holds it afterwards.
