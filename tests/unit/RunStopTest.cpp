@@ -1,0 +1,240 @@
+// The run and stop buttons: the sweep, the sound, the moving view, the status labels and the
+// two locks, on the manual clock.
+
+#include "AppFixture.h"
+#include "platform/ViewBacking_p.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr double period = static_cast<double>(0.02f);
+
+class RunStop : public AppFixture {
+protected:
+    void start(const std::string& resources = resourceDirectory())
+    {
+        launch(resources);
+        idlePending = runLoop->pendingCount();
+    }
+
+    void pressRun() { vc->stopWatch->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside); }
+    void pressStop() { vc->stopWatch2->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside); }
+    // Moves virtual time on to `t` exactly.
+    void advanceTo(double t) { runLoop->advance(t - runLoop->now()); }
+
+    float moverShownCenterY() const
+    {
+        const platform::Rect f = vc->mover->backing().presentationFrame();
+        return f.minY() + f.height() / 2.0f;
+    }
+
+    // What the run leaves behind, whatever the run state was.
+    void expectRunScreen()
+    {
+        EXPECT_TRUE(vc->stopWatch->isHidden());
+        EXPECT_FALSE(vc->stopWatch2->isHidden());
+        EXPECT_FALSE(vc->stopWatch2->isEnabled());
+        EXPECT_FALSE(vc->labelgreen->isHidden());
+        EXPECT_TRUE(vc->labelred->isHidden());
+        EXPECT_EQ(vc->mover->center().y, -150.0f);
+        EXPECT_EQ(vc->mover->center().x, 160.0f);
+    }
+
+    void expectStopScreen()
+    {
+        EXPECT_FALSE(vc->stopWatchStateOn);
+        EXPECT_FALSE(vc->stopWatch->isHidden());
+        EXPECT_FALSE(vc->stopWatch->isEnabled());
+        EXPECT_TRUE(vc->stopWatch2->isHidden());
+        EXPECT_TRUE(vc->labelgreen->isHidden());
+        EXPECT_FALSE(vc->labelred->isHidden());
+        EXPECT_EQ(vc->mover->center().y, 135.0f);
+        EXPECT_EQ(vc->stopWatch->accessibilityLabel(), "Start animating graph");
+    }
+
+    void expectPlaying(const platform::AudioPlayer* player)
+    {
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->numberOfLoops(), -1);
+        EXPECT_EQ(player->volume(), 0.9f);
+        EXPECT_TRUE(player->isPlaying());
+        EXPECT_EQ(player->url().path, app->resourcePath() + "/Merge2.wav");
+    }
+
+    size_t idlePending = 0;
+};
+
+TEST_F(RunStop, RunLockStopLockCycle)
+{
+    start();
+    EXPECT_EQ(vc->stopWatch->accessibilityHint(), "Toggles animation.");
+    EXPECT_EQ(vc->audioPlayer, nullptr);
+    ASSERT_EQ(vc->mover->center().y, 135.0f);
+    ASSERT_EQ(vc->valueField->text(), "1.00000");
+
+    const double runAt = runLoop->now();
+    pressRun();
+    expectRunScreen();
+    EXPECT_TRUE(vc->stopWatchStateOn);
+    EXPECT_EQ(vc->stopWatch->accessibilityLabel(), "Stop animating graph");
+    expectPlaying(vc->audioPlayer.get());
+    // The slide takes its time; the first tick is due now but comes after the press.
+    EXPECT_EQ(moverShownCenterY(), 135.0f);
+    EXPECT_EQ(runLoop->nextDueTime(), runAt);
+    EXPECT_EQ(vc->valueField->text(), "1.00000");
+    runLoop->runUntilIdle();
+    EXPECT_EQ(vc->valueField->text(), "0.99500"); // the first sweep after launch goes down
+
+    advanceTo(runAt + 4.0);
+    EXPECT_LT(moverShownCenterY(), 135.0f);
+    EXPECT_GT(moverShownCenterY(), -150.0f);
+    advanceTo(runAt + 5.99);
+    EXPECT_FALSE(vc->stopWatch2->isEnabled());
+    advanceTo(runAt + 6.0);
+    EXPECT_TRUE(vc->stopWatch2->isEnabled());
+    EXPECT_TRUE(vc->stopWatch->isHidden());
+    advanceTo(runAt + 8.1);
+    EXPECT_EQ(moverShownCenterY(), -150.0f);
+    EXPECT_TRUE(vc->stopWatchStateOn);
+    EXPECT_NE(vc->valueField->text(), "1.00000");
+
+    const platform::AudioPlayer* player = vc->audioPlayer.get();
+    const double stopAt = runLoop->now();
+    pressStop();
+    expectStopScreen();
+    EXPECT_EQ(vc->audioPlayer.get(), player); // stopped, and kept
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(moverShownCenterY(), -150.0f);
+
+    // The tick still pending arrives, does nothing and ends the sweep.
+    const std::string lastText = vc->valueField->text();
+    const float lastGraph = vc->graphingView->formulaConstant();
+    runLoop->advance(period);
+    EXPECT_EQ(vc->valueField->text(), lastText);
+    advanceTo(stopAt + 7.99);
+    EXPECT_FALSE(vc->stopWatch->isEnabled());
+    advanceTo(stopAt + 8.0);
+    EXPECT_TRUE(vc->stopWatch->isEnabled());
+    advanceTo(stopAt + 8.1);
+    EXPECT_EQ(moverShownCenterY(), 135.0f);
+    EXPECT_EQ(vc->valueField->text(), lastText);
+    EXPECT_EQ(vc->graphingView->formulaConstant(), lastGraph);
+    EXPECT_EQ(runLoop->pendingCount(), idlePending);
+}
+
+TEST_F(RunStop, PendingTickAfterAStopEndsTheChain)
+{
+    start();
+    pressRun();
+    runLoop->advance(6.5); // past the stop button's lock, the slide still going
+    const size_t running = runLoop->pendingCount();
+    runLoop->advance(period);
+    EXPECT_EQ(runLoop->pendingCount(), running); // a working tick re-arms
+
+    pressStop();
+    const size_t stopped = runLoop->pendingCount();
+    EXPECT_EQ(stopped, running + 1); // the run button's lock
+    const std::string before = vc->valueField->text();
+    runLoop->advance(period);
+    EXPECT_EQ(vc->valueField->text(), before);
+    EXPECT_EQ(runLoop->pendingCount(), stopped - 1); // the tick is gone and asked for no other
+}
+
+TEST_F(RunStop, RunWhileRunningTurnsTheRunStateOff)
+{
+    start();
+    pressRun();
+    runLoop->runUntilIdle();
+    runLoop->advance(1.01);
+    ASSERT_TRUE(vc->stopWatchStateOn);
+    const platform::AudioPlayer* first = vc->audioPlayer.get();
+    const std::string before = vc->valueField->text();
+
+    vc->stopWatchButtonWasPressed(vc->stopWatch);
+    EXPECT_FALSE(vc->stopWatchStateOn);
+    EXPECT_EQ(vc->stopWatch->accessibilityLabel(), "Start animating graph");
+    expectRunScreen();
+    EXPECT_NE(vc->audioPlayer.get(), first);
+    expectPlaying(vc->audioPlayer.get());
+    // No tick asked for now: nothing is due before the next period.
+    EXPECT_GT(runLoop->nextDueTime(), runLoop->now());
+
+    runLoop->advance(10.0);
+    EXPECT_EQ(vc->valueField->text(), before);
+    EXPECT_EQ(runLoop->pendingCount(), idlePending);
+    EXPECT_TRUE(vc->stopWatch2->isEnabled());
+}
+
+TEST_F(RunStop, EachRunHasItsOwnPlayer)
+{
+    start();
+    pressRun();
+    runLoop->advance(6.0);
+    pressStop();
+    const platform::AudioPlayer* first = vc->audioPlayer.get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->isPlaying());
+    runLoop->advance(8.0);
+
+    const std::string before = vc->valueField->text();
+    pressRun();
+    EXPECT_NE(vc->audioPlayer.get(), first);
+    expectPlaying(vc->audioPlayer.get());
+    EXPECT_TRUE(vc->stopWatchStateOn);
+    EXPECT_EQ(vc->stopWatch->accessibilityLabel(), "Stop animating graph");
+    runLoop->runUntilIdle();
+    EXPECT_NE(vc->valueField->text(), before);
+}
+
+TEST_F(RunStop, RunsWithoutSoundWhenTheFileCannotBeUsed)
+{
+    for (const bool garbled : {false, true}) {
+        SCOPED_TRACE(garbled ? "not a sound" : "missing");
+        ScratchResources resources;
+        if (garbled)
+            resources.write("Merge2.wav", "RIFF....WAVEjunk");
+        else
+            resources.remove("Merge2.wav");
+        start(resources.path());
+
+        pressRun();
+        EXPECT_EQ(vc->audioPlayer, nullptr);
+        expectRunScreen();
+        EXPECT_TRUE(vc->stopWatchStateOn);
+        EXPECT_EQ(vc->stopWatch->accessibilityLabel(), "Stop animating graph");
+        runLoop->runUntilIdle();
+        EXPECT_EQ(vc->valueField->text(), "0.99500");
+        runLoop->advance(6.0);
+        EXPECT_TRUE(vc->stopWatch2->isEnabled());
+
+        pressStop();
+        expectStopScreen();
+        EXPECT_EQ(vc->audioPlayer, nullptr);
+        runLoop->advance(8.1);
+        EXPECT_TRUE(vc->stopWatch->isEnabled());
+        EXPECT_EQ(runLoop->pendingCount(), idlePending);
+        app.reset();
+    }
+}
+
+TEST_F(RunStop, StopBeforeAnyRun)
+{
+    start();
+    const std::string text = vc->valueField->text();
+    vc->stopWatchButtonWasPressed2(vc->stopWatch2);
+    EXPECT_EQ(vc->audioPlayer, nullptr);
+    expectStopScreen();
+    const double stopAt = runLoop->now();
+    advanceTo(stopAt + 7.99);
+    EXPECT_FALSE(vc->stopWatch->isEnabled());
+    advanceTo(stopAt + 8.0);
+    EXPECT_TRUE(vc->stopWatch->isEnabled());
+    runLoop->advance(0.1);
+    EXPECT_EQ(vc->valueField->text(), text);
+    EXPECT_EQ(runLoop->pendingCount(), idlePending);
+}
+
+} // namespace

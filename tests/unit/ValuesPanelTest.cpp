@@ -1,0 +1,275 @@
+// The values panel: the table's data source, and the panel sliding in and out over the screen.
+
+#include "AppFixture.h"
+#include "TabularDataCell.h"
+#include "platform/ViewBacking_p.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <string>
+
+namespace platform {
+static void PrintTo(const Rect& r, std::ostream* os)
+{
+    *os << "(" << r.minX() << ", " << r.minY() << ", " << r.width() << ", " << r.height() << ")";
+}
+} // namespace platform
+
+namespace {
+
+using platform::IndexPath;
+using platform::Rect;
+
+constexpr double slide = 0.5;
+
+class ValuesPanel : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        launch();
+    }
+
+    Rect presentation() const { return vc->tabularDataView->backing().presentationFrame(); }
+
+    TabularDataCell* shownCell(long row) const
+    {
+        return dynamic_cast<TabularDataCell*>(
+            vc->tabularDataTableView->cellForRowAtIndexPath(IndexPath::indexPathForRowInSection(row, 0)));
+    }
+
+    std::unique_ptr<TabularDataCell> builtCell(long row) const
+    {
+        auto made = vc->tableViewCellForRowAtIndexPath(vc->tabularDataTableView,
+                                                       IndexPath::indexPathForRowInSection(row, 0));
+        auto* cell = dynamic_cast<TabularDataCell*>(made.get());
+        if (!cell)
+            return nullptr;
+        made.release();
+        return std::unique_ptr<TabularDataCell>(cell);
+    }
+
+    long panelEntries() const
+    {
+        const auto& subviews = vc->view()->subviews();
+        return std::count(subviews.begin(), subviews.end(), vc->tabularDataView);
+    }
+};
+
+TEST_F(ValuesPanel, HundredRowsWhateverTheSection)
+{
+    for (const long section : {0L, 1L, 7L, -1L})
+        EXPECT_EQ(vc->tableViewNumberOfRowsInSection(vc->tabularDataTableView, section), 100) << section;
+    EXPECT_EQ(vc->tableViewNumberOfRowsInSection(nullptr, 0), 100);
+    vc->tableButtonWasPressed(nullptr);
+    EXPECT_EQ(vc->tabularDataTableView->numberOfRows(), 100);
+}
+
+TEST_F(ValuesPanel, CellsTakeTheTypedConstantUnclamped)
+{
+    vc->slider->setMaximumValue(2.0f);
+    typeIntoField("5");
+    ASSERT_EQ(vc->graphingView->formulaConstant(), 2.0f);
+
+    for (const long row : {0L, 49L, 50L, 99L}) {
+        SCOPED_TRACE(row);
+        const auto cell = builtCell(row);
+        ASSERT_NE(cell, nullptr);
+        const auto expected = TabularDataCell::textsForRow(static_cast<int>(row), 5.0f);
+        EXPECT_EQ(cell->formulaConstant(), 5.0f);
+        EXPECT_EQ(cell->row(), row);
+        EXPECT_EQ(cell->label2->text(), expected.shown);
+        EXPECT_EQ(cell->accessibilityLabel(), expected.sentence);
+        EXPECT_EQ(cell->style(), platform::TableViewCellStyle::Default);
+        EXPECT_EQ(cell->reuseIdentifier(), "");
+    }
+    EXPECT_EQ(builtCell(99)->label2->text(), "-3.85871");
+
+    // The same through the table itself.
+    vc->tableButtonWasPressed(nullptr);
+    ASSERT_NE(shownCell(1), nullptr);
+    EXPECT_EQ(shownCell(1)->formulaConstant(), 5.0f);
+}
+
+TEST_F(ValuesPanel, TextThatIsNoNumberGivesZeroInEveryRow)
+{
+    for (const char* text : {"", "abc", "-", "x1.5"}) {
+        SCOPED_TRACE(text);
+        vc->valueField->setText(text);
+        for (long row = 0; row < 100; ++row) {
+            const auto cell = builtCell(row);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->formulaConstant(), 0.0f);
+            EXPECT_FALSE(std::signbit(cell->formulaConstant()));
+            const bool negative = (row >= 1 && row <= 25) || row >= 75;
+            EXPECT_EQ(cell->label2->text(), negative ? "-0.00000" : "0.00000") << row;
+        }
+    }
+}
+
+TEST_F(ValuesPanel, FirstPressAttachesThePanelOnce)
+{
+    ASSERT_EQ(vc->tabularDataView->superview(), nullptr);
+    EXPECT_EQ(vc->tabularDataView->frame(), (Rect{0, 460, 320, 460}));
+
+    vc->tableButtonWasPressed(nullptr);
+    EXPECT_EQ(vc->tabularDataView->superview(), vc->view());
+    EXPECT_EQ(panelEntries(), 1);
+    // In front of the main screen's controls.
+    EXPECT_EQ(vc->view()->subviews().back(), vc->tabularDataView);
+
+    runLoop->advance(slide);
+    vc->doneButtonPressed();
+    runLoop->advance(slide);
+    vc->tableButtonWasPressed(nullptr);
+    vc->tableButtonWasPressed(nullptr);
+    EXPECT_EQ(vc->tabularDataView->superview(), vc->view());
+    EXPECT_EQ(panelEntries(), 1);
+}
+
+TEST_F(ValuesPanel, OpensAndClosesBySlidingItsOwnHeight)
+{
+    vc->tabularDataView->setFrame({10, 20, 300, 400});
+    const int notices = app->screenChangedNotificationCount();
+
+    vc->tableButtonWasPressed(nullptr);
+    EXPECT_EQ(vc->tabularDataView->frame(), (Rect{10, 0, 300, 400}));
+    EXPECT_EQ(presentation(), (Rect{10, 400, 300, 400}));
+    EXPECT_EQ(app->screenChangedNotificationCount(), notices + 1);
+
+    // Half-way through the slide the picture is between the two places, on its way up.
+    runLoop->advance(slide / 2);
+    const Rect middle = presentation();
+    EXPECT_EQ(middle.minX(), 10.0f);
+    EXPECT_EQ(middle.size, (platform::Size{300, 400}));
+    EXPECT_GT(middle.minY(), 0.0f);
+    EXPECT_LT(middle.minY(), 400.0f);
+    runLoop->advance(slide / 2);
+    EXPECT_EQ(presentation(), (Rect{10, 0, 300, 400}));
+
+    vc->doneButtonPressed();
+    EXPECT_EQ(vc->tabularDataView->frame(), (Rect{10, 400, 300, 400}));
+    EXPECT_EQ(presentation(), (Rect{10, 0, 300, 400}));
+    EXPECT_EQ(app->screenChangedNotificationCount(), notices + 2);
+    runLoop->advance(slide / 2);
+    EXPECT_GT(presentation().minY(), 0.0f);
+    EXPECT_LT(presentation().minY(), 400.0f);
+    runLoop->advance(slide / 2);
+    EXPECT_EQ(presentation(), (Rect{10, 400, 300, 400}));
+
+    // Closing a closed panel moves nothing and still tells the screen reader.
+    vc->doneButtonPressed();
+    EXPECT_EQ(vc->tabularDataView->frame(), (Rect{10, 400, 300, 400}));
+    EXPECT_EQ(app->screenChangedNotificationCount(), notices + 3);
+    for (int i = 0; i < 5; ++i) {
+        runLoop->advance(slide / 5);
+        EXPECT_EQ(presentation(), (Rect{10, 400, 300, 400}));
+    }
+
+    // Opening an open panel drops it by its height and slides it up again.
+    vc->tableButtonWasPressed(nullptr);
+    runLoop->advance(slide);
+    vc->tableButtonWasPressed(nullptr);
+    EXPECT_EQ(presentation(), (Rect{10, 400, 300, 400}));
+    EXPECT_EQ(vc->tabularDataView->frame(), (Rect{10, 0, 300, 400}));
+    EXPECT_EQ(app->screenChangedNotificationCount(), notices + 5);
+    runLoop->advance(slide);
+    EXPECT_EQ(presentation(), (Rect{10, 0, 300, 400}));
+}
+
+TEST_F(ValuesPanel, DoneButtonOfThePanelCloses)
+{
+    vc->tableButtonWasPressed(nullptr);
+    runLoop->advance(slide);
+    platform::Button* done = nullptr;
+    for (platform::View* v : vc->tabularDataView->subviews())
+        if (auto* b = dynamic_cast<platform::Button*>(v); b && b->title() == "Done")
+            done = b;
+    ASSERT_NE(done, nullptr);
+    done->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    EXPECT_EQ(vc->tabularDataView->frame(), (Rect{0, 460, 320, 460}));
+}
+
+TEST_F(ValuesPanel, PressDuringASlideStartsFromWhereTheSlideIsHeading)
+{
+    vc->tabularDataView->setFrame({10, 20, 300, 400});
+    vc->tableButtonWasPressed(nullptr);
+    runLoop->advance(0.2);
+    const Rect underway = presentation();
+    ASSERT_GT(underway.minY(), 0.0f);
+    ASSERT_LT(underway.minY(), 400.0f);
+
+    // Done while opening: the target is taken from the open frame, the picture turns where it is.
+    vc->doneButtonPressed();
+    EXPECT_EQ(vc->tabularDataView->frame(), (Rect{10, 400, 300, 400}));
+    EXPECT_EQ(presentation(), underway);
+    float last = underway.minY();
+    for (int i = 0; i < 10; ++i) {
+        runLoop->advance(slide / 10);
+        EXPECT_GE(presentation().minY(), last);
+        last = presentation().minY();
+    }
+    EXPECT_EQ(presentation(), (Rect{10, 400, 300, 400}));
+
+    // The table button while closing: from the closed frame, a jump and a full slide up.
+    vc->tableButtonWasPressed(nullptr);
+    runLoop->advance(0.2);
+    vc->doneButtonPressed();
+    runLoop->advance(0.1);
+    vc->tableButtonWasPressed(nullptr);
+    EXPECT_EQ(vc->tabularDataView->frame(), (Rect{10, 0, 300, 400}));
+    EXPECT_EQ(presentation(), (Rect{10, 400, 300, 400}));
+    runLoop->advance(slide);
+    EXPECT_EQ(presentation(), (Rect{10, 0, 300, 400}));
+}
+
+TEST_F(ValuesPanel, TableBuildsOnlyTheRowsInView)
+{
+    platform::TableView* table = vc->tabularDataTableView;
+    vc->tableButtonWasPressed(nullptr);
+    const auto [first, last] = table->visibleRows();
+    ASSERT_EQ(first, 0);
+    ASSERT_GE(last, 0);
+    ASSERT_LT(last, 50);
+    for (long row = 0; row < 100; ++row)
+        EXPECT_EQ(shownCell(row) != nullptr, row <= last) << row;
+    EXPECT_EQ(shownCell(0)->label1->text(), "f(-6.28) = ");
+    EXPECT_EQ(shownCell(0)->formulaConstant(), 1.0f);
+
+    // A change of the constant reaches rows built from then on only.
+    typeIntoField("2.5");
+    const float h = table->rowHeight();
+    table->setContentOffset(h); // one row further: the old rows stay, one new row comes in
+    ASSERT_EQ(table->visibleRows().first, 1);
+    EXPECT_EQ(shownCell(0), nullptr);
+    EXPECT_EQ(shownCell(1)->formulaConstant(), 1.0f);
+    const long incoming = table->visibleRows().second;
+    ASSERT_NE(shownCell(incoming), nullptr);
+    EXPECT_EQ(shownCell(incoming)->formulaConstant(), 2.5f);
+
+    // Far down: row 99 is built when it comes into view, and the top rows are dropped.
+    EXPECT_EQ(shownCell(99), nullptr);
+    table->setContentOffset(table->maximumContentOffset());
+    ASSERT_NE(shownCell(99), nullptr);
+    EXPECT_EQ(shownCell(99)->label2->text(), "-1.92935");
+    EXPECT_EQ(shownCell(1), nullptr);
+
+    // Back to the top: row 1 is built anew with the text of that moment.
+    typeIntoField("-1");
+    table->setContentOffset(0);
+    ASSERT_NE(shownCell(1), nullptr);
+    EXPECT_EQ(shownCell(1)->formulaConstant(), -1.0f);
+    EXPECT_EQ(shownCell(1)->label2->text(), "0.77174");
+    EXPECT_EQ(shownCell(99), nullptr);
+
+    // The table button rebuilds every row in view.
+    typeIntoField("2");
+    vc->tableButtonWasPressed(nullptr);
+    for (long row = table->visibleRows().first; row <= table->visibleRows().second; ++row)
+        EXPECT_EQ(shownCell(row)->formulaConstant(), 2.0f) << row;
+}
+
+} // namespace
