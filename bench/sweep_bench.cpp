@@ -84,8 +84,8 @@ BENCHMARK(BM_ValueRow);
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    platform::installAccessibility();
     QApplication application(argc, argv);
+    platform::installAccessibility();
     std::setlocale(LC_NUMERIC, "C");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
