@@ -11,12 +11,21 @@ packages=(
   libgl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  # fonts that stand in for Arial and Courier
-  fonts-liberation2
+  # fonts that stand in for Arial and Courier; a comma-decimal locale for the locale tests
+  fonts-liberation2 locales
   # headless display, input, accessibility, sound server
   xvfb xauth x11-utils xdotool imagemagick dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
   pulseaudio pulseaudio-utils sox
 )
+
+# The tests check that numbers keep their "." under a locale whose decimal point is a comma.
+ensure_test_locale() {
+  if command -v localedef >/dev/null 2>&1 && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    SUDO=""
+    if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+    $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "Could not generate de_DE.UTF-8; the locale tests will skip."
+  fi
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -26,6 +35,7 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+  ensure_test_locale
   exit 0
 fi
 
@@ -34,3 +44,4 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 $SUDO apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+ensure_test_locale

@@ -1,0 +1,139 @@
+#include "AppFixture.h"
+#include "ResourceEdits.h"
+
+#include "platform/Screen_p.h"
+#include "platform/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// What the screen looked like when the delegate made the window key and visible.
+struct KeyVisibleRecord {
+    int calls = 0;
+    double at = -1.0;
+    bool statusBarHiddenAtAwake = false;
+    bool statusBarShown = false;
+    bool launchPictureShown = false;
+    bool viewLoaded = false;
+    bool viewInWindow = false;
+    bool inputGuardUp = false;
+    float graphConstant = 0.0f;
+};
+
+// The main window, recording what it finds when it is made key and visible.
+class RecordingWindow : public platform::Window {
+public:
+    explicit RecordingWindow(KeyVisibleRecord& record)
+        : m_record(record)
+    {
+    }
+
+    void awakeFromNib() override
+    {
+        platform::Window::awakeFromNib();
+        m_record.statusBarHiddenAtAwake = application()->isStatusBarHidden();
+    }
+
+    void makeKeyAndVisible() override
+    {
+        platform::Application& app = *application();
+        ++m_record.calls;
+        m_record.at = app.runLoop().now();
+        m_record.statusBarShown = !app.isStatusBarHidden() && app.screen().statusStrip()->isVisible();
+        m_record.launchPictureShown = app.screen().isShowingLaunchPicture();
+        ViewController* vc = dynamic_cast<AppDelegate&>(*app.delegate()).viewController;
+        m_record.viewLoaded = vc->isViewLoaded();
+        if (vc->isViewLoaded()) {
+            m_record.viewInWindow = vc->view()->superview() == this;
+            m_record.inputGuardUp = vc->shouldUpdateGraph;
+            m_record.graphConstant = vc->graphingView->formulaConstant();
+        }
+        platform::Window::makeKeyAndVisible();
+    }
+
+private:
+    KeyVisibleRecord& m_record;
+};
+
+// The shipped resources, with the main window made a RecordingWindow that the file gives a
+// subview of its own.
+class Launch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string file = "MainWindow.ui";
+        ASSERT_TRUE(replaceInResource(scratch, file, "<widget class=\"Window\" name=\"window\">",
+            "<widget class=\"RecordingWindow\" name=\"window\">"));
+        ASSERT_TRUE(replaceInResource(scratch, file, "<blue>0</blue></color></property>\n  </widget>",
+            "<blue>0</blue></color></property>\n"
+            "   <widget class=\"Label\" name=\"fromFile\">\n"
+            "    <property name=\"geometry\"><rect><x>0</x><y>460</y><width>320</width>"
+            "<height>20</height></rect></property>\n"
+            "   </widget>\n"
+            "  </widget>"));
+        ASSERT_TRUE(replaceInResource(scratch, file, "</customwidgets>",
+            "  <customwidget><class>RecordingWindow</class><extends>QWidget</extends>"
+            "<header>RecordingWindow.h</header></customwidget>\n"
+            "    <customwidget><class>Label</class><extends>QWidget</extends>"
+            "<header>Label.h</header></customwidget>\n"
+            "  </customwidgets>"));
+        ASSERT_NE(readResource(scratch, "settings.ini").find("StatusBarHidden=true"), std::string::npos)
+            << "the settings start with the status strip hidden";
+
+        classes.add("RecordingWindow", [this] { return std::make_unique<RecordingWindow>(record); });
+        app = std::make_unique<platform::Application>(*runLoop, classes, scratch.path());
+        const auto error = app->launch();
+        ASSERT_FALSE(error) << *error;
+        delegate = dynamic_cast<AppDelegate*>(app->delegate());
+        ASSERT_NE(delegate, nullptr);
+    }
+
+    ScratchResources scratch;
+    KeyVisibleRecord record;
+    platform::ClassRegistry classes = applicationClasses();
+    std::unique_ptr<platform::RunLoop> runLoop = platform::RunLoop::manual();
+    std::unique_ptr<platform::Application> app;
+    AppDelegate* delegate = nullptr;
+};
+
+TEST_F(Launch, StatusStripShownBeforeTheWindowAndAfterLaunch)
+{
+    EXPECT_TRUE(record.statusBarHiddenAtAwake) << "as the settings start it";
+    EXPECT_TRUE(record.statusBarShown);
+    EXPECT_FALSE(app->isStatusBarHidden());
+    EXPECT_TRUE(app->screen().statusStrip()->isVisible());
+}
+
+TEST_F(Launch, ControllerViewLoadedBeforeTheWindowIsShown)
+{
+    ASSERT_EQ(record.calls, 1);
+    EXPECT_TRUE(record.viewLoaded);
+    EXPECT_TRUE(record.viewInWindow);
+    EXPECT_TRUE(record.inputGuardUp) << "viewDidLoad has finished";
+    EXPECT_EQ(record.graphConstant, 1.0f) << "the graph holds the initial constant";
+    EXPECT_TRUE(delegate->window->isKeyWindow());
+}
+
+TEST_F(Launch, LaunchCompletesThreeSecondsAfterTheWindowIsShown)
+{
+    ASSERT_EQ(record.calls, 1);
+    EXPECT_TRUE(record.launchPictureShown) << "the launch picture is still up";
+    EXPECT_TRUE(app->isLaunched());
+    EXPECT_GE(app->launchCompletedAt() - record.at, 3.0);
+    EXPECT_FALSE(app->screen().isShowingLaunchPicture());
+    EXPECT_EQ(runLoop->pendingCount(), 0u) << "launching leaves nothing scheduled";
+}
+
+TEST_F(Launch, OnlyTheControllersViewIsAddedToTheWindow)
+{
+    const auto& subviews = delegate->window->subviews();
+    ASSERT_EQ(subviews.size(), 2u);
+    EXPECT_NE(dynamic_cast<platform::Label*>(subviews[0]), nullptr) << "the file's own subview";
+    EXPECT_EQ(subviews[0]->frame(), (platform::Rect {0.0f, 460.0f, 320.0f, 20.0f}));
+    EXPECT_EQ(subviews[1], delegate->viewController->view()) << "added last, in front";
+}
+
+} // namespace

@@ -1,0 +1,183 @@
+#include "platform/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// What ran, and the run loop's time while it ran.
+struct Delivery {
+    std::string name;
+    double at;
+    friend bool operator==(const Delivery&, const Delivery&) = default;
+};
+
+void PrintTo(const Delivery& d, std::ostream* os) { *os << d.name << "@" << d.at; }
+
+class RunLoopTest : public ::testing::Test {
+protected:
+    std::function<void()> record(std::string name)
+    {
+        return [this, name = std::move(name)] { delivered.push_back({name, loop->now()}); };
+    }
+
+    std::unique_ptr<platform::RunLoop> loop = platform::RunLoop::manual();
+    std::vector<Delivery> delivered;
+};
+
+TEST_F(RunLoopTest, DeliversInDueOrderAndEqualTimesInSchedulingOrder)
+{
+    loop->performAfterDelay(0.3, record("c"));
+    loop->performAfterDelay(0.1, record("a1"));
+    loop->performAfterDelay(0.2, record("b"));
+    loop->performAfterDelay(0.1, record("a2"));
+    loop->performAfterDelay(0.0, record("now"));
+    loop->performAfterDelay(0.1, record("a3"));
+
+    loop->advance(1.0);
+
+    const std::vector<Delivery> expected
+        = {{"now", 0.0}, {"a1", 0.1}, {"a2", 0.1}, {"a3", 0.1}, {"b", 0.2}, {"c", 0.3}};
+    EXPECT_EQ(delivered, expected);
+    EXPECT_EQ(loop->now(), 1.0);
+    EXPECT_EQ(loop->pendingCount(), 0u);
+    EXPECT_LT(loop->nextDueTime(), 0.0);
+}
+
+TEST_F(RunLoopTest, DueTimeCountsFromWhenTheMessageWasScheduled)
+{
+    loop->advance(0.25);
+    loop->performAfterDelay(0.5, record("late"));
+    EXPECT_EQ(loop->nextDueTime(), 0.75);
+
+    loop->advance(0.4);
+    EXPECT_TRUE(delivered.empty()) << "not due until 0.75";
+    loop->advance(0.1);
+    EXPECT_EQ(delivered, (std::vector<Delivery> {{"late", 0.75}}));
+    EXPECT_EQ(loop->now(), 0.75);
+}
+
+TEST_F(RunLoopTest, NothingRunsFromWithinTheSchedulingCall)
+{
+    std::vector<std::string> steps;
+    loop->performAfterDelay(0.0, [&] {
+        steps.push_back("outer begins");
+        loop->performAfterDelay(0.0, [&] { steps.push_back("inner"); });
+        steps.push_back("outer ends");
+    });
+    EXPECT_TRUE(steps.empty()) << "a zero delay still waits for the run loop";
+    EXPECT_EQ(loop->pendingCount(), 1u);
+
+    loop->runUntilIdle();
+
+    EXPECT_EQ(steps, (std::vector<std::string> {"outer begins", "outer ends", "inner"}));
+    EXPECT_EQ(loop->now(), 0.0);
+    EXPECT_EQ(loop->pendingCount(), 0u);
+}
+
+TEST_F(RunLoopTest, RunUntilIdleLeavesLaterMessagesWaiting)
+{
+    loop->performAfterDelay(0.0, record("now"));
+    loop->performAfterDelay(0.001, record("later"));
+    loop->runUntilIdle();
+    EXPECT_EQ(delivered, (std::vector<Delivery> {{"now", 0.0}}));
+    EXPECT_EQ(loop->pendingCount(), 1u);
+}
+
+// A message that schedules itself again, as the sweep's tick does, with the sweep's period:
+// the 32-bit float 0.02 widened to a double.
+class Chain {
+public:
+    Chain(platform::RunLoop& loop, double period)
+        : m_loop(loop)
+        , m_period(period)
+    {
+    }
+    void start()
+    {
+        m_loop.performAfterDelay(0.0, [this] { tick(); });
+    }
+    const std::vector<double>& ticks() const { return m_ticks; }
+
+private:
+    void tick()
+    {
+        m_ticks.push_back(m_loop.now());
+        m_loop.performAfterDelay(m_period, [this] { tick(); });
+    }
+    platform::RunLoop& m_loop;
+    double m_period;
+    std::vector<double> m_ticks;
+};
+
+const double sweepPeriod = static_cast<double>(0.02f);
+
+TEST_F(RunLoopTest, OneAdvanceDeliversWhatDeliveriesScheduleWithinItsSpan)
+{
+    for (int n : {1, 6, 50, 250, 1000}) {
+        SCOPED_TRACE(n);
+        auto runLoop = platform::RunLoop::manual();
+        Chain chain(*runLoop, sweepPeriod);
+        chain.start();
+        runLoop->runUntilIdle(); // the first tick, at 0
+
+        runLoop->advance(n * 0.02);
+
+        ASSERT_EQ(chain.ticks().size(), static_cast<size_t>(n + 1));
+        double due = 0.0;
+        for (double at : chain.ticks()) {
+            EXPECT_EQ(at, due) << "a tick runs at its own due time, not at the end of the span";
+            due += sweepPeriod;
+        }
+        EXPECT_EQ(runLoop->now(), n * 0.02);
+        EXPECT_EQ(runLoop->pendingCount(), 1u) << "the next tick waits";
+    }
+}
+
+TEST_F(RunLoopTest, AdvancingByThePeriodDeliversOneTickAtATime)
+{
+    // With a delay that is not a float (0.02 as a double), sums of delays drift from n times
+    // the delay; stepping by the delay itself stays in step with the chain.
+    Chain chain(*loop, 0.02);
+    chain.start();
+    loop->runUntilIdle();
+    for (int i = 1; i <= 500; ++i) {
+        loop->advance(0.02);
+        ASSERT_EQ(chain.ticks().size(), static_cast<size_t>(i + 1)) << "after step " << i;
+    }
+}
+
+TEST_F(RunLoopTest, TimerFiresOnceWithItsInterval)
+{
+    std::vector<std::pair<double, double>> fired; // (time, interval)
+    loop->scheduleTimer(
+        6.0, [&](platform::Timer& timer) { fired.emplace_back(loop->now(), timer.timeInterval()); });
+
+    loop->advance(5.999);
+    EXPECT_TRUE(fired.empty());
+    loop->advance(0.001);
+    loop->advance(60.0);
+
+    EXPECT_EQ(fired, (std::vector<std::pair<double, double>> {{6.0, 6.0}}));
+    EXPECT_EQ(loop->pendingCount(), 0u);
+}
+
+TEST_F(RunLoopTest, PauseMovesTimeOnWithoutDelivering)
+{
+    loop->performAfterDelay(1.0, record("due during the pause"));
+
+    loop->pause(3.0);
+
+    EXPECT_EQ(loop->now(), 3.0);
+    EXPECT_TRUE(delivered.empty());
+    loop->runUntilIdle();
+    EXPECT_EQ(delivered, (std::vector<Delivery> {{"due during the pause", 3.0}}))
+        << "it runs once the thread moves again";
+}
+
+} // namespace
