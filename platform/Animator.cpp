@@ -21,14 +21,10 @@ Rect interpolate(const Rect& a, const Rect& b, double t)
 
 } // namespace
 
-Animator::Animator(RunLoop& runLoop) : m_runLoop(runLoop), m_alive(new bool(true)) {}
+Animator::Animator(RunLoop& runLoop) : m_runLoop(runLoop) {}
 
 Animator::~Animator()
 {
-    // A step may still be scheduled on the run loop; it must find the animator gone.
-    *m_alive = false;
-    if (!m_stepScheduled)
-        delete m_alive;
     for (auto& a : m_running)
         a.view->backing().setAnimator(nullptr);
 }
@@ -131,12 +127,10 @@ void Animator::scheduleStep()
     if (m_stepScheduled)
         return;
     m_stepScheduled = true;
-    bool* alive = m_alive;
+    std::weak_ptr<int> alive = m_lifetime;
     m_runLoop.performAfterDelay(frameInterval, [this, alive] {
-        if (!*alive) {
-            delete alive;
+        if (alive.expired())
             return;
-        }
         m_stepScheduled = false;
         step();
     });

@@ -3,6 +3,7 @@
 #include "Geometry.h"
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -52,7 +53,8 @@ private:
     std::vector<Animation> m_pending;
     std::vector<Animation> m_running;
     bool m_stepScheduled = false;
-    bool* m_alive;
+    // Steps scheduled on the run loop hold this weakly: they find the animator gone.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };
 
 } // namespace platform
