@@ -204,10 +204,10 @@ QAccessibleInterface* factory(const QString&, QObject* object)
 
 void installAccessibility()
 {
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
+    // Qt asks the factory installed last first, and the application object installs Qt's own
+    // widget factory, which answers for every plain QWidget (so for every view). Ours must come
+    // after it; removing it first makes a repeated call move it to the end instead of doing nothing.
+    QAccessible::removeFactory(factory);
     QAccessible::installFactory(factory);
 }
 

@@ -188,8 +188,8 @@ std::string findResourcePath(int argc, char** argv)
 
 int applicationMain(int argc, char** argv, const ClassRegistry& classes)
 {
-    installAccessibility();
     QApplication qtApplication(argc, argv);
+    installAccessibility();
     // Qt takes the user's locale for the C library; numbers are read and written with "."
     std::setlocale(LC_NUMERIC, "C");
     QCoreApplication::setApplicationName(QStringLiteral("Sweepgraph"));

@@ -1,6 +1,7 @@
 #include "RunLoop.h"
 
 #include <QElapsedTimer>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 
@@ -10,6 +11,11 @@
 #include <cstdlib>
 #include <cmath>
 #include <thread>
+
+#ifdef __linux__
+#include <sys/timerfd.h>
+#include <unistd.h>
+#endif
 
 namespace platform {
 namespace {
@@ -46,26 +52,82 @@ bool later(const auto& a, const auto& b)
 } // namespace
 
 // Wakes the real-time loop through Qt's event loop when the earliest item falls due.
+//
+// Qt's timers count whole milliseconds, and the GLib event loop that Qt runs on here rounds its
+// wait up to the next millisecond, so a timer wakes the loop up to a millisecond or two late: too
+// coarse for a 20 ms sweep. On Linux the loop waits on a timerfd instead, which the event loop
+// polls like any other file and which fires to the microsecond; elsewhere, or when no timerfd
+// can be made, a precise QTimer does the job.
 class RunLoop::Waker {
 public:
     explicit Waker(RunLoop& loop)
     {
-        m_timer.setSingleShot(true);
-        m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [&loop] {
+        auto wake = [&loop] {
             loop.deliverDue(loop.now());
             loop.rearm();
-        });
+        };
+#ifdef __linux__
+        m_fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (m_fd >= 0) {
+            m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+            QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this, wake] {
+                std::uint64_t expirations = 0;
+                [[maybe_unused]] const auto got = ::read(m_fd, &expirations, sizeof expirations);
+                wake();
+            });
+            return;
+        }
+#endif
+        m_timer.setSingleShot(true);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, wake);
     }
+
+    ~Waker()
+    {
+#ifdef __linux__
+        m_notifier.reset();
+        if (m_fd >= 0)
+            ::close(m_fd);
+#endif
+    }
+
     void armFor(double seconds)
     {
+#ifdef __linux__
+        if (m_fd >= 0) {
+            // Rounded up, so that the loop never wakes before the item is due. Zero would disarm
+            // the timer: what is due now (or overdue) gets one nanosecond.
+            const auto ns = static_cast<long long>(std::clamp(std::ceil(seconds * 1e9), 1.0, 1e15));
+            itimerspec when{};
+            when.it_value.tv_sec = static_cast<time_t>(ns / 1000000000LL);
+            when.it_value.tv_nsec = static_cast<long>(ns % 1000000000LL);
+            ::timerfd_settime(m_fd, 0, &when, nullptr);
+            return;
+        }
+#endif
         const auto ms = static_cast<int>(std::clamp(std::ceil(seconds * 1000.0), 0.0, 2.0e9));
         m_timer.start(ms);
     }
-    void stop() { m_timer.stop(); }
+
+    void stop()
+    {
+#ifdef __linux__
+        if (m_fd >= 0) {
+            const itimerspec never{};
+            ::timerfd_settime(m_fd, 0, &never, nullptr);
+            return;
+        }
+#endif
+        m_timer.stop();
+    }
 
 private:
     QTimer m_timer;
+#ifdef __linux__
+    int m_fd = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+#endif
 };
 
 std::unique_ptr<RunLoop> RunLoop::realTime()
@@ -138,7 +200,7 @@ void RunLoop::deliverDue(double until)
         const double start = m_trace ? now() : 0.0;
         item.run();
         if (m_trace)
-            std::fprintf(m_trace, "%.6f %.6f %.6f %.6f\n", item.delay, item.due, start, now());
+            std::fprintf(m_trace, "%.17g %.6f %.6f %.6f\n", item.delay, item.due, start, now());
     }
 }
 

@@ -76,7 +76,8 @@ private:
     uint64_t m_nextSequence = 0;
     std::unique_ptr<Waker> m_waker;
     // With SWEEPGRAPH_TRACE_RUNLOOP=<file>, the real-time loop writes one line per delivery:
-    // requested delay, due time, start and end of the delivery, in seconds.
+    // requested delay, due time, start and end of the delivery, in seconds (the delay as it was
+    // requested, to the last bit: "%.17g"; the times to the microsecond).
     std::FILE* m_trace = nullptr;
 };
 

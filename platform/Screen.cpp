@@ -148,9 +148,30 @@ const View* frontmostFilling(const View& view)
     return &view;
 }
 
+// Where its frame puts it, the view lies wholly outside its superview: it is sliding out of sight
+// (or has gone), even while its picture still shows.
+bool leavingSight(const View& view)
+{
+    const View* superview = view.superview();
+    if (!superview)
+        return false;
+    const Rect f = view.frame();
+    const Rect b = superview->bounds();
+    return f.maxX() <= b.minX() || f.minX() >= b.maxX() || f.maxY() <= b.minY() || f.minY() >= b.maxY();
+}
+
+bool insideLeavingView(const QWidget* w, const QWidget* within)
+{
+    for (; w && w != within; w = w->parentWidget())
+        if (const ViewBacking* backing = ViewBacking::fromWidget(w); backing && leavingSight(backing->view()))
+            return true;
+    return false;
+}
+
 bool takesFocus(const QWidget* w, const QWidget* within)
 {
-    return w->isVisibleTo(within) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+    return w->isVisibleTo(within) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
+        && !insideLeavingView(w, within);
 }
 
 } // namespace
@@ -171,6 +192,9 @@ void Screen::moveFocusToFrontmostScreen()
     if (QWidget* current = QApplication::focusWidget()) {
         for (QWidget* w = current; w; w = w->parentWidget()) {
             const ViewBacking* backing = ViewBacking::fromWidget(w);
+            // Focus on a view that is sliding away belongs to no screen that is left behind.
+            if (backing && leavingSight(backing->view()))
+                break;
             if (backing && backing->view().superview() && fillsScreen(backing->view())) {
                 m_focusWhenLeft[&backing->view()] = current;
                 break;
@@ -191,6 +215,10 @@ void Screen::moveFocusToFrontmostScreen()
             }
         }
     }
+    // A screen that is one control, such as a list, takes the focus itself. It may still be
+    // hidden while it starts to slide in, so only its own state counts.
+    if (!target && !container->isHidden() && container->isEnabled() && (container->focusPolicy() & Qt::TabFocus))
+        target = container;
     if (!target)
         return;
     target->setFocus(Qt::OtherFocusReason);

@@ -76,7 +76,11 @@ void paintShape(const ShapeLayer& shape, QPainter& painter)
         pen.setCapStyle(shape.lineCap() == LineCap::Round    ? Qt::RoundCap
                         : shape.lineCap() == LineCap::Square ? Qt::SquareCap
                                                              : Qt::FlatCap);
-        pen.setJoinStyle(Qt::MiterJoin);
+        // A shape layer's default join: mitred up to a miter limit of 10 line widths (Qt counts
+        // from the corner's middle, so 5) and bevelled beyond, so that a sharp turn, such as the
+        // one where the curve starts and doubles back, grows no spike.
+        pen.setJoinStyle(Qt::SvgMiterJoin);
+        pen.setMiterLimit(5.0);
         painter.strokePath(path, pen);
     }
 }

@@ -1,0 +1,171 @@
+"""The constant C through its two controls, seen on the screen: dragging the slider writes C into
+the field with five decimals and redraws the graph; typing into the field moves the slider and
+redraws the graph; text that is not a number gives C = 0, a flat line along the middle.
+
+    scripts/headless-session.sh /usr/bin/python3 tests/e2e/test_constant_input.py build/sweepgraph
+"""
+
+import os
+import re
+import struct
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from harness import App, HarnessError, count_differences, text_of, value_of, wait_until  # noqa: E402
+
+# The graph view in window points: the main view starts at y = 20, the graph at (20, 36) in it.
+GRAPH = (20, 56, 280, 200)
+GRAPH_MIDDLE_ROW = GRAPH[1] + GRAPH[3] // 2
+BORDER = 4                      # the 3-point border and its anti-aliased edge
+GREY = (128, 128, 128)          # the curve's stroke
+WHITE = (255, 255, 255)
+MAIN_BACKGROUND = (236, 240, 245)
+C_MIN, C_MAX = -2.0, 2.0        # the slider's range
+SLIDER_STEPS = 10000            # the accessible value runs from 0 to this over the range
+# A redrawn curve changes far more than this many pixels of the graph; noise changes none.
+CURVE_CHANGED = 1500
+
+
+def f32(value):
+    return struct.unpack("f", struct.pack("f", value))[0]
+
+
+def slider_constant(position):
+    """The C a slider at the given step stands for, as the program computes it in floats."""
+    fraction = f32(f32(position) / f32(SLIDER_STEPS))
+    return f32(C_MIN + f32((C_MAX - C_MIN) * fraction))
+
+
+def check(condition, message):
+    if not condition:
+        raise HarnessError(message)
+
+
+def thumb_columns(app, slider_rect):
+    """The window x range of the slider's thumb: the columns where the control differs from the
+    background in the few rows above its groove, which only the thumb reaches into."""
+    x, y, w, h = slider_rect
+    top = int(y + h / 2) - 7
+    shot = app.screenshot(rect=(x, top, w, 4))
+    columns = {px for px, _, colour in shot.pixels()
+               if max(abs(a - b) for a, b in zip(colour, MAIN_BACKGROUND)) > 6}
+    check(columns, f"no slider thumb visible in rows {top} to {top + 3} (see {shot.path})")
+    check(max(columns) - min(columns) < 40, f"the slider thumb looks {max(columns) - min(columns)} points wide")
+    return x + min(columns), x + max(columns)
+
+
+def main():
+    with App() as app:
+        field = app.wait_for_main_screen(name="Constant C", role="text")
+        slider = app.find(name="Constant C slider", role="slider")
+        started = time.monotonic()
+        initial_text = text_of(field)
+        initial_position = value_of(slider)
+        check(initial_text == "1.00000", f"the field starts with {initial_text!r}, expected '1.00000'")
+
+        first = app.screenshot(rect=GRAPH)
+
+        # Drag the thumb to a fifth of the way along with real pointer events.
+        slider_rect = app.extents_in_window(slider)
+        left, right = thumb_columns(app, slider_rect)
+        thumb_width = right - left + 1
+        press = ((left + right) / 2, slider_rect[1] + slider_rect[3] / 2)
+        drop = (slider_rect[0] + 0.2 * slider_rect[2], press[1])
+        app.drag(press, drop, steps=12)
+        span = slider_rect[2] - thumb_width
+        implied = C_MIN + (C_MAX - C_MIN) * (drop[0] - (slider_rect[0] + thumb_width / 2)) / span
+
+        def settled():
+            # The field and the slider agree once the pointer has been released.
+            position, text = value_of(slider), text_of(field)
+            if position == initial_position or text == initial_text:
+                return None
+            position = int(round(position))
+            # The slider's step may round either way when the value is written back to it.
+            candidates = {"%0.5f" % slider_constant(p) for p in (position - 1, position, position + 1)}
+            if text not in candidates or abs(float(text) - implied) >= 0.15:
+                return None
+            return position, text
+
+        try:
+            position, text = wait_until(settled, 5, f"the field to show the value of the slider dragged "
+                                                    f"to where C is about {implied:.2f}")
+        except HarnessError as error:
+            raise HarnessError(f"{error}; the slider is at step {value_of(slider)} and the field shows "
+                               f"{text_of(field)!r}") from None
+        check(re.fullmatch(r"-?\d\.\d{5}", text), f"after the drag the field shows {text!r}, not '%0.5f'")
+
+        second = app.wait_for_picture(
+            lambda shot: count_differences(first, shot, tolerance=40) > CURVE_CHANGED,
+            "the graph to be redrawn after the drag", timeout=3, rect=GRAPH)
+        dragged_changes = count_differences(first, second, tolerance=40)
+
+        # Type a value: the slider follows and the graph is redrawn.
+        app.click_accessible(field)
+        app.key("ctrl+a")
+        app.type_text("-1.5")
+        app.key("Return")
+        wait_until(lambda: text_of(field) == "-1.5", 5, "the field to read '-1.5'")
+        typed_step = SLIDER_STEPS * (-1.5 - C_MIN) / (C_MAX - C_MIN)
+        wait_until(lambda: abs(value_of(slider) - typed_step) <= 1, 3, "the slider to move to C = -1.5")
+        typed_position = int(round(value_of(slider)))
+        check(typed_position != position, "the slider did not move when -1.5 was typed")
+        third = app.wait_for_picture(
+            lambda shot: count_differences(second, shot, tolerance=40) > CURVE_CHANGED,
+            "the graph to be redrawn for C = -1.5", timeout=3, rect=GRAPH)
+        typed_changes = count_differences(second, third, tolerance=40)
+
+        # Text that is not a number counts as 0: the curve is a flat line along the middle.
+        app.click_accessible(field)
+        app.key("ctrl+a")
+        app.type_text("abc")
+        app.key("Return")
+        wait_until(lambda: text_of(field) == "abc", 5, "the field to read 'abc'")
+        wait_until(lambda: value_of(slider) == SLIDER_STEPS / 2, 3, "the slider to go to C = 0")
+
+        # The line runs along the middle from the left margin (10 points in) to the last sample
+        # (about 263 points in), so the middle row is blank just inside the border at both ends.
+        inner = (GRAPH[0] + BORDER, GRAPH[1] + BORDER, GRAPH[2] - 2 * BORDER, GRAPH[3] - 2 * BORDER)
+        line = (GRAPH[0] + 12, GRAPH_MIDDLE_ROW, 248, 1)
+        ends = [(GRAPH[0] + BORDER, GRAPH_MIDDLE_ROW - 2, 4, 4), (GRAPH[0] + 268, GRAPH_MIDDLE_ROW - 2, 8, 4)]
+        band = (GRAPH_MIDDLE_ROW - 6, GRAPH_MIDDLE_ROW + 6)
+
+        def flat(shot):
+            grey = shot.count_matching(GREY, rect=_shift(line), tolerance=40)
+            blank_ends = all(shot.count_matching(WHITE, rect=_shift(end)) == end[2] * end[3] for end in ends)
+            white = 0
+            total = 0
+            for _, y, colour in shot.pixels(_shift(inner)):
+                if band[0] <= y + GRAPH[1] <= band[1]:
+                    continue
+                total += 1
+                white += colour == WHITE
+            return grey >= 0.95 * line[2] and blank_ends and white >= 0.99 * total
+
+        try:
+            app.wait_for_picture(flat, "a flat grey line along the middle of a white graph",
+                                 timeout=3, rect=GRAPH)
+        except HarnessError:
+            shot = app.screenshot(rect=GRAPH)
+            grey = shot.count_matching(GREY, rect=_shift(line), tolerance=40)
+            raise HarnessError(f"for 'abc' the graph is not a flat middle line from margin to margin: "
+                               f"{grey} of {line[2]} middle-row pixels are grey (see {shot.path})") from None
+
+        print(f"constant input: drag -> {text} (slider step {position}, {dragged_changes} pixels changed), "
+              f"typed -1.5 -> slider step {typed_position} ({typed_changes} pixels changed), "
+              f"'abc' -> flat line; {time.monotonic() - started:.1f} s of checks")
+
+
+def _shift(rect):
+    """A window rectangle in the coordinates of a screenshot of GRAPH."""
+    return (rect[0] - GRAPH[0], rect[1] - GRAPH[1], rect[2], rect[3])
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except HarnessError as error:
+        print(f"FAIL: {error}", file=sys.stderr)
+        sys.exit(1)

@@ -1,0 +1,156 @@
+"""The values panel as a user and a screen reader meet it: the Values button slides it up, its
+rows read the values of C·x·sin(x) for the C in the field, scrolling brings later rows, the
+keyboard focus goes into the panel and back out so that a screen reader follows, and Done
+slides it away.
+
+    scripts/headless-session.sh /usr/bin/python3 tests/e2e/test_values_panel.py build/sweepgraph
+"""
+
+import math
+import os
+import re
+import struct
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from harness import App, HarnessError, states_of, text_of, wait_until  # noqa: E402
+
+ROWS = 100
+ROW_HEIGHT = 44
+PANEL_TOP = 20                  # the panel's top edge in window points once it is up
+DONE_TOP = PANEL_TOP + 7        # where the Done button sits in the panel
+TABLE_NAME = "Values of C times x times sine x"
+SENTENCE = re.compile(r"f of (-?\d+\.\d\d) equals (-?\d+\.\d\d)")
+
+
+def f32(value):
+    return struct.unpack("f", struct.pack("f", value))[0]
+
+
+def expected_row(row, c):
+    """(point text, value text, sentence) of a row, computed step by step as the program does."""
+    a = float(row)
+    a = a / 100.0
+    a = a * 4.0
+    a = a * math.pi
+    a = a - 2.0 * math.pi
+    x = f32(a)
+    p = f32(x * c)              # a float product: exact in double, then rounded to float
+    v = f32(p * math.sin(x))
+    return "f(%.2f) = " % x, "%0.5f" % v, "f of %.2f equals %.2f" % (x, v)
+
+
+def row_of_point(point):
+    """The row whose x shows as point (two decimals); neighbouring rows lie 0.126 apart."""
+    return int(round((point + 2.0 * math.pi) * ROWS / (4.0 * math.pi)))
+
+
+def check(condition, message):
+    if not condition:
+        raise HarnessError(message)
+
+
+def showing(acc):
+    return "showing" in states_of(acc)
+
+
+def visible_rows(app, table):
+    """[(row, list item)] of the rows shown inside the table, top to bottom."""
+    _, top, _, height = app.extents_in_window(table)
+    items = []
+    for item in app.find_all(role="list item", root=table, where=showing):
+        _, y, _, h = app.extents_in_window(item)
+        if y >= top - 1 and y + h <= top + height + 1:
+            items.append((y, item))
+    items.sort(key=lambda pair: pair[0])
+    rows = []
+    for _, item in items:
+        match = SENTENCE.fullmatch(item.name or "")
+        check(match, f"a row of the table reads {item.name!r}, not 'f of X equals Y'")
+        rows.append((row_of_point(float(match.group(1))), item))
+    return rows
+
+
+def check_rows(app, rows, c):
+    """Every row's sentence and its two labels read what the row and C give."""
+    numbers = [row for row, _ in rows]
+    check(numbers == list(range(numbers[0], numbers[0] + len(numbers))),
+          f"the rows shown are not consecutive: {numbers}")
+    tops = [app.extents_in_window(item)[1] for _, item in rows]
+    check(all(b - a == ROW_HEIGHT for a, b in zip(tops, tops[1:])),
+          f"the rows are not {ROW_HEIGHT} points apart: their tops are at {tops}")
+    for row, item in rows:
+        point, value, sentence = expected_row(row, c)
+        check(item.name == sentence, f"row {row} reads {item.name!r}, expected {sentence!r}")
+        labels = sorted((app.extents_in_window(item.getChildAtIndex(i))[0], item.getChildAtIndex(i))
+                        for i in range(item.childCount))
+        texts = [label.name for _, label in labels if label.getRoleName() == "label"]
+        check(texts == [point, value], f"row {row} shows the labels {texts}, expected {[point, value]}")
+
+
+def main():
+    with App() as app:
+        values = app.wait_for_main_screen(name="Show table of values", role="push button")
+        started = time.monotonic()
+        field = app.find(name="Constant C", role="text")
+        check(text_of(field) == "1.00000", f"the field starts with {text_of(field)!r}")
+        c = f32(1.0)
+
+        # Open: the panel slides up and the keyboard focus follows it in.
+        with app.listen(["focus:"]) as log:
+            clicked = time.monotonic()
+            app.click_accessible(values)
+            focus_in = log.wait_for(lambda e: e.time >= clicked and e.source_name in (TABLE_NAME, "Done"),
+                                    "the focus to move into the values panel", timeout=3)
+        done = app.find(name="Done", role="push button", where=showing)
+        wait_until(lambda: app.extents_in_window(done)[1] == DONE_TOP, 3, "the panel to finish sliding up")
+        opened = time.monotonic() - clicked
+        table = app.find(name=TABLE_NAME, where=showing)
+
+        rows = visible_rows(app, table)
+        check(len(rows) >= 9, f"only {len(rows)} rows show in the open panel")
+        check(rows[0][0] == 0, f"the open panel starts at row {rows[0][0]}, not at row 0")
+        check_rows(app, rows, c)
+        first_rows = (rows[0][0], rows[-1][0])
+
+        # Scroll with the mouse wheel: later rows come into view, built for the same C.
+        x, y, w, h = app.extents_in_window(table)
+        app.click(x + w / 2, y + h / 2, button=5, repeat=8)
+
+        def scrolled_down():
+            rows = visible_rows(app, table)
+            return rows if rows and rows[0][0] >= 20 else None
+        rows = wait_until(scrolled_down, 5, "rows from 20 on to scroll into view")
+        check_rows(app, rows, c)
+        scrolled_rows = (rows[0][0], rows[-1][0])
+
+        # Close: the panel slides away, its rows stop showing, the focus goes back to the main screen.
+        with app.listen(["focus:"]) as log:
+            clicked = time.monotonic()
+            app.click_accessible(done)
+            # Back to where it was when the panel opened: the Values button that was clicked.
+            focus_out = log.wait_for(lambda e: e.time >= clicked and e.source_name == values.name,
+                                     "the focus to come back to the Values button", timeout=3)
+        wait_until(lambda: not app.find_all(role="list item", where=showing), 3,
+                   "the rows to stop showing once the panel is closed")
+        check(not app.find_all(name="Done", where=showing), "the Done button still shows after closing")
+        try:
+            wait_until(lambda: showing(values), 3, "the Values button to show again after closing")
+        except HarnessError as error:
+            raise HarnessError(f"{error}; its states: {sorted(states_of(values))}") from None
+
+        print(f"values panel: up in {opened:.2f} s, focus in to [{focus_in.source_role}] "
+              f"{focus_in.source_name!r}; rows {first_rows[0]}-{first_rows[1]} and, after scrolling, "
+              f"{scrolled_rows[0]}-{scrolled_rows[1]} read right for C = 1; focus back to "
+              f"[{focus_out.source_role}] {focus_out.source_name!r} "
+              f"{focus_out.time - clicked:.2f} s after Done; {time.monotonic() - started:.1f} s of checks")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except HarnessError as error:
+        print(f"FAIL: {error}", file=sys.stderr)
+        sys.exit(1)
