@@ -34,8 +34,9 @@ else
   status=1
 fi
 
-total=$(grep -hoE 'tests passed, [0-9]+ tests failed out of [0-9]+' "$logdir/main.log" "$logdir/asan.log" 2>/dev/null \
-        | awk '{t+=$7} END {print t+0}')
+# ctest closes each run with "N% tests passed, F tests failed out of T".
+total=$(grep -hoE 'tests failed out of [0-9]+' "$logdir/main.log" "$logdir/asan.log" 2>/dev/null \
+        | awk '{t+=$NF} END {print t+0}')
 failed=$(grep -hoE '[0-9]+ tests failed out of' "$logdir/main.log" "$logdir/asan.log" 2>/dev/null \
         | awk '{f+=$1} END {print f+0}')
 echo
