@@ -2,11 +2,14 @@
 
 const platform::Bindings<info>& info::bindings()
 {
-    static const platform::Bindings<info> table{{}, {platform::action("back:", &info::back)}};
+    static const platform::Bindings<info> table {{}, {platform::action("back:", &info::back)}};
     return table;
 }
 
-info::info() : platform::ViewController() {}
+info::info()
+    : platform::ViewController()
+{
+}
 
 info::~info() = default;
 

@@ -1,8 +1,8 @@
 #include "AppDelegate.h"
 #include "GraphingView.h"
-#include "platform/InterfaceFile.h"
 #include "ViewController.h"
 #include "info.h"
+#include "platform/InterfaceFile.h"
 
 int main(int argc, char* argv[])
 {

@@ -1,14 +1,14 @@
 #include "AppDelegate.h"
 
-#include "platform/RunLoop.h"
 #include "ViewController.h"
+#include "platform/RunLoop.h"
 #include "platform/Window.h"
 
 const platform::Bindings<AppDelegate>& AppDelegate::bindings()
 {
-    static const platform::Bindings<AppDelegate> table{
+    static const platform::Bindings<AppDelegate> table {
         {platform::outlet("window", &AppDelegate::window),
-         platform::outlet("viewController", &AppDelegate::viewController)},
+            platform::outlet("viewController", &AppDelegate::viewController)},
         {}};
     return table;
 }

@@ -81,10 +81,7 @@ void GraphingView::awakeFromNib()
     setNeedsDisplay();
 }
 
-void GraphingView::drawRect(const platform::Rect&)
-{
-    platform::Color::whiteColor().set();
-}
+void GraphingView::drawRect(const platform::Rect&) { platform::Color::whiteColor().set(); }
 
 // ---- accessibility ----
 
@@ -130,10 +127,7 @@ const std::vector<std::unique_ptr<platform::AccessibilityElement>>& GraphingView
 
 bool GraphingView::isAccessibilityElement() const { return false; }
 
-long GraphingView::accessibilityElementCount()
-{
-    return static_cast<long>(_accessibilityChildren().size());
-}
+long GraphingView::accessibilityElementCount() { return static_cast<long>(_accessibilityChildren().size()); }
 
 platform::Object* GraphingView::accessibilityElementAtIndex(long index)
 {

@@ -45,7 +45,7 @@ TabularDataCell::Texts TabularDataCell::textsForRow(int row, float c)
     const float v = static_cast<float>(static_cast<double>(p) * s);
     const double value = static_cast<double>(v);
     return {x, v, platform::format("f(%.2f) = ", static_cast<double>(x)), shownValue(value),
-            platform::format("f of %.2f equals ", static_cast<double>(x)) + spokenValue(value)};
+        platform::format("f of %.2f equals ", static_cast<double>(x)) + spokenValue(value)};
 }
 
 TabularDataCell::TabularDataCell(platform::TableViewCellStyle style, const char* reuseIdentifier)

@@ -12,8 +12,8 @@ public:
     struct Texts {
         float x;
         float value;
-        std::string point;    // "f(x) = "
-        std::string shown;    // the value to five decimals
+        std::string point; // "f(x) = "
+        std::string shown; // the value to five decimals
         std::string sentence; // what a screen reader says for the row
     };
     static Texts textsForRow(int row, float formulaConstant);

@@ -1,11 +1,11 @@
 #include "ViewController.h"
 
-#include "platform/Application.h"
 #include "GraphingView.h"
-#include "platform/RunLoop.h"
-#include "platform/Strings.h"
 #include "TabularDataCell.h"
 #include "info.h"
+#include "platform/Application.h"
+#include "platform/RunLoop.h"
+#include "platform/Strings.h"
 
 namespace {
 
@@ -26,26 +26,24 @@ const platform::Bindings<ViewController>& ViewController::bindings()
 {
     using platform::action;
     using platform::outlet;
-    static const platform::Bindings<ViewController> table{
+    static const platform::Bindings<ViewController> table {
         {outlet("graphingView", &ViewController::graphingView),
-         outlet("valueField", &ViewController::valueField),
-         outlet("slider", &ViewController::slider),
-         outlet("resultLabel", &ViewController::resultLabel),
-         outlet("stopWatch", &ViewController::stopWatch),
-         outlet("stopWatch2", &ViewController::stopWatch2),
-         outlet("labelgreen", &ViewController::labelgreen),
-         outlet("labelred", &ViewController::labelred),
-         outlet("tabularDataView", &ViewController::tabularDataView),
-         outlet("tabularDataTableView", &ViewController::tabularDataTableView),
-         outlet("tabularNavigationBar", &ViewController::tabularNavigationBar),
-         outlet("mover", &ViewController::mover)},
+            outlet("valueField", &ViewController::valueField), outlet("slider", &ViewController::slider),
+            outlet("resultLabel", &ViewController::resultLabel),
+            outlet("stopWatch", &ViewController::stopWatch),
+            outlet("stopWatch2", &ViewController::stopWatch2),
+            outlet("labelgreen", &ViewController::labelgreen), outlet("labelred", &ViewController::labelred),
+            outlet("tabularDataView", &ViewController::tabularDataView),
+            outlet("tabularDataTableView", &ViewController::tabularDataTableView),
+            outlet("tabularNavigationBar", &ViewController::tabularNavigationBar),
+            outlet("mover", &ViewController::mover)},
         {action("sliderWasChanged:", &ViewController::sliderWasChanged),
-         action("textFieldChanged:", &ViewController::textFieldChanged),
-         action("stopWatchButtonWasPressed:", &ViewController::stopWatchButtonWasPressed),
-         action("stopWatchButtonWasPressed2:", &ViewController::stopWatchButtonWasPressed2),
-         action("tableButtonWasPressed:", &ViewController::tableButtonWasPressed),
-         action("doneButtonPressed", &ViewController::doneButtonPressed),
-         action("info:", &ViewController::info)}};
+            action("textFieldChanged:", &ViewController::textFieldChanged),
+            action("stopWatchButtonWasPressed:", &ViewController::stopWatchButtonWasPressed),
+            action("stopWatchButtonWasPressed2:", &ViewController::stopWatchButtonWasPressed2),
+            action("tableButtonWasPressed:", &ViewController::tableButtonWasPressed),
+            action("doneButtonPressed", &ViewController::doneButtonPressed),
+            action("info:", &ViewController::info)}};
     return table;
 }
 
@@ -113,8 +111,8 @@ void ViewController::_countdownValue()
     slider->setValue(value);
     valueField->setText(platform::format("%.5f", static_cast<double>(value)));
     updateGraphingView();
-    application()->runLoop().performAfterDelay(static_cast<double>(sweepPeriod),
-                                               [this] { _countdownValue(); });
+    application()->runLoop().performAfterDelay(
+        static_cast<double>(sweepPeriod), [this] { _countdownValue(); });
 }
 
 // ---- run and stop ----
@@ -149,8 +147,8 @@ void ViewController::stopWatchButtonWasPressed(platform::Object*)
     stopWatch->setHidden(true);
     stopWatch2->setHidden(false);
     stopWatch2->setEnabled(false);
-    app.runLoop().scheduleTimer(stopButtonLock,
-                                [this](platform::Timer& timer) { stopWatchButtonWasPressed3(&timer); });
+    app.runLoop().scheduleTimer(
+        stopButtonLock, [this](platform::Timer& timer) { stopWatchButtonWasPressed3(&timer); });
 
     const char* label = nullptr;
     if (stopWatchStateOn) {
@@ -175,8 +173,8 @@ void ViewController::stopWatchButtonWasPressed2(platform::Object*)
     stopWatch->setHidden(false);
     stopWatch2->setHidden(true);
     stopWatch->setEnabled(false);
-    app.runLoop().scheduleTimer(runButtonLock,
-                                [this](platform::Timer& timer) { stopWatchButtonWasPressed4(&timer); });
+    app.runLoop().scheduleTimer(
+        runButtonLock, [this](platform::Timer& timer) { stopWatchButtonWasPressed4(&timer); });
     slideMoverTo(moverStopCenterY);
     stopWatch->setAccessibilityLabel("Start animating graph");
 }
@@ -189,8 +187,8 @@ void ViewController::stopWatchButtonWasPressed4(platform::Timer*) { stopWatch->s
 
 long ViewController::tableViewNumberOfRowsInSection(platform::TableView*, long) { return rowCount; }
 
-std::unique_ptr<platform::TableViewCell>
-ViewController::tableViewCellForRowAtIndexPath(platform::TableView*, const platform::IndexPath& indexPath)
+std::unique_ptr<platform::TableViewCell> ViewController::tableViewCellForRowAtIndexPath(
+    platform::TableView*, const platform::IndexPath& indexPath)
 {
     auto cell = std::make_unique<TabularDataCell>(platform::TableViewCellStyle::Default, nullptr);
     cell->setFormulaConstant(platform::floatValue(valueField->text()));

@@ -45,8 +45,8 @@ public:
     void tableButtonWasPressed(platform::Object* sender);
     void doneButtonPressed();
     long tableViewNumberOfRowsInSection(platform::TableView* tableView, long section) override;
-    std::unique_ptr<platform::TableViewCell>
-    tableViewCellForRowAtIndexPath(platform::TableView* tableView, const platform::IndexPath& indexPath) override;
+    std::unique_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(
+        platform::TableView* tableView, const platform::IndexPath& indexPath) override;
 
     // The info screen.
     void info(platform::Object* sender);

@@ -40,7 +40,8 @@ class ViewAccessible;
 class ElementAccessible : public QAccessibleInterface {
 public:
     ElementAccessible(ViewAccessible* parent, AccessibilityElement* element)
-        : m_parent(parent), m_element(element)
+        : m_parent(parent)
+        , m_element(element)
     {
     }
 
@@ -59,7 +60,7 @@ public:
             return QString::fromStdString(m_element->accessibilityLabel());
         return {};
     }
-    void setText(QAccessible::Text, const QString&) override {}
+    void setText(QAccessible::Text, const QString&) override { }
     QRect rect() const override;
     QAccessible::Role role() const override
     {
@@ -82,7 +83,8 @@ private:
 class ViewAccessible : public QAccessibleWidget {
 public:
     explicit ViewAccessible(QWidget* widget)
-        : QAccessibleWidget(widget, QAccessible::Client), m_backing(ViewBacking::fromWidget(widget))
+        : QAccessibleWidget(widget, QAccessible::Client)
+        , m_backing(ViewBacking::fromWidget(widget))
     {
     }
 
@@ -100,7 +102,10 @@ public:
         return v && !v->isAccessibilityElement() && v->accessibilityElementCount() >= 0;
     }
 
-    bool isValid() const override { return QAccessibleWidget::isValid() && ViewBacking::fromWidget(widget()); }
+    bool isValid() const override
+    {
+        return QAccessibleWidget::isValid() && ViewBacking::fromWidget(widget());
+    }
 
     QAccessible::Role role() const override
     {
@@ -190,7 +195,10 @@ QWindow* ElementAccessible::window() const { return m_parent->window(); }
 
 QAccessibleInterface* ElementAccessible::parent() const { return m_parent; }
 
-QRect ElementAccessible::rect() const { return toGlobal(m_parent->hostWidget(), m_element->accessibilityFrame()); }
+QRect ElementAccessible::rect() const
+{
+    return toGlobal(m_parent->hostWidget(), m_element->accessibilityFrame());
+}
 
 QAccessibleInterface* factory(const QString&, QObject* object)
 {

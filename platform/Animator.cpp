@@ -1,8 +1,8 @@
 #include "Animator.h"
 
 #include "RunLoop.h"
-#include "ViewBacking_p.h"
 #include "View.h"
+#include "ViewBacking_p.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,12 +16,15 @@ Rect interpolate(const Rect& a, const Rect& b, double t)
         return static_cast<float>(static_cast<double>(x) + (static_cast<double>(y) - x) * t);
     };
     return {mix(a.minX(), b.minX()), mix(a.minY(), b.minY()), mix(a.width(), b.width()),
-            mix(a.height(), b.height())};
+        mix(a.height(), b.height())};
 }
 
 } // namespace
 
-Animator::Animator(RunLoop& runLoop) : m_runLoop(runLoop) {}
+Animator::Animator(RunLoop& runLoop)
+    : m_runLoop(runLoop)
+{
+}
 
 Animator::~Animator()
 {
@@ -80,8 +83,8 @@ void Animator::cancel(View& view)
 
 bool Animator::isAnimating(const View& view) const
 {
-    return std::any_of(m_running.begin(), m_running.end(),
-                       [&](const Animation& a) { return a.view == &view; });
+    return std::any_of(
+        m_running.begin(), m_running.end(), [&](const Animation& a) { return a.view == &view; });
 }
 
 double Animator::easeInEaseOut(double t)

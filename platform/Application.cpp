@@ -47,15 +47,15 @@ Settings readSettings(const std::string& resourcePath)
     settings.launchPicture = file.value("Application/LaunchPicture").toString().toStdString();
     settings.statusBarInitiallyHidden = file.value("Application/StatusBarHidden", true).toBool();
     if (settings.mainInterfaceFile.empty())
-        throw InterfaceError("settings file '" + shown
-                             + "' names no main interface file (Application/MainInterfaceFile)");
+        throw InterfaceError(
+            "settings file '" + shown + "' names no main interface file (Application/MainInterfaceFile)");
     if (settings.mainInterfaceFile.find_first_of("/\\") != std::string::npos
         || settings.mainInterfaceFile.find("..") != std::string::npos)
         throw InterfaceError("settings file '" + shown + "' names the main interface file '"
-                             + settings.mainInterfaceFile + "', which is not a plain file name");
+            + settings.mainInterfaceFile + "', which is not a plain file name");
     if (settings.launchPicture.empty())
-        throw InterfaceError("settings file '" + shown
-                             + "' names no launch picture (Application/LaunchPicture)");
+        throw InterfaceError(
+            "settings file '" + shown + "' names no launch picture (Application/LaunchPicture)");
     return settings;
 }
 
@@ -76,8 +76,11 @@ void flushToDisplay(QWidget* widget)
 } // namespace
 
 Application::Application(RunLoop& runLoop, const ClassRegistry& classes, std::string resourcePath)
-    : m_runLoop(runLoop), m_classes(classes), m_resourcePath(std::move(resourcePath)),
-      m_animator(std::make_unique<Animator>(runLoop)), m_screen(std::make_unique<Screen>(*this))
+    : m_runLoop(runLoop)
+    , m_classes(classes)
+    , m_resourcePath(std::move(resourcePath))
+    , m_animator(std::make_unique<Animator>(runLoop))
+    , m_screen(std::make_unique<Screen>(*this))
 {
     m_application = this;
 }
@@ -100,8 +103,8 @@ std::optional<std::string> Application::launch()
                                         .filePath(QString::fromStdString(settings.launchPicture));
         QPixmap picture;
         if (!picture.load(picturePath))
-            throw InterfaceError("launch picture '" + picturePath.toStdString()
-                                 + "' is missing or not a picture");
+            throw InterfaceError(
+                "launch picture '" + picturePath.toStdString() + "' is missing or not a picture");
 
         m_screen->setStatusStripHidden(settings.statusBarInitiallyHidden);
         m_screen->showLaunchPicture(picture);
@@ -173,11 +176,12 @@ std::string findResourcePath(int argc, char** argv)
     for (int i = 1; i + 1 < argc; ++i)
         if (std::string(argv[i]) == "--resources")
             return argv[i + 1];
-    if (const char* fromEnvironment = std::getenv("SWEEPGRAPH_RESOURCES"); fromEnvironment && *fromEnvironment)
+    if (const char* fromEnvironment = std::getenv("SWEEPGRAPH_RESOURCES");
+        fromEnvironment && *fromEnvironment)
         return fromEnvironment;
     const QDir appDir(QCoreApplication::applicationDirPath());
-    for (const QString& candidate : {QStringLiteral("resources"),
-                                     QStringLiteral("../share/sweepgraph/resources")}) {
+    for (const QString& candidate :
+        {QStringLiteral("resources"), QStringLiteral("../share/sweepgraph/resources")}) {
         if (QFileInfo(appDir.filePath(candidate)).isDir())
             return QDir::cleanPath(appDir.filePath(candidate)).toStdString();
     }

@@ -1,7 +1,7 @@
 #include "AudioPlayer.h"
 
-#include <QFile>
 #include <QAudioDevice>
+#include <QFile>
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
@@ -54,7 +54,10 @@ bool isPlayableWave(const std::string& path)
 // The sound output, present only when the machine has somewhere to play to.
 class AudioPlayer::Output {
 public:
-    explicit Output(const URL& url) { m_effect.setSource(QUrl::fromLocalFile(QString::fromStdString(url.path))); }
+    explicit Output(const URL& url)
+    {
+        m_effect.setSource(QUrl::fromLocalFile(QString::fromStdString(url.path)));
+    }
     QSoundEffect m_effect;
 };
 
@@ -65,7 +68,8 @@ std::unique_ptr<AudioPlayer> AudioPlayer::initWithContentsOfURL(const URL& url)
     return std::unique_ptr<AudioPlayer>(new AudioPlayer(url));
 }
 
-AudioPlayer::AudioPlayer(URL url) : m_url(std::move(url))
+AudioPlayer::AudioPlayer(URL url)
+    : m_url(std::move(url))
 {
     if (!QMediaDevices::audioOutputs().isEmpty())
         m_output = std::make_unique<Output>(m_url);
@@ -83,8 +87,8 @@ void AudioPlayer::setNumberOfLoops(long loops)
 {
     m_numberOfLoops = loops;
     if (m_output)
-        m_output->m_effect.setLoopCount(loops < 0 ? QSoundEffect::Infinite
-                                                  : static_cast<int>(std::min<long>(loops, 1 << 30) + 1));
+        m_output->m_effect.setLoopCount(
+            loops < 0 ? QSoundEffect::Infinite : static_cast<int>(std::min<long>(loops, 1 << 30) + 1));
 }
 
 void AudioPlayer::setVolume(float volume)

@@ -15,10 +15,13 @@
 namespace platform {
 namespace {
 
-template <class W>
-class NativeBacking : public ViewBacking {
+template <class W> class NativeBacking : public ViewBacking {
 public:
-    explicit NativeBacking(View& view, W* widget) : ViewBacking(view, widget), m_native(widget) {}
+    explicit NativeBacking(View& view, W* widget)
+        : ViewBacking(view, widget)
+        , m_native(widget)
+    {
+    }
     W* native() const { return m_native; }
 
     void setBackgroundColor(const QColor& color) override
@@ -33,11 +36,7 @@ private:
     W* m_native;
 };
 
-template <class W>
-W* nativeOf(const View& view)
-{
-    return static_cast<W*>(view.backing().widget());
-}
+template <class W> W* nativeOf(const View& view) { return static_cast<W*>(view.backing().widget()); }
 
 // ---- buttons ----
 
@@ -89,7 +88,8 @@ constexpr int sliderSteps = 10000;
 
 class SliderBacking : public NativeBacking<QSlider> {
 public:
-    explicit SliderBacking(Slider& slider) : NativeBacking(slider, new QSlider(Qt::Horizontal))
+    explicit SliderBacking(Slider& slider)
+        : NativeBacking(slider, new QSlider(Qt::Horizontal))
     {
         QSlider* s = native();
         s->setRange(0, sliderSteps);
@@ -100,8 +100,8 @@ public:
             if (m_settingPosition)
                 return;
             const float fraction = static_cast<float>(position) / static_cast<float>(sliderSteps);
-            slider.userMovedTo(slider.minimumValue()
-                               + (slider.maximumValue() - slider.minimumValue()) * fraction);
+            slider.userMovedTo(
+                slider.minimumValue() + (slider.maximumValue() - slider.minimumValue()) * fraction);
         });
     }
 
@@ -109,8 +109,7 @@ public:
     {
         int position = 0;
         if (maximum > minimum && std::isfinite(value))
-            position = static_cast<int>(
-                std::lround((value - minimum) / (maximum - minimum) * sliderSteps));
+            position = static_cast<int>(std::lround((value - minimum) / (maximum - minimum) * sliderSteps));
         m_settingPosition = true;
         native()->setValue(std::clamp(position, 0, sliderSteps));
         m_settingPosition = false;
@@ -129,14 +128,13 @@ public:
 
 class TextFieldBacking : public NativeBacking<QLineEdit> {
 public:
-    explicit TextFieldBacking(TextField& field) : NativeBacking(field, new LineEdit)
+    explicit TextFieldBacking(TextField& field)
+        : NativeBacking(field, new LineEdit)
     {
         QLineEdit* edit = native();
-        QObject::connect(edit, &QLineEdit::textEdited, edit, [&field](const QString&) {
-            field.sendActionsForControlEvents(ControlEvent::EditingChanged);
-        });
-        QObject::connect(edit, &QLineEdit::returnPressed, edit,
-                         [&field] { field.userPressedReturn(); });
+        QObject::connect(edit, &QLineEdit::textEdited, edit,
+            [&field](const QString&) { field.sendActionsForControlEvents(ControlEvent::EditingChanged); });
+        QObject::connect(edit, &QLineEdit::returnPressed, edit, [&field] { field.userPressedReturn(); });
     }
 };
 
@@ -144,7 +142,10 @@ public:
 
 class NavigationBarWidget : public QWidget {
 public:
-    explicit NavigationBarWidget(NavigationBar& bar) : m_bar(bar) {}
+    explicit NavigationBarWidget(NavigationBar& bar)
+        : m_bar(bar)
+    {
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -172,11 +173,20 @@ private:
 
 // ---- Control ----
 
-Control::Control() : Control(Rect{}) {}
+Control::Control()
+    : Control(Rect {})
+{
+}
 
-Control::Control(const Rect& frame) : View(frame) {}
+Control::Control(const Rect& frame)
+    : View(frame)
+{
+}
 
-Control::Control(std::unique_ptr<ViewBacking> backing) : View(std::move(backing)) {}
+Control::Control(std::unique_ptr<ViewBacking> backing)
+    : View(std::move(backing))
+{
+}
 
 void Control::setEnabled(bool enabled)
 {
@@ -200,7 +210,10 @@ void Control::sendActionsForControlEvents(ControlEvent event)
 
 // ---- Label ----
 
-Label::Label() : Label(Rect{}) {}
+Label::Label()
+    : Label(Rect {})
+{
+}
 
 Label::Label(const Rect& frame)
     : View(std::make_unique<NativeBacking<QLabel>>(*this, new QLabel))
@@ -243,23 +256,22 @@ void Label::setTextColor(const Color& color)
 
 void Label::setTextAlignment(TextAlignment alignment)
 {
-    nativeOf<QLabel>(*this)->setAlignment(
-        (alignment == TextAlignment::Center  ? Qt::AlignHCenter
-         : alignment == TextAlignment::Right ? Qt::AlignRight
-                                             : Qt::AlignLeft)
+    nativeOf<QLabel>(*this)->setAlignment((alignment == TextAlignment::Center         ? Qt::AlignHCenter
+                                                  : alignment == TextAlignment::Right ? Qt::AlignRight
+                                                                                      : Qt::AlignLeft)
         | Qt::AlignVCenter);
 }
 
 // ---- Button ----
 
 Button::Button(ButtonType type)
-    : Control(std::make_unique<NativeBacking<QPushButton>>(*this, makeButtonWidget(type))),
-      m_type(type)
+    : Control(std::make_unique<NativeBacking<QPushButton>>(*this, makeButtonWidget(type)))
+    , m_type(type)
 {
     QPushButton* button = nativeOf<QPushButton>(*this);
     button->setFocusPolicy(Qt::StrongFocus);
     QObject::connect(button, &QPushButton::clicked, button,
-                     [this] { sendActionsForControlEvents(ControlEvent::TouchUpInside); });
+        [this] { sendActionsForControlEvents(ControlEvent::TouchUpInside); });
 }
 
 std::string Button::title() const { return nativeOf<QPushButton>(*this)->text().toStdString(); }
@@ -273,9 +285,13 @@ void Button::setEnabled(bool enabled) { Control::setEnabled(enabled); }
 
 // ---- Slider ----
 
-Slider::Slider() : Slider(Rect{}) {}
+Slider::Slider()
+    : Slider(Rect {})
+{
+}
 
-Slider::Slider(const Rect& frame) : Control(std::make_unique<SliderBacking>(*this))
+Slider::Slider(const Rect& frame)
+    : Control(std::make_unique<SliderBacking>(*this))
 {
     setFrame(frame);
     refresh();
@@ -315,16 +331,17 @@ void Slider::userMovedTo(float value)
     sendActionsForControlEvents(ControlEvent::ValueChanged);
 }
 
-void Slider::refresh()
-{
-    static_cast<SliderBacking&>(backing()).showValue(m_value, m_minimum, m_maximum);
-}
+void Slider::refresh() { static_cast<SliderBacking&>(backing()).showValue(m_value, m_minimum, m_maximum); }
 
 // ---- TextField ----
 
-TextField::TextField() : TextField(Rect{}) {}
+TextField::TextField()
+    : TextField(Rect {})
+{
+}
 
-TextField::TextField(const Rect& frame) : Control(std::make_unique<TextFieldBacking>(*this))
+TextField::TextField(const Rect& frame)
+    : Control(std::make_unique<TextFieldBacking>(*this))
 {
     setFrame(frame);
 }

@@ -12,13 +12,16 @@
 namespace platform {
 
 FlipTransition::FlipTransition(QWidget* host, QPixmap from, QPixmap to, bool fromLeft)
-    : QWidget(host), m_from(std::move(from)), m_to(std::move(to)), m_fromLeft(fromLeft)
+    : QWidget(host)
+    , m_from(std::move(from))
+    , m_to(std::move(to))
+    , m_fromLeft(fromLeft)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
 void FlipTransition::run(RunLoop& runLoop, QWidget* host, const Rect& area, QPixmap from, QPixmap to,
-                         bool fromLeft, std::function<void()> done)
+    bool fromLeft, std::function<void()> done)
 {
     auto* flip = new FlipTransition(host, std::move(from), std::move(to), fromLeft);
     flip->setGeometry(toQRectF(area).toAlignedRect());
@@ -39,10 +42,11 @@ void FlipTransition::step(RunLoop& runLoop, double start, std::function<void()> 
         return;
     }
     QPointer<FlipTransition> self(this);
-    runLoop.performAfterDelay(Animator::frameInterval, [self, &runLoop, start, done = std::move(done)]() mutable {
-        if (self)
-            self->step(runLoop, start, std::move(done));
-    });
+    runLoop.performAfterDelay(
+        Animator::frameInterval, [self, &runLoop, start, done = std::move(done)]() mutable {
+            if (self)
+                self->step(runLoop, start, std::move(done));
+        });
 }
 
 void FlipTransition::paintEvent(QPaintEvent*)

@@ -19,8 +19,8 @@ public:
     static constexpr double duration = 0.75;
 
     // `fromLeft` turns the right edge towards the viewer first (the way back).
-    static void run(RunLoop& runLoop, QWidget* host, const Rect& area, QPixmap from, QPixmap to, bool fromLeft,
-                    std::function<void()> done);
+    static void run(RunLoop& runLoop, QWidget* host, const Rect& area, QPixmap from, QPixmap to,
+        bool fromLeft, std::function<void()> done);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -22,7 +22,10 @@ struct Rect {
 
     constexpr Rect() = default;
     constexpr Rect(float x, float y, float width, float height)
-        : origin{x, y}, size{width, height} {}
+        : origin {x, y}
+        , size {width, height}
+    {
+    }
 
     float minX() const { return origin.x; }
     float minY() const { return origin.y; }

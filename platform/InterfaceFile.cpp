@@ -49,15 +49,17 @@ constexpr const char* ownerName = "owner";
 struct Created {
     std::string name;
     std::string className;
-    Object* object;     // owned until handed on
-    QWidget* widget;    // the view's own widget, or a placeholder
+    Object* object; // owned until handed on
+    QWidget* widget; // the view's own widget, or a placeholder
     bool isPlaceholder; // not a view: the widget only stands for the object in the form
 };
 
 class Loader : public QUiLoader {
 public:
     Loader(const ClassRegistry& classes, std::vector<Created>& created, std::vector<std::string>& errors)
-        : m_classes(classes), m_created(created), m_errors(errors)
+        : m_classes(classes)
+        , m_created(created)
+        , m_errors(errors)
     {
     }
 
@@ -113,8 +115,8 @@ std::string trimmed(std::string s)
 }
 
 // "a=b; c=d" as pairs; malformed entries are reported.
-std::vector<std::pair<std::string, std::string>> parsePairs(const std::string& text,
-                                                            std::vector<std::string>& malformed)
+std::vector<std::pair<std::string, std::string>> parsePairs(
+    const std::string& text, std::vector<std::string>& malformed)
 {
     std::vector<std::pair<std::string, std::string>> pairs;
     size_t start = 0;
@@ -179,13 +181,14 @@ void applyViewProperties(View& view, QWidget* widget)
 
 } // namespace
 
-std::unique_ptr<InterfaceFile> InterfaceFile::load(Application& application, const std::string& name,
-                                                   Object& owner)
+std::unique_ptr<InterfaceFile> InterfaceFile::load(
+    Application& application, const std::string& name, Object& owner)
 {
     const QString path = QDir(QString::fromStdString(application.resourcePath()))
                              .filePath(QString::fromStdString(name) + QStringLiteral(".ui"));
     const std::string file = path.toStdString();
-    auto fail = [&](const std::string& why) { throw InterfaceError("interface file '" + file + "': " + why); };
+    auto fail
+        = [&](const std::string& why) { throw InterfaceError("interface file '" + file + "': " + why); };
 
     QFile input(path);
     if (!QFileInfo(path).isFile() || !input.open(QIODevice::ReadOnly))
@@ -197,8 +200,9 @@ std::unique_ptr<InterfaceFile> InterfaceFile::load(Application& application, con
     // Whatever goes wrong from here, the objects created so far are destroyed with `result`.
     auto adoptAll = [&] {
         for (auto& c : created)
-            if (c.object && std::find(result->m_topLevel.begin(), result->m_topLevel.end(), c.object)
-                                == result->m_topLevel.end()) {
+            if (c.object
+                && std::find(result->m_topLevel.begin(), result->m_topLevel.end(), c.object)
+                    == result->m_topLevel.end()) {
                 bool nested = false;
                 if (auto* v = dynamic_cast<View*>(c.object))
                     nested = v->superview() != nullptr;
@@ -235,7 +239,7 @@ std::unique_ptr<InterfaceFile> InterfaceFile::load(Application& application, con
         if (!view) {
             if (parent != root && c.object)
                 errors.push_back("object '" + c.name + "' of class '" + c.className
-                                 + "' is not a view and must stand at the top of the file");
+                    + "' is not a view and must stand at the top of the file");
             continue;
         }
         const Rect frame = fromQRect(c.widget->geometry());
@@ -276,14 +280,15 @@ std::unique_ptr<InterfaceFile> InterfaceFile::load(Application& application, con
                 applyViewProperties(*view, c.widget);
 
         std::vector<std::string> malformed;
-        for (const auto& [outletName, targetName] : parsePairs(stringProperty(c.widget, "outlets"), malformed)) {
+        for (const auto& [outletName, targetName] :
+            parsePairs(stringProperty(c.widget, "outlets"), malformed)) {
             Object* target = resolve(targetName);
             if (!target)
                 errors.push_back("outlet '" + outletName + "' of " + shownName + " names '" + targetName
-                                 + "', which the file does not have");
+                    + "', which the file does not have");
             else if (!object->setOutlet(outletName, target))
                 errors.push_back("outlet '" + outletName + "' of " + shownName
-                                 + " does not exist or cannot hold '" + targetName + "'");
+                    + " does not exist or cannot hold '" + targetName + "'");
         }
         for (const auto& entry : malformed)
             errors.push_back("outlets of " + shownName + " has the malformed entry '" + entry + "'");
@@ -298,11 +303,11 @@ std::unique_ptr<InterfaceFile> InterfaceFile::load(Application& application, con
             else if (!target)
                 errors.push_back("the target '" + targetName + "' of " + shownName + " is not in the file");
             else if (!target->respondsToAction(actionName))
-                errors.push_back("the target '" + targetName + "' of " + shownName
-                                 + " has no action '" + actionName + "'");
+                errors.push_back("the target '" + targetName + "' of " + shownName + " has no action '"
+                    + actionName + "'");
             else {
                 const ControlEvent event = dynamic_cast<Slider*>(control) ? ControlEvent::ValueChanged
-                    : dynamic_cast<TextField*>(control)                  ? ControlEvent::EditingChanged
+                    : dynamic_cast<TextField*>(control)                   ? ControlEvent::EditingChanged
                                                                           : ControlEvent::TouchUpInside;
                 control->addTarget(target, actionName, event);
             }
@@ -312,8 +317,8 @@ std::unique_ptr<InterfaceFile> InterfaceFile::load(Application& application, con
             auto* field = dynamic_cast<TextField*>(c.object);
             auto* delegate = dynamic_cast<TextFieldDelegate*>(resolve(delegateName));
             if (!field || !delegate)
-                errors.push_back("the delegate '" + delegateName + "' of " + shownName
-                                 + " is not a text field delegate");
+                errors.push_back(
+                    "the delegate '" + delegateName + "' of " + shownName + " is not a text field delegate");
             else
                 field->setDelegate(delegate);
         }
@@ -322,7 +327,7 @@ std::unique_ptr<InterfaceFile> InterfaceFile::load(Application& application, con
             auto* source = dynamic_cast<TableViewDataSource*>(resolve(sourceName));
             if (!table || !source)
                 errors.push_back("the data source '" + sourceName + "' of " + shownName
-                                 + " is not a table view data source");
+                    + " is not a table view data source");
             else
                 table->setDataSource(source);
         }
@@ -365,9 +370,6 @@ Object* InterfaceFile::object(const std::string& name) const
     return found == m_named.end() ? nullptr : found->second;
 }
 
-void InterfaceFile::release(Object* object)
-{
-    std::erase(m_topLevel, object);
-}
+void InterfaceFile::release(Object* object) { std::erase(m_topLevel, object); }
 
 } // namespace platform

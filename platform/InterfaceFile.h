@@ -21,8 +21,7 @@ public:
     // Registers the platform's own classes (View, Window, Label, Button, Slider, ...).
     ClassRegistry();
 
-    template <class T>
-    void add(const std::string& name)
+    template <class T> void add(const std::string& name)
     {
         m_factories[name] = [] { return std::make_unique<T>(); };
     }
@@ -55,8 +54,8 @@ class InterfaceFile {
 public:
     // Loads `<resourcePath>/<name>.ui` with `owner` as its owner, connects everything and calls
     // awakeFromNib on what it created. Throws InterfaceError.
-    static std::unique_ptr<InterfaceFile> load(Application& application, const std::string& name,
-                                               Object& owner);
+    static std::unique_ptr<InterfaceFile> load(
+        Application& application, const std::string& name, Object& owner);
     ~InterfaceFile();
 
     const std::vector<Object*>& topLevelObjects() const { return m_topLevel; }

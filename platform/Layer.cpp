@@ -88,8 +88,7 @@ Rect ShapeLayer::strokeBounds() const
     const Rect box = m_path.boundingBox();
     // Round caps and miter joins reach past the points; allow a generous margin.
     const float margin = std::max(1.0f, m_lineWidth) * 2.0f + 2.0f;
-    return {box.minX() - margin, box.minY() - margin, box.width() + 2 * margin,
-            box.height() + 2 * margin};
+    return {box.minX() - margin, box.minY() - margin, box.width() + 2 * margin, box.height() + 2 * margin};
 }
 
 void ShapeLayer::setNeedsDisplay()
@@ -97,7 +96,7 @@ void ShapeLayer::setNeedsDisplay()
     const Rect now = strokeBounds();
     const Rect dirty = unite(m_drawnBounds, now);
     m_drawnBounds = now;
-    requestDisplay(dirty.width() > 0.0f || dirty.height() > 0.0f ? dirty : Rect{});
+    requestDisplay(dirty.width() > 0.0f || dirty.height() > 0.0f ? dirty : Rect {});
 }
 
 } // namespace platform

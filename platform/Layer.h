@@ -62,7 +62,10 @@ public:
 
     // Platform use: the owning view is told when the layer tree wants drawing, with the area
     // to redraw in the view's coordinates (an empty rectangle means everything).
-    void setDisplayHandler(std::function<void(const Rect&)> handler) { m_displayHandler = std::move(handler); }
+    void setDisplayHandler(std::function<void(const Rect&)> handler)
+    {
+        m_displayHandler = std::move(handler);
+    }
 
 protected:
     void requestDisplay(const Rect& area);

@@ -31,7 +31,7 @@ public:
     virtual bool performAction(std::string_view selector, Object* sender);
 
     // Called once the interface file that created the object has been loaded and connected.
-    virtual void awakeFromNib() {}
+    virtual void awakeFromNib() { }
 
     // The application this object belongs to, or nullptr while it belongs to none yet.
     virtual Application* application() const;
@@ -46,52 +46,48 @@ protected:
 //     static const platform::Bindings<Foo> bindings{
 //         {platform::outlet("bar", &Foo::bar)},
 //         {platform::action("baz:", &Foo::baz)}};
-template <class T>
-struct OutletBinding {
+template <class T> struct OutletBinding {
     std::string name;
     std::function<bool(T&, Object*)> connect;
     std::function<bool(const T&)> isConnected;
 };
 
-template <class T>
-struct ActionBinding {
+template <class T> struct ActionBinding {
     std::string selector;
     std::function<void(T&, Object*)> perform;
 };
 
-template <class T, class Target>
-OutletBinding<T> outlet(std::string name, Target* T::*field)
+template <class T, class Target> OutletBinding<T> outlet(std::string name, Target* T::*field)
 {
     return {std::move(name),
-            [field](T& self, Object* value) {
-                auto* target = dynamic_cast<Target*>(value);
-                if (value && !target)
-                    return false;
-                self.*field = target;
-                return true;
-            },
-            [field](const T& self) { return self.*field != nullptr; }};
+        [field](T& self, Object* value) {
+            auto* target = dynamic_cast<Target*>(value);
+            if (value && !target)
+                return false;
+            self.*field = target;
+            return true;
+        },
+        [field](const T& self) { return self.*field != nullptr; }};
 }
 
-template <class T, class Sender>
-ActionBinding<T> action(std::string selector, void (T::*method)(Sender*))
+template <class T, class Sender> ActionBinding<T> action(std::string selector, void (T::*method)(Sender*))
 {
-    return {std::move(selector), [method](T& self, Object* sender) {
-                (self.*method)(dynamic_cast<Sender*>(sender));
-            }};
+    return {std::move(selector),
+        [method](T& self, Object* sender) { (self.*method)(dynamic_cast<Sender*>(sender)); }};
 }
 
-template <class T>
-ActionBinding<T> action(std::string selector, void (T::*method)())
+template <class T> ActionBinding<T> action(std::string selector, void (T::*method)())
 {
     return {std::move(selector), [method](T& self, Object*) { (self.*method)(); }};
 }
 
-template <class T>
-class Bindings {
+template <class T> class Bindings {
 public:
     Bindings(std::vector<OutletBinding<T>> outlets, std::vector<ActionBinding<T>> actions)
-        : m_outlets(std::move(outlets)), m_actions(std::move(actions)) {}
+        : m_outlets(std::move(outlets))
+        , m_actions(std::move(actions))
+    {
+    }
 
     bool setOutlet(T& self, std::string_view name, Object* value) const
     {
@@ -130,29 +126,28 @@ private:
 
 // Implements Object's four binding hooks in a class from its Bindings table, falling back on
 // the base class `Base` for names the table does not know.
-#define PLATFORM_BINDINGS(Class, Base)                                                            \
-public:                                                                                           \
-    bool setOutlet(std::string_view name, Object* value) override                                 \
-    {                                                                                             \
-        return bindings().setOutlet(*this, name, value) || Base::setOutlet(name, value);          \
-    }                                                                                             \
-    std::vector<std::string> unconnectedOutlets() const override                                  \
-    {                                                                                             \
-        auto names = Base::unconnectedOutlets();                                                  \
-        bindings().addUnconnected(*this, names);                                                  \
-        return names;                                                                             \
-    }                                                                                             \
-    bool respondsToAction(std::string_view selector) const override                               \
-    {                                                                                             \
-        return bindings().respondsToAction(selector) || Base::respondsToAction(selector);         \
-    }                                                                                             \
-    bool performAction(std::string_view selector, Object* sender) override                        \
-    {                                                                                             \
-        return bindings().performAction(*this, selector, sender)                                  \
-            || Base::performAction(selector, sender);                                             \
-    }                                                                                             \
-                                                                                                  \
-private:                                                                                          \
+#define PLATFORM_BINDINGS(Class, Base)                                                                       \
+public:                                                                                                      \
+    bool setOutlet(std::string_view name, Object* value) override                                            \
+    {                                                                                                        \
+        return bindings().setOutlet(*this, name, value) || Base::setOutlet(name, value);                     \
+    }                                                                                                        \
+    std::vector<std::string> unconnectedOutlets() const override                                             \
+    {                                                                                                        \
+        auto names = Base::unconnectedOutlets();                                                             \
+        bindings().addUnconnected(*this, names);                                                             \
+        return names;                                                                                        \
+    }                                                                                                        \
+    bool respondsToAction(std::string_view selector) const override                                          \
+    {                                                                                                        \
+        return bindings().respondsToAction(selector) || Base::respondsToAction(selector);                    \
+    }                                                                                                        \
+    bool performAction(std::string_view selector, Object* sender) override                                   \
+    {                                                                                                        \
+        return bindings().performAction(*this, selector, sender) || Base::performAction(selector, sender);   \
+    }                                                                                                        \
+                                                                                                             \
+private:                                                                                                     \
     static const platform::Bindings<Class>& bindings();
 
 } // namespace platform

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <thread>
 
 #ifdef __linux__
@@ -44,10 +44,7 @@ private:
     double m_now = 0.0;
 };
 
-bool later(const auto& a, const auto& b)
-{
-    return a.due != b.due ? a.due > b.due : a.sequence > b.sequence;
-}
+bool later(const auto& a, const auto& b) { return a.due != b.due ? a.due > b.due : a.sequence > b.sequence; }
 
 } // namespace
 
@@ -99,7 +96,7 @@ public:
             // Rounded up, so that the loop never wakes before the item is due. Zero would disarm
             // the timer: what is due now (or overdue) gets one nanosecond.
             const auto ns = static_cast<long long>(std::clamp(std::ceil(seconds * 1e9), 1.0, 1e15));
-            itimerspec when{};
+            itimerspec when {};
             when.it_value.tv_sec = static_cast<time_t>(ns / 1000000000LL);
             when.it_value.tv_nsec = static_cast<long>(ns % 1000000000LL);
             ::timerfd_settime(m_fd, 0, &when, nullptr);
@@ -114,7 +111,7 @@ public:
     {
 #ifdef __linux__
         if (m_fd >= 0) {
-            const itimerspec never{};
+            const itimerspec never {};
             ::timerfd_settime(m_fd, 0, &never, nullptr);
             return;
         }
@@ -141,7 +138,8 @@ std::unique_ptr<RunLoop> RunLoop::manual()
 }
 
 RunLoop::RunLoop(std::unique_ptr<Clock> clock, bool manual)
-    : m_clock(std::move(clock)), m_manual(manual)
+    : m_clock(std::move(clock))
+    , m_manual(manual)
 {
     if (!m_manual) {
         m_waker = std::make_unique<Waker>(*this);
@@ -191,7 +189,7 @@ void RunLoop::deliverDue(double until)
     // so that a chain of zero delays cannot starve input and drawing.
     const uint64_t scheduledBefore = m_nextSequence;
     while (!m_items.empty() && m_items.front().due <= until
-           && (m_manual || m_items.front().sequence < scheduledBefore)) {
+        && (m_manual || m_items.front().sequence < scheduledBefore)) {
         std::pop_heap(m_items.begin(), m_items.end(), heapOrder);
         Item item = std::move(m_items.back());
         m_items.pop_back();

@@ -84,7 +84,10 @@ private:
 // A one-shot timer as its target sees it. It fires once; nothing holds it afterwards.
 class Timer {
 public:
-    explicit Timer(double interval) : m_interval(interval) {}
+    explicit Timer(double interval)
+        : m_interval(interval)
+    {
+    }
     double timeInterval() const { return m_interval; }
 
 private:

@@ -12,7 +12,9 @@
 
 namespace platform {
 
-StatusStrip::StatusStrip(QWidget* parent) : QWidget(parent), m_minuteTimer(new QTimer(this))
+StatusStrip::StatusStrip(QWidget* parent)
+    : QWidget(parent)
+    , m_minuteTimer(new QTimer(this))
 {
     m_minuteTimer->setSingleShot(true);
     QObject::connect(m_minuteTimer, &QTimer::timeout, this, [this] {
@@ -48,15 +50,14 @@ void StatusStrip::paintEvent(QPaintEvent*)
     f.setPixelSize(12);
     f.setBold(true);
     p.setFont(f);
-    p.drawText(rect().adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
-               QStringLiteral("Sweepgraph"));
-    p.drawText(rect(), Qt::AlignCenter,
-               QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    p.drawText(rect().adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Sweepgraph"));
+    p.drawText(rect(), Qt::AlignCenter, QTime::currentTime().toString(QStringLiteral("HH:mm")));
 }
 
 Screen::Screen(Application&)
-    : m_widget(new QWidget), m_statusStrip(new StatusStrip(m_widget)),
-      m_launchPicture(new QLabel(m_widget))
+    : m_widget(new QWidget)
+    , m_statusStrip(new StatusStrip(m_widget))
+    , m_launchPicture(new QLabel(m_widget))
 {
     m_widget->setWindowTitle(QStringLiteral("Sweepgraph"));
     m_widget->setFixedSize(static_cast<int>(width), static_cast<int>(height));
@@ -135,8 +136,9 @@ bool fillsScreen(const View& view)
         return false;
     const Rect r = view.convertRectToScreen(view.bounds());
     const float centerX = Screen::width / 2.0f, centerY = Screen::height / 2.0f;
-    return r.width() >= Screen::width * 0.9f && r.height() >= (Screen::height - Screen::statusStripHeight) * 0.8f
-        && r.minX() <= centerX && r.maxX() >= centerX && r.minY() <= centerY && r.maxY() >= centerY;
+    return r.width() >= Screen::width * 0.9f
+        && r.height() >= (Screen::height - Screen::statusStripHeight) * 0.8f && r.minX() <= centerX
+        && r.maxX() >= centerX && r.minY() <= centerY && r.maxY() >= centerY;
 }
 
 const View* frontmostFilling(const View& view)
@@ -217,7 +219,8 @@ void Screen::moveFocusToFrontmostScreen()
     }
     // A screen that is one control, such as a list, takes the focus itself. It may still be
     // hidden while it starts to slide in, so only its own state counts.
-    if (!target && !container->isHidden() && container->isEnabled() && (container->focusPolicy() & Qt::TabFocus))
+    if (!target && !container->isHidden() && container->isEnabled()
+        && (container->focusPolicy() & Qt::TabFocus))
         target = container;
     if (!target)
         return;

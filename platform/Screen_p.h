@@ -76,7 +76,6 @@ private:
     Window* m_window = nullptr;
     bool m_statusStripHidden = true;
     std::map<const View*, QPointer<QWidget>> m_focusWhenLeft;
-
 };
 
 } // namespace platform

@@ -17,8 +17,9 @@ namespace platform {
 // ---- cell ----
 
 TableViewCell::TableViewCell(TableViewCellStyle style, const char* reuseIdentifier)
-    : View(Rect{0.0f, 0.0f, 320.0f, TableView::defaultRowHeight}), m_style(style),
-      m_reuseIdentifier(reuseIdentifier ? reuseIdentifier : "")
+    : View(Rect {0.0f, 0.0f, 320.0f, TableView::defaultRowHeight})
+    , m_style(style)
+    , m_reuseIdentifier(reuseIdentifier ? reuseIdentifier : "")
 {
     setBackgroundColor(Color::whiteColor());
 }
@@ -27,7 +28,8 @@ TableViewCell::TableViewCell(TableViewCellStyle style, const char* reuseIdentifi
 
 class TableWidget : public QAbstractScrollArea {
 public:
-    explicit TableWidget(TableView& table) : m_table(table)
+    explicit TableWidget(TableView& table)
+        : m_table(table)
     {
         setFrameShape(QFrame::NoFrame);
         setFocusPolicy(Qt::StrongFocus);
@@ -55,7 +57,7 @@ public:
     }
 
 protected:
-    void scrollContentsBy(int, int) override {}
+    void scrollContentsBy(int, int) override { }
 
     void showEvent(QShowEvent* event) override
     {
@@ -101,16 +103,32 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override
     {
-        const float page = std::max(m_table.rowHeight(), static_cast<float>(viewport()->height()) - m_table.rowHeight());
+        const float page
+            = std::max(m_table.rowHeight(), static_cast<float>(viewport()->height()) - m_table.rowHeight());
         float offset = m_table.contentOffset();
         switch (event->key()) {
-        case Qt::Key_Down: offset += m_table.rowHeight(); break;
-        case Qt::Key_Up: offset -= m_table.rowHeight(); break;
-        case Qt::Key_PageDown: case Qt::Key_Space: offset += page; break;
-        case Qt::Key_PageUp: offset -= page; break;
-        case Qt::Key_Home: offset = 0.0f; break;
-        case Qt::Key_End: offset = m_table.maximumContentOffset(); break;
-        default: QAbstractScrollArea::keyPressEvent(event); return;
+        case Qt::Key_Down:
+            offset += m_table.rowHeight();
+            break;
+        case Qt::Key_Up:
+            offset -= m_table.rowHeight();
+            break;
+        case Qt::Key_PageDown:
+        case Qt::Key_Space:
+            offset += page;
+            break;
+        case Qt::Key_PageUp:
+            offset -= page;
+            break;
+        case Qt::Key_Home:
+            offset = 0.0f;
+            break;
+        case Qt::Key_End:
+            offset = m_table.maximumContentOffset();
+            break;
+        default:
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
         }
         m_table.setContentOffset(offset);
         event->accept();
@@ -134,7 +152,8 @@ protected:
         case QEvent::MouseMove:
             if (m_dragging) {
                 auto* e = static_cast<QMouseEvent*>(event);
-                m_table.setContentOffset(m_dragStartOffset - (static_cast<float>(e->position().y()) - m_dragStartY));
+                m_table.setContentOffset(
+                    m_dragStartOffset - (static_cast<float>(e->position().y()) - m_dragStartY));
                 return true;
             }
             break;
@@ -157,7 +176,11 @@ private:
 
 class TableBacking : public ViewBacking {
 public:
-    TableBacking(TableView& table, TableWidget* widget) : ViewBacking(table, widget), m_widget(widget) {}
+    TableBacking(TableView& table, TableWidget* widget)
+        : ViewBacking(table, widget)
+        , m_widget(widget)
+    {
+    }
     TableWidget* table() const { return m_widget; }
 
 private:
@@ -166,16 +189,16 @@ private:
 
 namespace {
 
-TableWidget* tableWidget(const TableView& view)
-{
-    return static_cast<TableBacking&>(view.backing()).table();
-}
+TableWidget* tableWidget(const TableView& view) { return static_cast<TableBacking&>(view.backing()).table(); }
 
 } // namespace
 
 // ---- table view ----
 
-TableView::TableView() : View(std::make_unique<TableBacking>(*this, new TableWidget(*this))) {}
+TableView::TableView()
+    : View(std::make_unique<TableBacking>(*this, new TableWidget(*this)))
+{
+}
 
 TableView::~TableView() = default;
 
@@ -235,8 +258,8 @@ std::pair<long, long> TableView::visibleRows() const
     if (m_rowCount <= 0 || frame().height() <= 0.0f)
         return {0, -1};
     const long first = std::clamp(static_cast<long>(std::floor(m_offset / m_rowHeight)), 0L, m_rowCount - 1);
-    const long last = std::clamp(static_cast<long>(std::ceil((m_offset + frame().height()) / m_rowHeight)) - 1,
-                                 first, m_rowCount - 1);
+    const long last = std::clamp(
+        static_cast<long>(std::ceil((m_offset + frame().height()) / m_rowHeight)) - 1, first, m_rowCount - 1);
     return {first, last};
 }
 
@@ -273,7 +296,8 @@ void TableView::layoutRows()
         if (auto found = m_cells.find(row); found != m_cells.end()) {
             cell = found->second;
         } else {
-            std::unique_ptr<TableViewCell> made = m_dataSource->tableViewCellForRowAtIndexPath(this, {0, row});
+            std::unique_ptr<TableViewCell> made
+                = m_dataSource->tableViewCellForRowAtIndexPath(this, {0, row});
             if (!made)
                 continue;
             cell = made.release();

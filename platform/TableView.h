@@ -36,8 +36,9 @@ class TableViewDataSource {
 public:
     virtual ~TableViewDataSource() = default;
     virtual long tableViewNumberOfRowsInSection(TableView* tableView, long section) = 0;
-    virtual std::unique_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView* tableView,
-                                                                          const IndexPath& indexPath) = 0;
+    virtual std::unique_ptr<TableViewCell> tableViewCellForRowAtIndexPath(
+        TableView* tableView, const IndexPath& indexPath)
+        = 0;
 };
 
 // A scrolling list of rows in one section. It asks its data source for the number of rows and

@@ -6,9 +6,9 @@
 #include "ViewBacking_p.h"
 
 #include <QAccessible>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPaintEvent>
 #include <QVariant>
 
 #include <algorithm>
@@ -28,18 +28,15 @@ QRectF toQRectF(const Rect& r) { return QRectF(r.minX(), r.minY(), r.width(), r.
 Rect fromQRect(const QRect& r)
 {
     return {static_cast<float>(r.x()), static_cast<float>(r.y()), static_cast<float>(r.width()),
-            static_cast<float>(r.height())};
+        static_cast<float>(r.height())};
 }
 
-QColor toQColor(const Color& c)
-{
-    return QColor::fromRgbF(c.red, c.green, c.blue, c.alpha);
-}
+QColor toQColor(const Color& c) { return QColor::fromRgbF(c.red, c.green, c.blue, c.alpha); }
 
 Color fromQColor(const QColor& c)
 {
-    return {static_cast<float>(c.redF()), static_cast<float>(c.greenF()),
-            static_cast<float>(c.blueF()), static_cast<float>(c.alphaF())};
+    return {static_cast<float>(c.redF()), static_cast<float>(c.greenF()), static_cast<float>(c.blueF()),
+        static_cast<float>(c.alphaF())};
 }
 
 void Color::set() const
@@ -73,9 +70,9 @@ void paintShape(const ShapeLayer& shape, QPainter& painter)
         painter.fillPath(path, toQColor(shape.fillColor()));
     if (!shape.strokeColor().isClear() && shape.lineWidth() > 0.0f) {
         QPen pen(toQColor(shape.strokeColor()), shape.lineWidth());
-        pen.setCapStyle(shape.lineCap() == LineCap::Round    ? Qt::RoundCap
-                        : shape.lineCap() == LineCap::Square ? Qt::SquareCap
-                                                             : Qt::FlatCap);
+        pen.setCapStyle(shape.lineCap() == LineCap::Round ? Qt::RoundCap
+                : shape.lineCap() == LineCap::Square      ? Qt::SquareCap
+                                                          : Qt::FlatCap);
         // A shape layer's default join: mitred up to a miter limit of 10 line widths (Qt counts
         // from the corner's middle, so 5) and bevelled beyond, so that a sharp turn, such as the
         // one where the curve starts and doubles back, grows no spike.
@@ -134,7 +131,9 @@ void paintViewLayers(View& view, QPainter& painter)
 
 // ---- backing ----
 
-ViewBacking::ViewBacking(View& view, QWidget* widget) : m_view(view), m_widget(widget)
+ViewBacking::ViewBacking(View& view, QWidget* widget)
+    : m_view(view)
+    , m_widget(widget)
 {
     m_widget->setProperty(backingProperty, QVariant::fromValue(static_cast<void*>(this)));
     m_widget->hide();
@@ -243,7 +242,10 @@ void ViewBacking::setHidden(bool) { updateVisibility(); }
 
 void ViewBacking::setBackgroundColor(const QColor&) { m_widget->update(); }
 
-ViewWidget::ViewWidget(View& view) : m_view(view) {}
+ViewWidget::ViewWidget(View& view)
+    : m_view(view)
+{
+}
 
 void ViewWidget::paintEvent(QPaintEvent*)
 {
@@ -256,16 +258,21 @@ void ViewWidget::paintEvent(QPaintEvent*)
 
 // ---- view ----
 
-View::View() : View(Rect{}) {}
+View::View()
+    : View(Rect {})
+{
+}
 
-View::View(const Rect& frame) : View(std::unique_ptr<ViewBacking>())
+View::View(const Rect& frame)
+    : View(std::unique_ptr<ViewBacking>())
 {
     m_backing = std::make_unique<ViewBacking>(*this, new ViewWidget(*this));
     setFrame(frame);
 }
 
 View::View(std::unique_ptr<ViewBacking> backing)
-    : m_backing(std::move(backing)), m_layer(std::make_unique<Layer>())
+    : m_backing(std::move(backing))
+    , m_layer(std::make_unique<Layer>())
 {
     m_layer->setDisplayHandler([this](const Rect& area) { layerNeedsDisplay(area); });
 }
@@ -308,8 +315,8 @@ void View::setFrame(const Rect& frame)
 
 void View::setCenter(const Point& center)
 {
-    setFrame({center.x - m_frame.width() / 2.0f, center.y - m_frame.height() / 2.0f,
-              m_frame.width(), m_frame.height()});
+    setFrame({center.x - m_frame.width() / 2.0f, center.y - m_frame.height() / 2.0f, m_frame.width(),
+        m_frame.height()});
 }
 
 void View::setHidden(bool hidden)
@@ -360,7 +367,7 @@ bool View::isDescendantOf(const View* ancestor) const
 
 void View::setNeedsDisplay() { m_backing->update({}); }
 
-void View::drawRect(const Rect&) {}
+void View::drawRect(const Rect&) { }
 
 void View::layerNeedsDisplay(const Rect& area)
 {

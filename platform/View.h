@@ -114,7 +114,10 @@ private:
 // An element that a screen reader reads inside a container view, at a frame of its own.
 class AccessibilityElement : public Object {
 public:
-    explicit AccessibilityElement(View* container) : m_container(container) {}
+    explicit AccessibilityElement(View* container)
+        : m_container(container)
+    {
+    }
 
     View* accessibilityContainer() const { return m_container; }
     std::string accessibilityLabel() const { return m_label; }

@@ -53,7 +53,7 @@ public:
     virtual void attachToParent(QWidget* parent);
     virtual void setHidden(bool hidden);
     virtual void setBackgroundColor(const QColor& color);
-    virtual void accessibilityChanged() {}
+    virtual void accessibilityChanged() { }
 
     static ViewBacking* fromWidget(const QWidget* widget);
 

@@ -1,20 +1,23 @@
 #include "ViewController.h"
 
 #include "Application.h"
+#include "FlipTransition_p.h"
 #include "InterfaceFile.h"
 #include "RunLoop.h"
-#include "View.h"
-#include "FlipTransition_p.h"
 #include "Screen_p.h"
+#include "View.h"
 #include "ViewBacking_p.h"
 
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <typeinfo>
 
 namespace platform {
 
-ViewController::ViewController(std::string nibName) : m_nibName(std::move(nibName)) {}
+ViewController::ViewController(std::string nibName)
+    : m_nibName(std::move(nibName))
+{
+}
 
 ViewController::~ViewController()
 {
@@ -35,10 +38,7 @@ std::string ViewController::className() const
     return name;
 }
 
-std::string ViewController::nibName() const
-{
-    return m_nibName.empty() ? className() : m_nibName;
-}
+std::string ViewController::nibName() const { return m_nibName.empty() ? className() : m_nibName; }
 
 View* ViewController::view()
 {
@@ -84,15 +84,12 @@ std::vector<std::string> ViewController::unconnectedOutlets() const
 
 namespace {
 
-QPixmap pictureOf(View& view)
-{
-    return view.backing().widget()->grab();
-}
+QPixmap pictureOf(View& view) { return view.backing().widget()->grab(); }
 
 } // namespace
 
-void ViewController::presentModalViewControllerAnimated(std::unique_ptr<ViewController> controller,
-                                                        bool animated)
+void ViewController::presentModalViewControllerAnimated(
+    std::unique_ptr<ViewController> controller, bool animated)
 {
     if (!controller || m_presented)
         return;
@@ -115,7 +112,7 @@ void ViewController::presentModalViewControllerAnimated(std::unique_ptr<ViewCont
     };
     if (animated && app && m_presented->modalTransitionStyle() == ModalTransitionStyle::FlipHorizontal) {
         FlipTransition::run(app->runLoop(), host->backing().widget(), ownView->frame(), before,
-                            pictureOf(*presentedView), false, arrived);
+            pictureOf(*presentedView), false, arrived);
     } else {
         arrived();
     }
@@ -152,9 +149,10 @@ void ViewController::dismissModalViewControllerAnimated(bool animated)
         const Rect area = shown->frame();
         auto detached = shown->removeFromSuperview();
         m_presentedViewHolder = std::move(detached);
-        if (animated && ownView && m_presented->modalTransitionStyle() == ModalTransitionStyle::FlipHorizontal) {
-            FlipTransition::run(app->runLoop(), host->backing().widget(), area, before, pictureOf(*ownView), true,
-                                finish);
+        if (animated && ownView
+            && m_presented->modalTransitionStyle() == ModalTransitionStyle::FlipHorizontal) {
+            FlipTransition::run(
+                app->runLoop(), host->backing().widget(), area, before, pictureOf(*ownView), true, finish);
             return;
         }
     }

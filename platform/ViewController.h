@@ -22,9 +22,9 @@ public:
 
     View* view();
     bool isViewLoaded() const { return m_view != nullptr; }
-    virtual void viewDidLoad() {}
-    virtual void viewDidUnload() {}
-    virtual void didReceiveMemoryWarning() {}
+    virtual void viewDidLoad() { }
+    virtual void viewDidUnload() { }
+    virtual void didReceiveMemoryWarning() { }
 
     // The interface file the view comes from.
     std::string nibName() const;
@@ -35,8 +35,7 @@ public:
     void setModalTransitionStyle(ModalTransitionStyle style) { m_transitionStyle = style; }
 
     // Shows `controller` over this controller's screen; this controller holds it while shown.
-    void presentModalViewControllerAnimated(std::unique_ptr<ViewController> controller,
-                                            bool animated);
+    void presentModalViewControllerAnimated(std::unique_ptr<ViewController> controller, bool animated);
     // Asked of the presented controller, passes the request on to its presenter; asked of the
     // presenter, takes the presented screen away and destroys its controller.
     void dismissModalViewControllerAnimated(bool animated);

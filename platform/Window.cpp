@@ -4,9 +4,15 @@
 
 namespace platform {
 
-Window::Window() : Window(Rect{0.0f, 0.0f, 320.0f, 480.0f}) {}
+Window::Window()
+    : Window(Rect {0.0f, 0.0f, 320.0f, 480.0f})
+{
+}
 
-Window::Window(const Rect& frame) : View(frame) {}
+Window::Window(const Rect& frame)
+    : View(frame)
+{
+}
 
 void Window::makeKeyAndVisible()
 {

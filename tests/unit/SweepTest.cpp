@@ -40,7 +40,7 @@ protected:
     Step state() const
     {
         return {vc->valueField->text(), vc->graphingView->formulaConstant(), vc->slider->value(),
-                vc->stopWatchDirectionUp, runLoop->now()};
+            vc->stopWatchDirectionUp, runLoop->now()};
     }
 
     // The first tick at once, each further one after a period of virtual time.
@@ -70,20 +70,16 @@ struct SweepCase {
 
 const SweepCase sweepCases[] = {
     {"TurnsBeyondTheMaximum", 0.0f, 1.0f, "0.99000", true,
-     {"0.99500", "1.00000", "1.00500", "1.00000", "0.99500", "0.99000"},
-     {0.995f, 1.0f, 1.0f, 1.0f, 0.995f, 0.99f}},
+        {"0.99500", "1.00000", "1.00500", "1.00000", "0.99500", "0.99000"},
+        {0.995f, 1.0f, 1.0f, 1.0f, 0.995f, 0.99f}},
     {"TurnsBelowTheMinimum", 0.0f, 1.0f, "0.01000", false,
-     {"0.00500", "0.00000", "-0.00500", "0.00000", "0.00500"},
-     {0.005f, 0.0f, 0.0f, 0.0f, 0.005f}},
-    {"NoNumberStartsFromZero", 0.0f, 1.0f, "abc", false,
-     {"-0.00500", "0.00000", "0.00500"},
-     {0.0f, 0.0f, 0.005f}},
-    {"NoNumberBelowTheRangeWalksUp", 0.5f, 1.0f, "abc", false,
-     {"0.00500", "0.01000", "0.01500"},
-     {0.5f, 0.5f, 0.5f}},
-    {"FloatResolutionShowsFrom64", 0.0f, 100.0f, "63.99500", true,
-     {"64.00000", "64.00500", "64.00999"},
-     {64.0f, 64.005f, 64.00999f}},
+        {"0.00500", "0.00000", "-0.00500", "0.00000", "0.00500"}, {0.005f, 0.0f, 0.0f, 0.0f, 0.005f}},
+    {"NoNumberStartsFromZero", 0.0f, 1.0f, "abc", false, {"-0.00500", "0.00000", "0.00500"},
+        {0.0f, 0.0f, 0.005f}},
+    {"NoNumberBelowTheRangeWalksUp", 0.5f, 1.0f, "abc", false, {"0.00500", "0.01000", "0.01500"},
+        {0.5f, 0.5f, 0.5f}},
+    {"FloatResolutionShowsFrom64", 0.0f, 100.0f, "63.99500", true, {"64.00000", "64.00500", "64.00999"},
+        {64.0f, 64.005f, 64.00999f}},
 };
 
 TEST_F(Sweep, TextsAndGraphTickByTick)

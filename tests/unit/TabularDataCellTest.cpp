@@ -71,8 +71,8 @@ TEST(TabularDataCellTexts, SignsOfZeroValues)
         int row;
         bool negativeForPositiveZero;
     };
-    const ZeroCase rows[] = {{0, false}, {1, true},   {25, true},  {26, false},
-                             {50, false}, {74, false}, {75, true}, {99, true}};
+    const ZeroCase rows[]
+        = {{0, false}, {1, true}, {25, true}, {26, false}, {50, false}, {74, false}, {75, true}, {99, true}};
     for (const auto& r : rows) {
         for (const float c : {0.0f, -0.0f}) {
             const bool negative = std::signbit(c) ? !r.negativeForPositiveZero : r.negativeForPositiveZero;
@@ -157,8 +157,8 @@ TEST(TabularDataCell, NewCellHasTwoEmptyLabelsAtTheirPlaces)
     EXPECT_EQ(cell.label2->superview(), &cell);
     EXPECT_EQ(cell.subviews().size(), 2u);
 
-    EXPECT_EQ(cell.label1->frame(), (platform::Rect{5, 10, 100, 30}));
-    EXPECT_EQ(cell.label2->frame(), (platform::Rect{105, 10, 100, 30}));
+    EXPECT_EQ(cell.label1->frame(), (platform::Rect {5, 10, 100, 30}));
+    EXPECT_EQ(cell.label2->frame(), (platform::Rect {105, 10, 100, 30}));
     EXPECT_EQ(cell.label1->text(), "");
     EXPECT_EQ(cell.label2->text(), "");
     EXPECT_EQ(cell.accessibilityLabel(), "");

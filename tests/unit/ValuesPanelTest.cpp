@@ -43,8 +43,8 @@ protected:
 
     std::unique_ptr<TabularDataCell> builtCell(long row) const
     {
-        auto made = vc->tableViewCellForRowAtIndexPath(vc->tabularDataTableView,
-                                                       IndexPath::indexPathForRowInSection(row, 0));
+        auto made = vc->tableViewCellForRowAtIndexPath(
+            vc->tabularDataTableView, IndexPath::indexPathForRowInSection(row, 0));
         auto* cell = dynamic_cast<TabularDataCell*>(made.get());
         if (!cell)
             return nullptr;
@@ -113,7 +113,7 @@ TEST_F(ValuesPanel, TextThatIsNoNumberGivesZeroInEveryRow)
 TEST_F(ValuesPanel, FirstPressAttachesThePanelOnce)
 {
     ASSERT_EQ(vc->tabularDataView->superview(), nullptr);
-    EXPECT_EQ(vc->tabularDataView->frame(), (Rect{0, 460, 320, 460}));
+    EXPECT_EQ(vc->tabularDataView->frame(), (Rect {0, 460, 320, 460}));
 
     vc->tableButtonWasPressed(nullptr);
     EXPECT_EQ(vc->tabularDataView->superview(), vc->view());
@@ -136,48 +136,48 @@ TEST_F(ValuesPanel, OpensAndClosesBySlidingItsOwnHeight)
     const int notices = app->screenChangedNotificationCount();
 
     vc->tableButtonWasPressed(nullptr);
-    EXPECT_EQ(vc->tabularDataView->frame(), (Rect{10, 0, 300, 400}));
-    EXPECT_EQ(presentation(), (Rect{10, 400, 300, 400}));
+    EXPECT_EQ(vc->tabularDataView->frame(), (Rect {10, 0, 300, 400}));
+    EXPECT_EQ(presentation(), (Rect {10, 400, 300, 400}));
     EXPECT_EQ(app->screenChangedNotificationCount(), notices + 1);
 
     // Half-way through the slide the picture is between the two places, on its way up.
     runLoop->advance(slide / 2);
     const Rect middle = presentation();
     EXPECT_EQ(middle.minX(), 10.0f);
-    EXPECT_EQ(middle.size, (platform::Size{300, 400}));
+    EXPECT_EQ(middle.size, (platform::Size {300, 400}));
     EXPECT_GT(middle.minY(), 0.0f);
     EXPECT_LT(middle.minY(), 400.0f);
     runLoop->advance(slide / 2);
-    EXPECT_EQ(presentation(), (Rect{10, 0, 300, 400}));
+    EXPECT_EQ(presentation(), (Rect {10, 0, 300, 400}));
 
     vc->doneButtonPressed();
-    EXPECT_EQ(vc->tabularDataView->frame(), (Rect{10, 400, 300, 400}));
-    EXPECT_EQ(presentation(), (Rect{10, 0, 300, 400}));
+    EXPECT_EQ(vc->tabularDataView->frame(), (Rect {10, 400, 300, 400}));
+    EXPECT_EQ(presentation(), (Rect {10, 0, 300, 400}));
     EXPECT_EQ(app->screenChangedNotificationCount(), notices + 2);
     runLoop->advance(slide / 2);
     EXPECT_GT(presentation().minY(), 0.0f);
     EXPECT_LT(presentation().minY(), 400.0f);
     runLoop->advance(slide / 2);
-    EXPECT_EQ(presentation(), (Rect{10, 400, 300, 400}));
+    EXPECT_EQ(presentation(), (Rect {10, 400, 300, 400}));
 
     // Closing a closed panel moves nothing and still tells the screen reader.
     vc->doneButtonPressed();
-    EXPECT_EQ(vc->tabularDataView->frame(), (Rect{10, 400, 300, 400}));
+    EXPECT_EQ(vc->tabularDataView->frame(), (Rect {10, 400, 300, 400}));
     EXPECT_EQ(app->screenChangedNotificationCount(), notices + 3);
     for (int i = 0; i < 5; ++i) {
         runLoop->advance(slide / 5);
-        EXPECT_EQ(presentation(), (Rect{10, 400, 300, 400}));
+        EXPECT_EQ(presentation(), (Rect {10, 400, 300, 400}));
     }
 
     // Opening an open panel drops it by its height and slides it up again.
     vc->tableButtonWasPressed(nullptr);
     runLoop->advance(slide);
     vc->tableButtonWasPressed(nullptr);
-    EXPECT_EQ(presentation(), (Rect{10, 400, 300, 400}));
-    EXPECT_EQ(vc->tabularDataView->frame(), (Rect{10, 0, 300, 400}));
+    EXPECT_EQ(presentation(), (Rect {10, 400, 300, 400}));
+    EXPECT_EQ(vc->tabularDataView->frame(), (Rect {10, 0, 300, 400}));
     EXPECT_EQ(app->screenChangedNotificationCount(), notices + 5);
     runLoop->advance(slide);
-    EXPECT_EQ(presentation(), (Rect{10, 0, 300, 400}));
+    EXPECT_EQ(presentation(), (Rect {10, 0, 300, 400}));
 }
 
 TEST_F(ValuesPanel, DoneButtonOfThePanelCloses)
@@ -190,7 +190,7 @@ TEST_F(ValuesPanel, DoneButtonOfThePanelCloses)
             done = b;
     ASSERT_NE(done, nullptr);
     done->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
-    EXPECT_EQ(vc->tabularDataView->frame(), (Rect{0, 460, 320, 460}));
+    EXPECT_EQ(vc->tabularDataView->frame(), (Rect {0, 460, 320, 460}));
 }
 
 TEST_F(ValuesPanel, PressDuringASlideStartsFromWhereTheSlideIsHeading)
@@ -204,7 +204,7 @@ TEST_F(ValuesPanel, PressDuringASlideStartsFromWhereTheSlideIsHeading)
 
     // Done while opening: the target is taken from the open frame, the picture turns where it is.
     vc->doneButtonPressed();
-    EXPECT_EQ(vc->tabularDataView->frame(), (Rect{10, 400, 300, 400}));
+    EXPECT_EQ(vc->tabularDataView->frame(), (Rect {10, 400, 300, 400}));
     EXPECT_EQ(presentation(), underway);
     float last = underway.minY();
     for (int i = 0; i < 10; ++i) {
@@ -212,7 +212,7 @@ TEST_F(ValuesPanel, PressDuringASlideStartsFromWhereTheSlideIsHeading)
         EXPECT_GE(presentation().minY(), last);
         last = presentation().minY();
     }
-    EXPECT_EQ(presentation(), (Rect{10, 400, 300, 400}));
+    EXPECT_EQ(presentation(), (Rect {10, 400, 300, 400}));
 
     // The table button while closing: from the closed frame, a jump and a full slide up.
     vc->tableButtonWasPressed(nullptr);
@@ -220,10 +220,10 @@ TEST_F(ValuesPanel, PressDuringASlideStartsFromWhereTheSlideIsHeading)
     vc->doneButtonPressed();
     runLoop->advance(0.1);
     vc->tableButtonWasPressed(nullptr);
-    EXPECT_EQ(vc->tabularDataView->frame(), (Rect{10, 0, 300, 400}));
-    EXPECT_EQ(presentation(), (Rect{10, 400, 300, 400}));
+    EXPECT_EQ(vc->tabularDataView->frame(), (Rect {10, 0, 300, 400}));
+    EXPECT_EQ(presentation(), (Rect {10, 400, 300, 400}));
     runLoop->advance(slide);
-    EXPECT_EQ(presentation(), (Rect{10, 0, 300, 400}));
+    EXPECT_EQ(presentation(), (Rect {10, 0, 300, 400}));
 }
 
 TEST_F(ValuesPanel, TableBuildsOnlyTheRowsInView)
