@@ -320,6 +320,31 @@ def states_of(acc):
     return {pyatspi.stateToString(s) for s in acc.getState().getStates()}
 
 
+def showing(acc):
+    """True when the accessible is on screen."""
+    return "showing" in states_of(acc)
+
+
+def enabled(acc):
+    """True when the accessible can be worked (AT-SPI's "sensitive")."""
+    return "sensitive" in states_of(acc)
+
+
+def check(condition, message):
+    """Fails the test with `message` unless `condition` holds."""
+    if not condition:
+        raise HarnessError(message)
+
+
+def run_test(main):
+    """Runs a test's main(); a failed check ends the process with status 1 and its message."""
+    try:
+        main()
+    except HarnessError as error:
+        print(f"FAIL: {error}", file=sys.stderr)
+        sys.exit(1)
+
+
 def walk(root):
     """Yields root and all its descendants, depth first."""
     stack = [root]

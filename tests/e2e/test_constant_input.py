@@ -13,7 +13,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from harness import App, HarnessError, count_differences, text_of, value_of, wait_until  # noqa: E402
+from harness import (App, check, count_differences, HarnessError, run_test, text_of, value_of, wait_until)  # noqa: E402
 
 # The graph view in window points: the main view starts at y = 20, the graph at (20, 36) in it.
 GRAPH = (20, 56, 280, 200)
@@ -36,11 +36,6 @@ def slider_constant(position):
     """The C a slider at the given step stands for, as the program computes it in floats."""
     fraction = f32(f32(position) / f32(SLIDER_STEPS))
     return f32(C_MIN + f32((C_MAX - C_MIN) * fraction))
-
-
-def check(condition, message):
-    if not condition:
-        raise HarnessError(message)
 
 
 def thumb_columns(app, slider_rect):
@@ -164,8 +159,4 @@ def _shift(rect):
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except HarnessError as error:
-        print(f"FAIL: {error}", file=sys.stderr)
-        sys.exit(1)
+    run_test(main)

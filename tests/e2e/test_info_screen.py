@@ -9,7 +9,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from harness import App, HarnessError, count_differences, pause, states_of, wait_until  # noqa: E402
+from harness import (App, check, count_differences, HarnessError, pause, run_test, showing, states_of,
+                     wait_until)  # noqa: E402
 
 SCREEN = (0, 20, 320, 460)      # the area below the status strip that the screens fill
 GRAPH = (20, 56, 280, 200)
@@ -20,15 +21,6 @@ BLACK = (0, 0, 0)
 WHITE = (255, 255, 255)
 SIDES = [(0, 40, 8, 420), (312, 40, 8, 420)]   # strips at the screen's left and right edges
 FLIP_SHOT_AT = 0.3              # seconds after the click; the flip takes 0.75 s
-
-
-def check(condition, message):
-    if not condition:
-        raise HarnessError(message)
-
-
-def showing(acc):
-    return "showing" in states_of(acc)
 
 
 def share(shot, colour, rects, tolerance):
@@ -102,8 +94,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except HarnessError as error:
-        print(f"FAIL: {error}", file=sys.stderr)
-        sys.exit(1)
+    run_test(main)

@@ -12,8 +12,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from harness import (App, HarnessError, dump_tree, extents, pause, role_name,  # noqa: E402
-                     states_of, walk, wait_until)
+from harness import (App, check, dump_tree, extents, HarnessError, pause, role_name, run_test, showing,
+                     states_of, wait_until, walk)  # noqa: E402
 
 RUN_NAME = "Start animating graph"
 RUN_NAME_WHILE_ON = "Stop animating graph"
@@ -40,15 +40,6 @@ CONTROLS = {
 }
 INTERACTIVE_ROLES = {"push button", "toggle button", "check box", "radio button", "slider", "text",
                      "entry", "spin button", "combo box", "image", "list item"}
-
-
-def check(condition, message):
-    if not condition:
-        raise HarnessError(message)
-
-
-def showing(acc):
-    return "showing" in states_of(acc)
 
 
 def check_graph(app):
@@ -153,8 +144,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except HarnessError as error:
-        print(f"FAIL: {error}", file=sys.stderr)
-        sys.exit(1)
+    run_test(main)

@@ -13,8 +13,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from harness import (App, HarnessError, SoundRecorder, pause, states_of,  # noqa: E402
-                     text_of, wait_until)
+from harness import (App, check, enabled, HarnessError, pause, run_test, showing, SoundRecorder,
+                     states_of, text_of, wait_until)  # noqa: E402
 
 RUN_NAME = "Start animating graph"
 RUN_NAME_WHILE_ON = "Stop animating graph"
@@ -30,19 +30,6 @@ PEAK_TOLERANCE = 0.02
 SILENCE = 0.01          # RMS below this is silence; the quietest part of the loop is about 0.047
 LOOP_SECONDS = 1.6
 WINDOW = 0.05
-
-
-def check(condition, message):
-    if not condition:
-        raise HarnessError(message)
-
-
-def enabled(acc):
-    return "sensitive" in states_of(acc)
-
-
-def showing(acc):
-    return "showing" in states_of(acc)
 
 
 def main():
@@ -155,8 +142,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except HarnessError as error:
-        print(f"FAIL: {error}", file=sys.stderr)
-        sys.exit(1)
+    run_test(main)

@@ -15,7 +15,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from harness import App, HarnessError, states_of, text_of, wait_until  # noqa: E402
+from harness import (App, check, HarnessError, run_test, showing, states_of, text_of, wait_until)  # noqa: E402
 
 ROWS = 100
 ROW_HEIGHT = 44
@@ -45,15 +45,6 @@ def expected_row(row, c):
 def row_of_point(point):
     """The row whose x shows as point (two decimals); neighbouring rows lie 0.126 apart."""
     return int(round((point + 2.0 * math.pi) * ROWS / (4.0 * math.pi)))
-
-
-def check(condition, message):
-    if not condition:
-        raise HarnessError(message)
-
-
-def showing(acc):
-    return "showing" in states_of(acc)
 
 
 def visible_rows(app, table):
@@ -149,8 +140,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except HarnessError as error:
-        print(f"FAIL: {error}", file=sys.stderr)
-        sys.exit(1)
+    run_test(main)
