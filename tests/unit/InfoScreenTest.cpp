@@ -1,0 +1,120 @@
+// The info screen: a new controller for each opening, turned in and out with a flip, and
+// nothing on the main screen disturbed meanwhile.
+
+#include "AppFixture.h"
+#include "info.h"
+#include "platform/FlipTransition_p.h"
+#include "platform/Strings.h"
+#include "platform/ViewBacking_p.h"
+#include "platform/Window.h"
+
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class InfoScreen : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        launch();
+    }
+
+    info* presented() const { return dynamic_cast<info*>(vc->modalViewController()); }
+
+    // Opens the info screen and lets the flip finish; answers the info view's widget.
+    QPointer<QWidget> open()
+    {
+        vc->info(nullptr);
+        EXPECT_NE(presented(), nullptr);
+        if (!presented())
+            return nullptr;
+        QPointer<QWidget> widget = presented()->view()->backing().widget();
+        runLoop->advance(platform::FlipTransition::duration + 0.1);
+        return widget;
+    }
+
+    void close()
+    {
+        presented()->back(nullptr);
+        runLoop->advance(platform::FlipTransition::duration + 0.1);
+    }
+
+    platform::Window* window() const { return dynamic_cast<AppDelegate*>(app->delegate())->window; }
+};
+
+TEST_F(InfoScreen, EachOpeningBuildsANewControllerThatClosingDestroys)
+{
+    QPointer<QWidget> firstView = open();
+    ASSERT_TRUE(firstView);
+    info* first = presented();
+    EXPECT_EQ(first->parentViewController(), vc);
+    EXPECT_EQ(first->modalTransitionStyle(), platform::ModalTransitionStyle::FlipHorizontal);
+    EXPECT_EQ(first->view()->superview(), window());
+    EXPECT_EQ(first->view()->frame(), vc->view()->frame());
+
+    close();
+    EXPECT_EQ(presented(), nullptr);
+    EXPECT_FALSE(firstView) << "the closed screen's view should be gone with its controller";
+    EXPECT_EQ(window()->subviews().back(), vc->view());
+
+    QPointer<QWidget> secondView = open();
+    ASSERT_TRUE(secondView);
+    EXPECT_NE(secondView, firstView);
+    close();
+    EXPECT_FALSE(secondView);
+}
+
+TEST_F(InfoScreen, BackIsHandledAfterTheButtonsEventAndDuringTheFlipTheScreensStayPut)
+{
+    open();
+    presented()->back(nullptr);
+    // The way back is under way: the info screen is off the window, its controller still held
+    // until the flip ends.
+    EXPECT_NE(presented(), nullptr);
+    EXPECT_EQ(window()->subviews().back(), vc->view());
+    runLoop->advance(platform::FlipTransition::duration + 0.1);
+    EXPECT_EQ(presented(), nullptr);
+}
+
+TEST_F(InfoScreen, LeavesTheMainScreenAsItWas)
+{
+    typeIntoField("1.25");
+    const std::string text = vc->valueField->text();
+    const float slider = vc->slider->value();
+    const float constant = vc->graphingView->formulaConstant();
+    const auto path = vc->graphingView->shapeLayer()->path().elements().size();
+
+    open();
+    close();
+
+    EXPECT_EQ(vc->valueField->text(), text);
+    EXPECT_EQ(vc->slider->value(), slider);
+    EXPECT_EQ(vc->graphingView->formulaConstant(), constant);
+    EXPECT_EQ(vc->graphingView->shapeLayer()->path().elements().size(), path);
+}
+
+TEST_F(InfoScreen, ARunningSweepKeepsTickingWhileItIsShown)
+{
+    vc->valueField->setText("0.50000");
+    vc->stopWatchButtonWasPressed(nullptr);
+    runLoop->runUntilIdle();
+    ASSERT_TRUE(vc->stopWatchStateOn);
+
+    open();
+    const float before = platform::floatValue(vc->valueField->text());
+    runLoop->advance(1.0);
+    const float during = platform::floatValue(vc->valueField->text());
+    EXPECT_LT(during, before - 0.2f) << "about 50 ticks of 0.005 downwards";
+    ASSERT_NE(vc->audioPlayer, nullptr);
+    EXPECT_TRUE(vc->audioPlayer->isPlaying());
+
+    close();
+    runLoop->advance(0.5);
+    EXPECT_LT(platform::floatValue(vc->valueField->text()), during);
+    EXPECT_TRUE(vc->stopWatchStateOn);
+}
+
+} // namespace
