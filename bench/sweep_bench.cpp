@@ -6,8 +6,11 @@
 #include "TabularDataCell.h"
 #include "platform/Accessibility.h"
 #include "platform/Strings.h"
+#include "platform/ViewBacking_p.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -47,6 +50,26 @@ void BM_SweepTick(benchmark::State& state)
     state.counters["C"] = platform::floatValue(vc->valueField->text());
 }
 BENCHMARK(BM_SweepTick);
+
+// Painting the graph view after a tick: background, curve and border, into an image the size of
+// the main view (the view draws over it unclipped), with the curve changing each time.
+void BM_PaintGraph(benchmark::State& state)
+{
+    LaunchedApp launched;
+    ViewController* vc = launched.vc;
+    QWidget* graph = vc->graphingView->backing().widget();
+    QImage target(graph->size() * int(state.range(0)), QImage::Format_ARGB32_Premultiplied);
+    target.setDevicePixelRatio(double(state.range(0)));
+    float c = -2.0f;
+    for (auto _ : state) {
+        vc->graphingView->setFormulaConstant(c);
+        target.fill(Qt::transparent);
+        graph->render(&target, QPoint(), QRegion(), QWidget::DrawChildren);
+        c = c > 2.0f ? -2.0f : c + 0.05f;
+    }
+    state.counters["pixels"] = target.width() * target.height();
+}
+BENCHMARK(BM_PaintGraph)->Arg(1)->Arg(2);
 
 void BM_CurvePath(benchmark::State& state)
 {

@@ -53,10 +53,53 @@ namespace {
 
 void paintSublayers(const Layer& layer, QPainter& painter);
 
+// An opaque, round-capped stroke of straight segments drawn as its segments with flat ends and a
+// disc at every point: the same picture as a stroked path with round caps and round joins, at a
+// fraction of the cost (the curve is redrawn at every step of a sweep).
+bool paintRoundStrokeQuickly(const ShapeLayer& shape, QPainter& painter)
+{
+    const QColor color = toQColor(shape.strokeColor());
+    if (shape.lineCap() != LineCap::Round || color.alpha() != 255 || !shape.fillColor().isClear())
+        return false;
+    const auto& elements = shape.path().elements();
+    std::vector<QLineF> lines;
+    std::vector<QPointF> points;
+    lines.reserve(elements.size());
+    points.reserve(elements.size());
+    const Path::Element* previous = nullptr;
+    for (const auto& e : elements) {
+        if (!std::isfinite(e.point.x) || !std::isfinite(e.point.y)) {
+            previous = nullptr;
+            continue;
+        }
+        const QPointF p(e.point.x, e.point.y);
+        if (e.kind == Path::Element::Kind::LineTo && previous) {
+            lines.emplace_back(QPointF(previous->point.x, previous->point.y), p);
+            if (points.empty() || points.back() != lines.back().p1())
+                points.push_back(lines.back().p1());
+            points.push_back(p);
+        }
+        previous = &e;
+    }
+    const qreal radius = shape.lineWidth() / 2.0;
+    QPen pen(color, shape.lineWidth());
+    pen.setCapStyle(Qt::FlatCap);
+    painter.setPen(pen);
+    painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    for (const QPointF& p : points)
+        painter.drawEllipse(p, radius, radius);
+    return true;
+}
+
 void paintShape(const ShapeLayer& shape, QPainter& painter)
 {
     const auto& elements = shape.path().elements();
     if (elements.empty())
+        return;
+    const bool stroked = !shape.strokeColor().isClear() && shape.lineWidth() > 0.0f;
+    if (stroked && paintRoundStrokeQuickly(shape, painter))
         return;
     QPainterPath path;
     for (const auto& e : elements) {
@@ -68,14 +111,13 @@ void paintShape(const ShapeLayer& shape, QPainter& painter)
     }
     if (!shape.fillColor().isClear())
         painter.fillPath(path, toQColor(shape.fillColor()));
-    if (!shape.strokeColor().isClear() && shape.lineWidth() > 0.0f) {
+    if (stroked) {
         QPen pen(toQColor(shape.strokeColor()), shape.lineWidth());
         pen.setCapStyle(shape.lineCap() == LineCap::Round ? Qt::RoundCap
                 : shape.lineCap() == LineCap::Square      ? Qt::SquareCap
                                                           : Qt::FlatCap);
-        // A shape layer's default join: mitred up to a miter limit of 10 line widths (Qt counts
-        // from the corner's middle, so 5) and bevelled beyond, so that a sharp turn, such as the
-        // one where the curve starts and doubles back, grows no spike.
+        // Mitred up to a miter limit of 10 line widths (Qt counts from the corner's middle, so 5)
+        // and bevelled beyond, so that a sharp turn grows no spike.
         pen.setJoinStyle(Qt::SvgMiterJoin);
         pen.setMiterLimit(5.0);
         painter.strokePath(path, pen);
