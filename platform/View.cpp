@@ -86,10 +86,20 @@ bool paintRoundStrokeQuickly(const ShapeLayer& shape, QPainter& painter)
     pen.setCapStyle(Qt::FlatCap);
     painter.setPen(pen);
     painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+    // The discs as polygons fine enough to pass for circles at this scale; Qt's ellipses are
+    // flattened from curves at every drawing, which costs more than the segments themselves.
+    const qreal deviceRadius = radius * painter.device()->devicePixelRatioF();
+    const int corners = std::clamp(static_cast<int>(std::ceil(2.0 * M_PI * deviceRadius / 1.5)), 12, 96);
+    QPolygonF disc;
+    disc.reserve(corners);
+    for (int i = 0; i < corners; ++i) {
+        const double angle = 2.0 * M_PI * i / corners;
+        disc << QPointF(radius * std::cos(angle), radius * std::sin(angle));
+    }
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
     for (const QPointF& p : points)
-        painter.drawEllipse(p, radius, radius);
+        painter.drawConvexPolygon(disc.translated(p));
     return true;
 }
 
