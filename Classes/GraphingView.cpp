@@ -87,12 +87,12 @@ void GraphingView::drawRect(const platform::Rect&) { platform::Color::whiteColor
 
 namespace {
 
-struct ElementSpec {
+struct ElementKind {
     const char* label;
     platform::AccessibilityTraits traits;
 };
 
-constexpr ElementSpec elementSpecs[] = {
+constexpr ElementKind elementKinds[] = {
     {"Graph", platform::AccessibilityTraitImage},
     {"f of negative pi over 2", platform::AccessibilityTraitButton},
     {"f of 0", platform::AccessibilityTraitButton},
@@ -110,10 +110,10 @@ const std::vector<std::unique_ptr<platform::AccessibilityElement>>& GraphingView
     if (m_accessibilityChildren)
         return *m_accessibilityChildren;
     auto& children = m_accessibilityChildren.emplace();
-    for (const auto& spec : elementSpecs) {
+    for (const auto& kind : elementKinds) {
         auto element = std::make_unique<platform::AccessibilityElement>(this);
-        element->setAccessibilityLabel(spec.label);
-        element->setAccessibilityTraits(spec.traits);
+        element->setAccessibilityLabel(kind.label);
+        element->setAccessibilityTraits(kind.traits);
         children.push_back(std::move(element));
     }
     const platform::Rect f = accessibilityFrame();
