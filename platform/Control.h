@@ -67,7 +67,6 @@ public:
     ButtonType buttonType() const { return m_type; }
     std::string title() const;
     void setTitle(const std::string& title);
-    void setEnabled(bool enabled) override;
 
 private:
     ButtonType m_type;

@@ -281,8 +281,6 @@ void Button::setTitle(const std::string& title)
     nativeOf<QPushButton>(*this)->setText(QString::fromStdString(title));
 }
 
-void Button::setEnabled(bool enabled) { Control::setEnabled(enabled); }
-
 // ---- Slider ----
 
 Slider::Slider()

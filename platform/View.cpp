@@ -136,10 +136,9 @@ void paintShape(const ShapeLayer& shape, QPainter& painter)
 
 void paintSublayers(const Layer& layer, QPainter& painter)
 {
+    // Sublayers have no frame of their own here (they share the view's coordinates), so only
+    // what they draw, not a background, shows.
     for (const auto& sub : layer.sublayers()) {
-        if (!sub->backgroundColor().isClear()) {
-            // Sublayers carry no frame of their own here; their background has no area.
-        }
         if (const auto* shape = dynamic_cast<const ShapeLayer*>(sub.get()))
             paintShape(*shape, painter);
         paintSublayers(*sub, painter);
