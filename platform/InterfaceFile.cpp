@@ -197,25 +197,11 @@ std::unique_ptr<InterfaceFile> InterfaceFile::load(
     std::vector<Created> created;
     std::vector<std::string> errors;
     std::unique_ptr<InterfaceFile> result(new InterfaceFile);
-    // Whatever goes wrong from here, the objects created so far are destroyed with `result`.
-    auto adoptAll = [&] {
-        for (auto& c : created)
-            if (c.object
-                && std::find(result->m_topLevel.begin(), result->m_topLevel.end(), c.object)
-                    == result->m_topLevel.end()) {
-                bool nested = false;
-                if (auto* v = dynamic_cast<View*>(c.object))
-                    nested = v->superview() != nullptr;
-                if (!nested)
-                    result->m_topLevel.push_back(c.object);
-            }
-    };
 
     Loader loader(application.classes(), created, errors);
     loader.setWorkingDirectory(QFileInfo(path).absoluteDir());
     QWidget* root = loader.load(&input, nullptr);
     if (!root) {
-        std::unique_ptr<InterfaceFile> cleanup(new InterfaceFile);
         for (auto& c : created) {
             if (c.object) {
                 if (auto* v = dynamic_cast<View*>(c.object))
@@ -256,7 +242,13 @@ std::unique_ptr<InterfaceFile> InterfaceFile::load(
             c.widget->setParent(nullptr);
         }
     }
-    adoptAll();
+    // The file holds what stands at its top; nested views belong to their superviews. From here on,
+    // whatever goes wrong, everything created is destroyed with `result`.
+    for (auto& c : created) {
+        auto* view = dynamic_cast<View*>(c.object);
+        if (c.object && !(view && view->superview()))
+            result->m_topLevel.push_back(c.object);
+    }
     for (auto& c : created) {
         if (!c.object)
             continue;

@@ -51,6 +51,24 @@ def thumb_columns(app, slider_rect):
     return x + min(columns), x + max(columns)
 
 
+def type_into(app, field, text):
+    """Replaces the field's text by typing, presses Return, and waits until the field reads it."""
+    app.click_accessible(field)
+    app.key("ctrl+a")
+    app.type_text(text)
+    app.key("Return")
+    wait_until(lambda: text_of(field) == text, 5, f"the field to read {text!r}")
+
+
+def redrawn(app, before, what):
+    """Waits until the graph area differs clearly from `before`; answers the new picture and how
+    many pixels changed."""
+    after = app.wait_for_picture(
+        lambda shot: count_differences(before, shot, tolerance=40) > CURVE_CHANGED,
+        f"the graph to be redrawn {what}", timeout=3, rect=GRAPH)
+    return after, count_differences(before, after, tolerance=40)
+
+
 def main():
     with App() as app:
         field = app.wait_for_main_screen(name="Constant C", role="text")
@@ -92,32 +110,18 @@ def main():
                                f"{text_of(field)!r}") from None
         check(re.fullmatch(r"-?\d\.\d{5}", text), f"after the drag the field shows {text!r}, not '%0.5f'")
 
-        second = app.wait_for_picture(
-            lambda shot: count_differences(first, shot, tolerance=40) > CURVE_CHANGED,
-            "the graph to be redrawn after the drag", timeout=3, rect=GRAPH)
-        dragged_changes = count_differences(first, second, tolerance=40)
+        second, dragged_changes = redrawn(app, first, "after the drag")
 
         # Type a value: the slider follows and the graph is redrawn.
-        app.click_accessible(field)
-        app.key("ctrl+a")
-        app.type_text("-1.5")
-        app.key("Return")
-        wait_until(lambda: text_of(field) == "-1.5", 5, "the field to read '-1.5'")
+        type_into(app, field, "-1.5")
         typed_step = SLIDER_STEPS * (-1.5 - C_MIN) / (C_MAX - C_MIN)
         wait_until(lambda: abs(value_of(slider) - typed_step) <= 1, 3, "the slider to move to C = -1.5")
         typed_position = int(round(value_of(slider)))
         check(typed_position != position, "the slider did not move when -1.5 was typed")
-        third = app.wait_for_picture(
-            lambda shot: count_differences(second, shot, tolerance=40) > CURVE_CHANGED,
-            "the graph to be redrawn for C = -1.5", timeout=3, rect=GRAPH)
-        typed_changes = count_differences(second, third, tolerance=40)
+        third, typed_changes = redrawn(app, second, "for C = -1.5")
 
         # Text that is not a number counts as 0: the curve is a flat line along the middle.
-        app.click_accessible(field)
-        app.key("ctrl+a")
-        app.type_text("abc")
-        app.key("Return")
-        wait_until(lambda: text_of(field) == "abc", 5, "the field to read 'abc'")
+        type_into(app, field, "abc")
         wait_until(lambda: value_of(slider) == SLIDER_STEPS / 2, 3, "the slider to go to C = 0")
 
         # The line runs along the middle from the left margin (10 points in) to the last sample
