@@ -2,6 +2,8 @@
 
 #include "Accessibility.h"
 #include "Animator.h"
+#include "CommandLine.h"
+#include "Desktop.h"
 #include "InterfaceFile.h"
 #include "RunLoop.h"
 #include "Screen_p.h"
@@ -176,17 +178,15 @@ void Application::makeKeyAndVisible(Window& window)
 
 namespace {
 
-std::string findResourcePath(int argc, char** argv)
+std::string findResourcePath(const std::optional<std::string>& fromCommandLine)
 {
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--resources")
-            return argv[i + 1];
+    if (fromCommandLine)
+        return *fromCommandLine;
     if (const char* fromEnvironment = std::getenv("SWEEPGRAPH_RESOURCES");
         fromEnvironment && *fromEnvironment)
         return fromEnvironment;
     const QDir appDir(QCoreApplication::applicationDirPath());
-    for (const QString& candidate :
-        {QStringLiteral("resources"), QStringLiteral("../share/sweepgraph/resources")}) {
+    for (const QString& candidate : {QStringLiteral("resources"), QStringLiteral("../share/sweepgraph")}) {
         if (QFileInfo(appDir.filePath(candidate)).isDir())
             return QDir::cleanPath(appDir.filePath(candidate)).toStdString();
     }
@@ -197,6 +197,9 @@ std::string findResourcePath(int argc, char** argv)
 
 int applicationMain(int argc, char** argv, const ClassRegistry& classes)
 {
+    const CommandLine commandLine = parseCommandLine(argc, argv);
+    if (commandLine.exitStatus)
+        return *commandLine.exitStatus;
     QApplication qtApplication(argc, argv);
     installAccessibility();
     // Qt takes the user's locale for the C library; numbers are read and written with "."
@@ -205,7 +208,9 @@ int applicationMain(int argc, char** argv, const ClassRegistry& classes)
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Sweepgraph"));
 
     auto runLoop = RunLoop::realTime();
-    Application application(*runLoop, classes, findResourcePath(argc, argv));
+    const std::string resourcePath = findResourcePath(commandLine.resourceDirectory);
+    identifyToDesktop(resourcePath);
+    Application application(*runLoop, classes, resourcePath);
     if (auto error = application.launch()) {
         std::fprintf(stderr, "sweepgraph: cannot start: %s\n", error->c_str());
         return 1;

@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QPainter>
+#include <QShortcut>
 #include <QTimer>
 
 namespace platform {
@@ -72,6 +73,11 @@ Screen::Screen(Application&)
     m_launchPicture->setScaledContents(true);
     m_launchPicture->setAccessibleName(QStringLiteral("Sweepgraph is starting"));
     m_launchPicture->hide();
+
+    // Ctrl+Q quits, as desktop users expect, wherever the focus is.
+    auto* quit = new QShortcut(QKeySequence::Quit, m_widget);
+    quit->setContext(Qt::ApplicationShortcut);
+    QObject::connect(quit, &QShortcut::activated, m_widget, &QCoreApplication::quit);
 }
 
 Screen::~Screen()

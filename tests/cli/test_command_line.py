@@ -1,0 +1,83 @@
+"""The command line, answered with no display at all: each row gives the arguments, the exit status
+and what must (and must not) be printed on stdout and stderr.
+
+    /usr/bin/python3 tests/cli/test_command_line.py build/sweepgraph 1.0
+"""
+
+import os
+import re
+import subprocess
+import sys
+
+USAGE = r"Usage: \S*sweepgraph \[options\]\n"
+OPTIONS = r"(?s)-h, --help.*-v, --version.*--resources <dir>"
+NOTHING = r"\A\Z"
+
+
+def cases(version):
+    """(name, arguments, status, stdout patterns, stderr patterns); a pattern starting with "!" must
+    not match."""
+    shown_version = rf"\ASweepgraph {re.escape(version)}\n\Z"
+    return [
+        ("help", ["--help"], 0, [rf"\A{USAGE}", OPTIONS, "Ctrl\\+Q quits", "!-platform"], [NOTHING]),
+        ("short help", ["-h"], 0, [rf"\A{USAGE}", OPTIONS], [NOTHING]),
+        ("help with Qt's options", ["--help-all"], 0, [rf"\A{USAGE}", OPTIONS], [NOTHING]),
+        ("version", ["--version"], 0, [shown_version], [NOTHING]),
+        ("short version", ["-v"], 0, [shown_version], [NOTHING]),
+        ("unknown option", ["--colour"], 2, [NOTHING],
+         [r"\Asweepgraph: Unknown option 'colour'\.\n\n" + USAGE, OPTIONS]),
+        ("unknown short option", ["-x"], 2, [NOTHING], [r"\Asweepgraph: Unknown option 'x'\.\n", USAGE]),
+        ("unknown option beside help", ["--help", "--colour"], 2, [NOTHING], ["Unknown option 'colour'", USAGE]),
+        ("resources without a folder", ["--resources"], 2, [NOTHING],
+         [r"\Asweepgraph: Missing value after '--resources'\.\n", USAGE]),
+        ("stray argument", ["plot.txt"], 2, [NOTHING], [r"\Asweepgraph: Unexpected argument 'plot\.txt'\.\n", USAGE]),
+        ("resources given, then version", ["--resources", "/nonexistent", "--version"], 0, [shown_version], [NOTHING]),
+        ("Qt's own option let through", ["-platform", "offscreen", "--version"], 0, [shown_version], [NOTHING]),
+    ]
+
+
+def without_display():
+    env = dict(os.environ)
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY", "SWEEPGRAPH_RESOURCES"):
+        env.pop(name, None)
+    return env
+
+
+def mismatches(text, patterns):
+    wrong = []
+    for pattern in patterns:
+        unwanted = pattern.startswith("!")
+        found = re.search(pattern[1:] if unwanted else pattern, text) is not None
+        if found == unwanted:
+            wrong.append(("has " if unwanted else "lacks ") + repr(pattern.lstrip("!")))
+    return wrong
+
+
+def main():
+    program, version = sys.argv[1], sys.argv[2]
+    failures = []
+    for name, args, status, out_patterns, err_patterns in cases(version):
+        try:
+            done = subprocess.run([program] + args, env=without_display(), capture_output=True, timeout=20,
+                                  stdin=subprocess.DEVNULL)
+        except subprocess.TimeoutExpired:
+            failures.append(f"{name}: sweepgraph {' '.join(args)} did not end within 20 s")
+            continue
+        out, err = done.stdout.decode(errors="replace"), done.stderr.decode(errors="replace")
+        problems = []
+        if done.returncode != status:
+            problems.append(f"exit status {done.returncode}, expected {status}")
+        problems += [f"stdout {m}" for m in mismatches(out, out_patterns)]
+        problems += [f"stderr {m}" for m in mismatches(err, err_patterns)]
+        if problems:
+            failures.append(f"{name}: sweepgraph {' '.join(args)}: {'; '.join(problems)}\n"
+                            f"  stdout: {out!r}\n  stderr: {err!r}")
+        else:
+            print(f"ok: {name}")
+    for failure in failures:
+        print(f"FAIL: {failure}", file=sys.stderr)
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()
