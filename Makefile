@@ -5,7 +5,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test unit-test sanitize-test format clean
+.PHONY: all deps build run test unit-test sanitize-test package install format clean
 
 all: build
 
@@ -29,6 +29,15 @@ run: build
 # under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: build
 	bash scripts/run-tests.sh $(BUILD) $(ASAN_BUILD)
+
+# The Debian package, $(BUILD)/sweepgraph_<version>_<arch>.deb (install it with apt install ./…deb).
+package: build
+	cmake --build $(BUILD) --target package
+
+# Installs under PREFIX (default /usr/local) with the GNU directory layout.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 unit-test: build
 	ctest --test-dir $(BUILD) -L unit --output-on-failure

@@ -16,6 +16,9 @@ packages=(
   # headless display, input, accessibility, sound server
   xvfb xauth x11-utils xdotool imagemagick dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
   pulseaudio pulseaudio-utils sox
+  # the package and its checks: dpkg-shlibdeps, lintian, the menu entry and AppStream validators,
+  # the SVG renderer that makes the icon's PNGs (scripts/make-icons.sh)
+  dpkg-dev lintian desktop-file-utils appstream librsvg2-bin
 )
 
 # The tests check that numbers keep their "." under a locale whose decimal point is a comma.
