@@ -1,10 +1,19 @@
 #pragma once
 
+class QWidget;
+
 namespace platform {
 
 // Lets screen readers see views as the platform describes them: labels, hints, roles, and
 // containers with elements of their own. Call after the Qt application object exists (it
 // installs Qt's own factory, which would otherwise answer first) and before any window is shown.
 void installAccessibility();
+
+// Tells a screen reader that the keyboard focus is on child `index` of `widget`'s accessible
+// object: an element of a container view, or a row of a table.
+void focusAccessibleChild(QWidget* widget, int index);
+
+// The child of a container view that holds the keyboard focus while the view has it.
+constexpr const char* focusedElementProperty = "_sg_focusedElement";
 
 } // namespace platform

@@ -164,6 +164,17 @@ void applyViewProperties(View& view, QWidget* widget)
         view.setAccessibilityLabel(stringProperty(widget, "accessibilityLabel"));
     if (widget->property("accessibilityHint").isValid())
         view.setAccessibilityHint(stringProperty(widget, "accessibilityHint"));
+    if (widget->property("accessibilityTraits").isValid()) {
+        // Names of traits, separated by blanks: "header", "status".
+        AccessibilityTraits traits = view.accessibilityTraits();
+        for (const QString& word : widget->property("accessibilityTraits").toString().split(' ', Qt::SkipEmptyParts)) {
+            if (word == QLatin1String("header"))
+                traits |= AccessibilityTraitHeader;
+            else if (word == QLatin1String("status"))
+                traits |= AccessibilityTraitStatus;
+        }
+        view.setAccessibilityTraits(traits);
+    }
 
     if (auto* control = dynamic_cast<Control*>(&view))
         control->setEnabled(widget->isEnabled());
