@@ -135,8 +135,9 @@ public:
             return QAccessible::Client;
         if (dynamic_cast<TableViewCell*>(v))
             return QAccessible::ListItem;
+        // A container is passed over by readers (a filler), which read its elements instead.
         if (isContainer())
-            return QAccessible::Grouping;
+            return QAccessible::Client;
         // A plain view with a name of its own groups what it holds under that name.
         if (!v->accessibilityTraits() && !v->accessibilityLabel().empty())
             return QAccessible::Grouping;
@@ -270,12 +271,22 @@ public:
     }
 };
 
-// A label that is a heading or a status: read by its accessibility label, or its text.
+// A label: read by its accessibility label, or its text, in the role its traits give it (a
+// heading, a status, plain text).
 class LabelAccessible : public QAccessibleWidget {
 public:
-    LabelAccessible(QWidget* widget, QAccessible::Role role)
-        : QAccessibleWidget(widget, role)
+    LabelAccessible(QWidget* widget, View& view)
+        : QAccessibleWidget(widget, QAccessible::StaticText)
+        , m_view(&view)
     {
+    }
+    bool isValid() const override
+    {
+        return QAccessibleWidget::isValid() && ViewBacking::fromWidget(widget());
+    }
+    QAccessible::Role role() const override
+    {
+        return isValid() ? roleFor(m_view->accessibilityTraits(), QAccessible::StaticText) : QAccessible::StaticText;
     }
     QString text(QAccessible::Text t) const override
     {
@@ -283,10 +294,18 @@ public:
             return QAccessibleWidget::text(t);
         if (!widget()->accessibleName().isEmpty())
             return widget()->accessibleName();
+        const auto* label = static_cast<QLabel*>(widget());
+        const bool rich = label->textFormat() == Qt::RichText
+            || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+        if (!rich)
+            return label->text();
         QTextDocument document;
-        document.setHtml(static_cast<QLabel*>(widget())->text());
+        document.setHtml(label->text());
         return document.toPlainText();
     }
+
+private:
+    View* m_view;
 };
 
 // A push button, which stays in the focus chain while disabled (locked) and says so.
@@ -324,12 +343,6 @@ public:
             return;
         }
         QAccessibleWidget::doAction(name);
-    }
-    QStringList keyBindingsForAction(const QString& name) const override
-    {
-        if (name == pressAction())
-            return {QStringLiteral("Return"), QStringLiteral("Space")};
-        return QAccessibleWidget::keyBindingsForAction(name);
     }
 };
 
@@ -542,19 +555,65 @@ QAccessibleInterface* factory(const QString&, QObject* object)
         return new SliderAccessible(widget, *slider);
     if (dynamic_cast<Button*>(&view) && qobject_cast<QPushButton*>(widget))
         return new ButtonAccessible(widget);
-    if (dynamic_cast<Label*>(&view) && (view.accessibilityTraits() & (AccessibilityTraitHeader | AccessibilityTraitStatus)))
-        return new LabelAccessible(widget, roleFor(view.accessibilityTraits(), QAccessible::StaticText));
+    if (dynamic_cast<Label*>(&view) && qobject_cast<QLabel*>(widget))
+        return new LabelAccessible(widget, view);
     if (!dynamic_cast<ViewWidget*>(widget))
         return nullptr;
     return new ViewAccessible(widget);
 }
 
+// What Qt tells screen readers passes through here first.
+QAccessible::UpdateHandler nextUpdateHandler = nullptr;
+bool announcingStatus = false;
+
+bool isStatus(QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    const ViewBacking* backing = widget ? ViewBacking::fromWidget(widget) : nullptr;
+    return backing && (backing->view().accessibilityTraits() & AccessibilityTraitStatus);
+}
+
+void filterUpdate(QAccessibleEvent* event)
+{
+    // A status shows to be announced when the program shows it, not whenever something that
+    // holds it appears (as the whole screen does at launch).
+    if (event->type() == QAccessible::ObjectShow && !announcingStatus && isStatus(event->object()))
+        return;
+    if (nextUpdateHandler) {
+        nextUpdateHandler(event);
+        return;
+    }
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(filterUpdate);
+}
+
 } // namespace
 
-void focusAccessibleChild(QWidget* widget, int index)
+void announceStatusShown(QWidget* widget)
+{
+    announcingStatus = true;
+    QAccessibleEvent event(widget, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&event);
+    announcingStatus = false;
+}
+
+void focusAccessibleChild(QWidget* widget, int index, bool afterFocusChange)
 {
     if (!QAccessible::isActive())
         return;
+    if (afterFocusChange) {
+        // Qt reports the widget's own focus after its focus-in; the child's comes after that.
+        QPointer<QWidget> guard(widget);
+        QMetaObject::invokeMethod(
+            widget,
+            [guard, index] {
+                if (guard && guard->hasFocus())
+                    focusAccessibleChild(guard, index, false);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
     QAccessibleInterface* child = iface ? iface->child(index) : nullptr;
     if (!child)
@@ -570,6 +629,9 @@ void installAccessibility()
     // after it; removing it first makes a repeated call move it to the end instead of doing nothing.
     QAccessible::removeFactory(factory);
     QAccessible::installFactory(factory);
+    if (QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(filterUpdate);
+        previous != filterUpdate)
+        nextUpdateHandler = previous;
 }
 
 } // namespace platform

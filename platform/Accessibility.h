@@ -10,8 +10,12 @@ namespace platform {
 void installAccessibility();
 
 // Tells a screen reader that the keyboard focus is on child `index` of `widget`'s accessible
-// object: an element of a container view, or a row of a table.
-void focusAccessibleChild(QWidget* widget, int index);
+// object: an element of a container view, or a row of a table. `afterFocusChange`: the widget
+// has just taken the focus, and the child's report must follow Qt's report of that.
+void focusAccessibleChild(QWidget* widget, int index, bool afterFocusChange = false);
+
+// Announces a status view that the program has just shown.
+void announceStatusShown(QWidget* widget);
 
 // The child of a container view that holds the keyboard focus while the view has it.
 constexpr const char* focusedElementProperty = "_sg_focusedElement";

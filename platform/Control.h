@@ -24,6 +24,7 @@ public:
 
 protected:
     explicit Control(std::unique_ptr<ViewBacking> backing);
+    void storeEnabled(bool enabled) { m_enabled = enabled; }
 
 private:
     struct Target {

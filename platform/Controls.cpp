@@ -403,8 +403,7 @@ Button::Button(ButtonType type)
 void Button::setEnabled(bool enabled)
 {
     // Qt's disabled widgets give up the keyboard focus; a locked one keeps it.
-    Control::setEnabled(enabled);
-    backing().widget()->setEnabled(true);
+    storeEnabled(enabled);
     static_cast<PushButton*>(nativeOf<QPushButton>(*this))->setLocked(!enabled);
 }
 

@@ -160,12 +160,9 @@ void applyViewProperties(View& view, QWidget* widget)
         const QColor color = background.value<QColor>();
         view.setBackgroundColor(fromQColor(color));
     }
-    if (widget->property("accessibilityLabel").isValid())
-        view.setAccessibilityLabel(stringProperty(widget, "accessibilityLabel"));
-    if (widget->property("accessibilityHint").isValid())
-        view.setAccessibilityHint(stringProperty(widget, "accessibilityHint"));
     if (widget->property("accessibilityTraits").isValid()) {
-        // Names of traits, separated by blanks: "header", "status".
+        // Names of traits, separated by blanks: "header", "status". Before anything that a
+        // screen reader hears of, which makes it read the view by its traits from then on.
         AccessibilityTraits traits = view.accessibilityTraits();
         for (const QString& word : widget->property("accessibilityTraits").toString().split(' ', Qt::SkipEmptyParts)) {
             if (word == QLatin1String("header"))
@@ -175,6 +172,10 @@ void applyViewProperties(View& view, QWidget* widget)
         }
         view.setAccessibilityTraits(traits);
     }
+    if (widget->property("accessibilityLabel").isValid())
+        view.setAccessibilityLabel(stringProperty(widget, "accessibilityLabel"));
+    if (widget->property("accessibilityHint").isValid())
+        view.setAccessibilityHint(stringProperty(widget, "accessibilityHint"));
 
     if (auto* control = dynamic_cast<Control*>(&view))
         control->setEnabled(widget->isEnabled());

@@ -293,7 +293,10 @@ void Screen::updateCoveredViews()
         const View* filling = nullptr;
         for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
             if (filling) {
-                decisions.emplace_back(*it, true);
+                const Rect a = filling->frame(), b = (*it)->frame();
+                const bool overlaps
+                    = a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+                decisions.emplace_back(*it, overlaps);
                 continue;
             }
             if (fillsScreen(**it))
@@ -308,14 +311,14 @@ void Screen::updateCoveredViews()
 
 void Screen::closeFrontmostScreen()
 {
-    const View* screenView = frontmostScreenView();
-    if (!screenView)
-        return;
-    for (auto* button : screenView->backing().widget()->findChildren<QAbstractButton*>()) {
-        if (button->property("closesScreen").toBool() && button->isVisible()) {
-            if (!button->property("_sg_locked").toBool())
-                button->click();
-            return;
+    // The frontmost screen, or the nearest screen that holds it, that has such a control.
+    for (const View* v = frontmostScreenView(); v; v = v->superview()) {
+        for (auto* button : v->backing().widget()->findChildren<QAbstractButton*>()) {
+            if (button->property("closesScreen").toBool() && button->isVisible()) {
+                if (!button->property("_sg_locked").toBool())
+                    button->click();
+                return;
+            }
         }
     }
 }
@@ -356,8 +359,16 @@ void Screen::focusedWidgetHiding(QWidget* widget)
         return;
     // Take the focus off first, so that Qt does not pass it on (and a screen reader does not
     // announce) a control that is only a step on the way.
-    m_focusHiding = focused;
     m_focusHidingPlace = QRect(widget->mapTo(m_widget, QPoint(0, 0)), widget->size());
+    // A control already shown at the same place takes the focus over at once.
+    for (QWidget* w : m_widget->findChildren<QWidget*>()) {
+        if (w != widget && w->isVisible() && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled()
+            && QRect(w->mapTo(m_widget, QPoint(0, 0)), w->size()) == m_focusHidingPlace) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    m_focusHiding = focused;
     focused->clearFocus();
     std::weak_ptr<bool> alive = m_alive;
     QPointer<QWidget> left(focused);

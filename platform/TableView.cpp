@@ -84,7 +84,7 @@ protected:
         if (m_table.focusedRow() < 0)
             m_table.setFocusedRow(m_table.visibleRows().first);
         placeFocusRing();
-        focusAccessibleChild(this, static_cast<int>(m_table.focusedRow()));
+        focusAccessibleChild(this, static_cast<int>(m_table.focusedRow()), true);
     }
 
     void focusOutEvent(QFocusEvent* event) override

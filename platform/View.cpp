@@ -320,24 +320,16 @@ void ViewBacking::setHidden(bool hidden)
     if (hidden && screen && m_widget->isVisible() && holdsFocus(m_widget))
         screen->focusedWidgetHiding(m_widget);
     const bool wasVisible = m_widget->isVisible();
-    const bool status
-        = (m_view.accessibilityTraits() & AccessibilityTraitStatus) && screen && QAccessible::isActive();
-    if (status && !hidden && !wasVisible) {
+    updateVisibility();
+    if ((m_view.accessibilityTraits() & AccessibilityTraitStatus) && screen && !hidden && !wasVisible
+        && m_widget->isVisible() && QAccessible::isActive()) {
         // A status is announced once the event that showed it is done, after whatever that
         // event did to the keyboard focus: the reader speaks the focus first, then the status.
-        {
-            QuietAccessibility quiet;
-            updateVisibility();
-        }
         QPointer<QWidget> widget(m_widget);
         m_view.application()->runLoop().performAfterDelay(0.0, [widget] {
-            if (widget && widget->isVisible()) {
-                QAccessibleEvent event(widget.data(), QAccessible::ObjectShow);
-                QAccessible::updateAccessibility(&event);
-            }
+            if (widget && widget->isVisible())
+                announceStatusShown(widget);
         });
-    } else {
-        updateVisibility();
     }
     if (!hidden && screen && !wasVisible && m_widget->isVisible())
         screen->widgetShown(m_widget);
@@ -376,7 +368,7 @@ void ViewWidget::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
     if (m_view.accessibilityElementCount() > 0)
-        focusAccessibleChild(this, property(focusedElementProperty).toInt());
+        focusAccessibleChild(this, property(focusedElementProperty).toInt(), true);
     update();
 }
 
