@@ -48,6 +48,25 @@ QList<QWidget*> readableChildren(const QWidget* widget)
     return children;
 }
 
+// The row of a table that the cell shown in `cellWidget` stands for, which is the parent that a
+// reader sees for what the cell holds; nullptr for a widget that is no table cell.
+QAccessibleInterface* rowForCellWidget(const QWidget* cellWidget)
+{
+    const ViewBacking* backing = ViewBacking::fromWidget(cellWidget);
+    const auto* cell = backing ? dynamic_cast<const TableViewCell*>(&backing->view()) : nullptr;
+    const auto* table = cell ? dynamic_cast<const TableView*>(cell->superview()) : nullptr;
+    if (!table)
+        return nullptr;
+    const auto [first, last] = table->visibleRows();
+    for (long row = first; row <= last; ++row) {
+        if (table->cellForRowAtIndexPath({0, row}) == cell) {
+            QAccessibleInterface* tableInterface = QAccessible::queryAccessibleInterface(table->backing().widget());
+            return tableInterface ? tableInterface->child(static_cast<int>(row)) : nullptr;
+        }
+    }
+    return nullptr;
+}
+
 bool navigableByKeyboard(const QWidget* widget) { return widget && (widget->focusPolicy() & Qt::TabFocus); }
 
 int focusedElement(const QWidget* widget) { return widget->property(focusedElementProperty).toInt(); }
@@ -288,6 +307,12 @@ public:
     {
         return isValid() ? roleFor(m_view->accessibilityTraits(), QAccessible::StaticText) : QAccessible::StaticText;
     }
+    QAccessibleInterface* parent() const override
+    {
+        if (QAccessibleInterface* row = rowForCellWidget(widget()->parentWidget()))
+            return row;
+        return QAccessibleWidget::parent();
+    }
     QString text(QAccessible::Text t) const override
     {
         if (t != QAccessible::Name)
@@ -402,9 +427,18 @@ public:
     QAccessibleInterface* focusChild() const override { return nullptr; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    // What the row's cell shows (its labels), while the cell is in view.
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QWidget*> shown = cellChildren();
+        return index >= 0 && index < shown.size() ? QAccessible::queryAccessibleInterface(shown[index]) : nullptr;
+    }
+    int childCount() const override { return static_cast<int>(cellChildren().size()); }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        auto* w = child ? qobject_cast<QWidget*>(child->object()) : nullptr;
+        return w ? static_cast<int>(cellChildren().indexOf(w)) : -1;
+    }
     QString text(QAccessible::Text t) const override;
     void setText(QAccessible::Text, const QString&) override { }
     QRect rect() const override;
@@ -412,6 +446,8 @@ public:
     QAccessible::State state() const override;
 
 private:
+    QList<QWidget*> cellChildren() const;
+
     TableAccessible* m_table;
     long m_row;
 };
@@ -497,6 +533,14 @@ bool RowAccessible::isValid() const { return m_table && m_table->isValid(); }
 QWindow* RowAccessible::window() const { return m_table->window(); }
 
 QAccessibleInterface* RowAccessible::parent() const { return m_table; }
+
+QList<QWidget*> RowAccessible::cellChildren() const
+{
+    if (!isValid())
+        return {};
+    const TableViewCell* cell = m_table->table().cellForRowAtIndexPath({0, m_row});
+    return cell ? readableChildren(cell->backing().widget()) : QList<QWidget*>();
+}
 
 QString RowAccessible::text(QAccessible::Text t) const
 {

@@ -72,7 +72,7 @@ def main():
         check(turning is not None, "no picture of the flip was seen between the main and the info screen")
         flip_in = time.monotonic() - clicked
         back = app.find(name="Back to the graph", role="push button", where=showing)
-        app.find(name="Sweepgraph", role="label", where=showing)
+        app.find(name="Sweepgraph", role="heading", where=showing)
 
         # Close: the main screen turns back in, as it was.
         clicked = time.monotonic()
