@@ -325,7 +325,7 @@ void Screen::closeFrontmostScreen()
 
 void Screen::announceProgramChange(const QObject* source, std::function<void()> announce)
 {
-    if (!QAccessible::isActive())
+    if (!isScreenReaderListening())
         return; // no one to tell
     RunLoop& runLoop = m_application.runLoop();
     PendingAnnouncement& pending = m_announcements[source];
@@ -345,11 +345,18 @@ void Screen::announceProgramChange(const QObject* source, std::function<void()> 
         PendingAnnouncement& p = found->second;
         p.scheduled = false;
         p.lastAnnounced = m_application.runLoop().now();
+        ++p.made;
         if (guard && p.announce)
             p.announce();
         if (!guard)
             m_announcements.erase(found);
     });
+}
+
+int Screen::announcementsMade(const QObject* source) const
+{
+    const auto found = m_announcements.find(source);
+    return found == m_announcements.end() ? 0 : found->second.made;
 }
 
 void Screen::focusedWidgetHiding(QWidget* widget)

@@ -78,6 +78,13 @@ public:
     // with the source's state at that time (the latest `announce` given wins).
     static constexpr double quietInterval = 1.0;
     void announceProgramChange(const QObject* source, std::function<void()> announce);
+    // How many announcements `source` has made so far.
+    int announcementsMade(const QObject* source) const;
+
+    // Whether a screen reader listens: Qt says so, or (where Qt has no bridge, as offscreen) it
+    // was set so.
+    bool isScreenReaderListening() const { return m_listening || QAccessible::isActive(); }
+    void setScreenReaderListening(bool listening) { m_listening = listening; }
 
     // Platform use, by view backings: `widget`, which holds the keyboard focus, is about to hide.
     // A control shown at its place before the current event is handled takes the focus over;
@@ -104,11 +111,13 @@ private:
     struct PendingAnnouncement {
         double lastAnnounced = -1.0e9;
         bool scheduled = false;
+        int made = 0;
         std::function<void()> announce;
     };
     std::map<const QObject*, PendingAnnouncement> m_announcements;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
+    bool m_listening = false;
     QPointer<QWidget> m_focusHiding;
     QRect m_focusHidingPlace;
 };

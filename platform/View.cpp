@@ -322,7 +322,7 @@ void ViewBacking::setHidden(bool hidden)
     const bool wasVisible = m_widget->isVisible();
     updateVisibility();
     if ((m_view.accessibilityTraits() & AccessibilityTraitStatus) && screen && !hidden && !wasVisible
-        && m_widget->isVisible() && QAccessible::isActive()) {
+        && m_widget->isVisible() && screen->isScreenReaderListening()) {
         // A status is announced once the event that showed it is done, after whatever that
         // event did to the keyboard focus: the reader speaks the focus first, then the status.
         QPointer<QWidget> widget(m_widget);

@@ -16,6 +16,8 @@ packages=(
   # headless display, input, accessibility, sound server
   xvfb xauth x11-utils xdotool imagemagick dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
   pulseaudio pulseaudio-utils sox
+  # the screen reader that the end-to-end tests listen to, and what it needs to start
+  orca speech-dispatcher dconf-cli
 )
 
 # The tests check that numbers keep their "." under a locale whose decimal point is a comma.

@@ -110,10 +110,33 @@ class Orca:
                 self.process.kill()
                 self.process.wait(5)
         self.process = None
+        self._stop_speech_server()
         kept = os.environ.get("SWEEPGRAPH_E2E_ARTIFACTS")
         if kept:
             shutil.copy(self.speech_log, os.path.join(artifacts_dir(), f"orca-speech-{time.time_ns()}.log"))
         shutil.rmtree(self.home, ignore_errors=True)
+
+    @staticmethod
+    def _stop_speech_server():
+        """Orca started speech-dispatcher in this session's runtime folder; it would outlive Orca
+        (and may play into the session's sound sink), so it is stopped by the pid it wrote there."""
+        runtime = os.environ.get("XDG_RUNTIME_DIR")
+        pid_file = os.path.join(runtime, "speech-dispatcher", "pid", "speech-dispatcher.pid") if runtime else ""
+        try:
+            with open(pid_file) as f:
+                pid = int(f.read().strip())
+        except (OSError, ValueError):
+            return
+        for sig, wait in ((signal.SIGTERM, 3.0), (signal.SIGKILL, 3.0)):
+            try:
+                os.kill(pid, sig)
+            except ProcessLookupError:
+                return
+            deadline = time.monotonic() + wait
+            while time.monotonic() < deadline:
+                if not os.path.exists(f"/proc/{pid}") or open(f"/proc/{pid}/stat").read().split(") ")[-1][0] == "Z":
+                    return
+                time.sleep(0.05)
 
     # what was said
 
