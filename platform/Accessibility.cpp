@@ -60,7 +60,8 @@ QAccessibleInterface* rowForCellWidget(const QWidget* cellWidget)
     const auto [first, last] = table->visibleRows();
     for (long row = first; row <= last; ++row) {
         if (table->cellForRowAtIndexPath({0, row}) == cell) {
-            QAccessibleInterface* tableInterface = QAccessible::queryAccessibleInterface(table->backing().widget());
+            QAccessibleInterface* tableInterface
+                = QAccessible::queryAccessibleInterface(table->backing().widget());
             return tableInterface ? tableInterface->child(static_cast<int>(row)) : nullptr;
         }
     }
@@ -81,8 +82,17 @@ QRect toGlobal(const QWidget* anyWidgetOnScreen, const Rect& r)
 
 class ViewAccessible;
 
+// A part of a widget that a reader sees on its own, with no object behind it.
+class PartAccessible : public QAccessibleInterface {
+public:
+    QObject* object() const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override { }
+};
+
 // An element inside a container view; it has no widget of its own.
-class ElementAccessible : public QAccessibleInterface {
+class ElementAccessible : public PartAccessible {
 public:
     ElementAccessible(ViewAccessible* parent, AccessibilityElement* element)
         : m_parent(parent)
@@ -91,10 +101,7 @@ public:
     }
 
     bool isValid() const override;
-    QObject* object() const override { return nullptr; }
     QWindow* window() const override;
-    QAccessibleInterface* focusChild() const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* parent() const override;
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
@@ -105,7 +112,6 @@ public:
             return QString::fromStdString(m_element->accessibilityLabel());
         return {};
     }
-    void setText(QAccessible::Text, const QString&) override { }
     QRect rect() const override;
     QAccessible::Role role() const override
     {
@@ -214,8 +220,9 @@ public:
     {
         if (!isContainer()) {
             const QList<QWidget*> children = readableChildren(widget());
-            return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children[index])
-                                                         : nullptr;
+            return index >= 0 && index < children.size()
+                ? QAccessible::queryAccessibleInterface(children[index])
+                : nullptr;
         }
         auto* element = dynamic_cast<AccessibilityElement*>(view()->accessibilityElementAtIndex(index));
         if (!element)
@@ -305,7 +312,8 @@ public:
     }
     QAccessible::Role role() const override
     {
-        return isValid() ? roleFor(m_view->accessibilityTraits(), QAccessible::StaticText) : QAccessible::StaticText;
+        return isValid() ? roleFor(m_view->accessibilityTraits(), QAccessible::StaticText)
+                         : QAccessible::StaticText;
     }
     QAccessibleInterface* parent() const override
     {
@@ -414,7 +422,7 @@ private:
 class TableAccessible;
 
 // One row of a table, whether or not its cell is in view.
-class RowAccessible : public QAccessibleInterface {
+class RowAccessible : public PartAccessible {
 public:
     RowAccessible(TableAccessible* table, long row)
         : m_table(table)
@@ -422,16 +430,14 @@ public:
     {
     }
     bool isValid() const override;
-    QObject* object() const override { return nullptr; }
     QWindow* window() const override;
-    QAccessibleInterface* focusChild() const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* parent() const override;
     // What the row's cell shows (its labels), while the cell is in view.
     QAccessibleInterface* child(int index) const override
     {
         const QList<QWidget*> shown = cellChildren();
-        return index >= 0 && index < shown.size() ? QAccessible::queryAccessibleInterface(shown[index]) : nullptr;
+        return index >= 0 && index < shown.size() ? QAccessible::queryAccessibleInterface(shown[index])
+                                                  : nullptr;
     }
     int childCount() const override { return static_cast<int>(cellChildren().size()); }
     int indexOfChild(const QAccessibleInterface* child) const override
@@ -440,7 +446,6 @@ public:
         return w ? static_cast<int>(cellChildren().indexOf(w)) : -1;
     }
     QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text, const QString&) override { }
     QRect rect() const override;
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override;

@@ -211,7 +211,8 @@ public:
         if (byUser)
             announce(s, value);
         else
-            announceLater(view(), s, [s, &slider = view()] { announce(s, static_cast<Slider&>(slider).value()); });
+            announceLater(
+                view(), s, [s, &slider = view()] { announce(s, static_cast<Slider&>(slider).value()); });
     }
 
     static void announce(QSlider* s, float value)
@@ -237,7 +238,8 @@ public:
         : NativeBacking(field, new LineEdit)
     {
         QLineEdit* edit = native();
-        QObject::connect(edit, &QLineEdit::textEdited, edit, [&field](const QString&) { field.userEditedText(); });
+        QObject::connect(
+            edit, &QLineEdit::textEdited, edit, [&field](const QString&) { field.userEditedText(); });
         QObject::connect(edit, &QLineEdit::returnPressed, edit, [&field] { field.userPressedReturn(); });
     }
 

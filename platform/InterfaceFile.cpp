@@ -164,7 +164,8 @@ void applyViewProperties(View& view, QWidget* widget)
         // Names of traits, separated by blanks: "header", "status". Before anything that a
         // screen reader hears of, which makes it read the view by its traits from then on.
         AccessibilityTraits traits = view.accessibilityTraits();
-        for (const QString& word : widget->property("accessibilityTraits").toString().split(' ', Qt::SkipEmptyParts)) {
+        for (const QString& word :
+            widget->property("accessibilityTraits").toString().split(' ', Qt::SkipEmptyParts)) {
             if (word == QLatin1String("header"))
                 traits |= AccessibilityTraitHeader;
             else if (word == QLatin1String("status"))

@@ -294,8 +294,8 @@ void Screen::updateCoveredViews()
         for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
             if (filling) {
                 const Rect a = filling->frame(), b = (*it)->frame();
-                const bool overlaps
-                    = a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+                const bool overlaps = a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY()
+                    && b.minY() < a.maxY();
                 decisions.emplace_back(*it, overlaps);
                 continue;
             }
@@ -387,7 +387,8 @@ void Screen::focusedWidgetHiding(QWidget* widget)
             return;
         // Nothing took its place: on to the next control, as Tab would go.
         for (QWidget* w = left->nextInFocusChain(); w && w != left; w = w->nextInFocusChain()) {
-            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && w->window() == m_widget) {
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
+                && w->window() == m_widget) {
                 w->setFocus(Qt::TabFocusReason);
                 return;
             }
@@ -406,7 +407,7 @@ void Screen::widgetShown(QWidget* widget)
 }
 
 QuietAccessibility::QuietAccessibility()
-    : m_previous(QAccessible::installUpdateHandler([](QAccessibleEvent*) { }))
+    : m_previous(QAccessible::installUpdateHandler([](QAccessibleEvent*) {}))
 {
 }
 

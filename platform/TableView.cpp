@@ -142,8 +142,8 @@ protected:
             QAbstractScrollArea::keyPressEvent(event);
             return;
         }
-        const long perPage = std::max(1L,
-            static_cast<long>(static_cast<float>(viewport()->height()) / m_table.rowHeight()) - 1);
+        const long perPage = std::max(
+            1L, static_cast<long>(static_cast<float>(viewport()->height()) / m_table.rowHeight()) - 1);
         const long current = std::max(0L, m_table.focusedRow());
         long row = current;
         switch (event->key()) {

@@ -42,8 +42,8 @@ public:
 };
 
 // A scrolling list of rows in one section. Up, Down, Page Up, Page Down, Home and End move the
-// focused row, which a screen reader reads by its cell's accessibility label. It asks its data source for the number of rows and
-// for the cell of each row when that row comes into view, and for nothing else; a row that
+// focused row, which a screen reader reads by its cell's accessibility label. It asks its data source for the
+// number of rows and for the cell of each row when that row comes into view, and for nothing else; a row that
 // scrolls out is dropped and asked for again when it comes back. Cells are never reused.
 class TableView : public View {
 public:

@@ -22,7 +22,7 @@ import subprocess
 import tempfile
 import time
 
-from harness import HarnessError, artifacts_dir, pause, run, wait_until
+from harness import HarnessError, Started, artifacts_dir, pause, run, wait_until
 
 # Appends each utterance, with the time it was sent, to the file named by SWEEPGRAPH_SPEECH_LOG.
 CUSTOMIZATIONS = '''\
@@ -55,7 +55,7 @@ def _utterance(message):
     return body[:-1] if body.endswith("'") else body
 
 
-class Orca:
+class Orca(Started):
     def __init__(self):
         self.home = tempfile.mkdtemp(prefix="sweepgraph-orca-")
         self.speech_log = os.path.join(self.home, "speech.log")
@@ -89,13 +89,6 @@ class Orca:
             self.stop()
             raise
         return self
-
-    def __enter__(self):
-        return self if self.process else self.start()
-
-    def __exit__(self, *exc):
-        self.stop()
-        return False
 
     def stop(self):
         """Ends Orca as its own shutdown expects: TERM, then a key press so that its handler runs."""

@@ -83,7 +83,8 @@ TEST_F(ScreenReader, RunAndStopHandTheFocusOverAndAnnounceTheStateAfterIt)
     EXPECT_TRUE(stop->state().disabled);
     EXPECT_EQ(stop->text(QAccessible::Name).toStdString(), "Stop animating graph");
     EXPECT_EQ(stop->text(QAccessible::Description).toStdString(), "Toggles animation.");
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(widgetOf(vc->labelgreen))->role(), QAccessible::Notification);
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(widgetOf(vc->labelgreen))->role(), QAccessible::Notification);
 
     // Locked, the stop button ignores Space and Return; unlocked, it takes them.
     QTest::keyClick(widgetOf(vc->stopWatch2), Qt::Key_Return);
@@ -119,12 +120,13 @@ TEST_F(ScreenReader, EscapeClosesTheValuesPanelWhichCoversTheMainScreenWhileOpen
     QTest::keyClick(widgetOf(vc->tabularDataTableView), Qt::Key_End);
     EXPECT_EQ(vc->tabularDataTableView->focusedRow(), 99);
     const QRect row = table->child(99)->rect(), inside = table->rect();
-    EXPECT_TRUE(inside.contains(row)) << "row 99 at " << row.x() << "," << row.y() << " " << row.width() << "x"
-                                      << row.height();
+    EXPECT_TRUE(inside.contains(row))
+        << "row 99 at " << row.x() << "," << row.y() << " " << row.width() << "x" << row.height();
 
     QTest::keyClick(widgetOf(vc->tabularDataTableView), Qt::Key_Escape);
     runLoop->advance(1.0);
-    EXPECT_EQ(vc->tabularDataView->frame().minY(), vc->tabularDataView->frame().height()) << "closed as Done does";
+    EXPECT_EQ(vc->tabularDataView->frame().minY(), vc->tabularDataView->frame().height())
+        << "closed as Done does";
     EXPECT_TRUE(values->hasFocus()) << "the focus is back on the Values button";
     EXPECT_NE(values->focusPolicy(), Qt::NoFocus);
     EXPECT_GT(main->childCount(), 1);
