@@ -113,6 +113,8 @@ void ViewController::presentModalViewControllerAnimated(
     if (animated && app && m_presented->modalTransitionStyle() == ModalTransitionStyle::FlipHorizontal) {
         FlipTransition::run(app->runLoop(), host->backing().widget(), ownView->frame(), before,
             pictureOf(*presentedView), false, arrived);
+        // The keyboard works on the screen that is coming, not on the one turning away.
+        arrived();
     } else {
         arrived();
     }
@@ -153,6 +155,7 @@ void ViewController::dismissModalViewControllerAnimated(bool animated)
             && m_presented->modalTransitionStyle() == ModalTransitionStyle::FlipHorizontal) {
             FlipTransition::run(
                 app->runLoop(), host->backing().widget(), area, before, pictureOf(*ownView), true, finish);
+            app->screen().moveFocusToFrontmostScreen();
             return;
         }
     }
