@@ -68,6 +68,18 @@ QAccessibleInterface* rowForCellWidget(const QWidget* cellWidget)
     return nullptr;
 }
 
+// The text of the first heading among a view's subviews.
+QString headingOf(const View& view)
+{
+    for (const View* sub : view.subviews()) {
+        if (sub->accessibilityTraits() & AccessibilityTraitHeader) {
+            QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(sub->backing().widget());
+            return heading ? heading->text(QAccessible::Name) : QString();
+        }
+    }
+    return {};
+}
+
 bool navigableByKeyboard(const QWidget* widget) { return widget && (widget->focusPolicy() & Qt::TabFocus); }
 
 int focusedElement(const QWidget* widget) { return widget->property(focusedElementProperty).toInt(); }
@@ -163,6 +175,9 @@ public:
         // A container is passed over by readers (a filler), which read its elements instead.
         if (isContainer())
             return QAccessible::Client;
+        // A screen presented modally over another is a dialog, known by its title.
+        if (widget()->property(modalScreenProperty).toBool())
+            return QAccessible::Dialog;
         // A plain view with a name of its own groups what it holds under that name.
         if (!v->accessibilityTraits() && !v->accessibilityLabel().empty())
             return QAccessible::Grouping;
@@ -189,6 +204,9 @@ public:
     {
         View* v = view();
         // A container is read through its elements, not as one more element of its own.
+        if (v && t == QAccessible::Name && widget()->property(modalScreenProperty).toBool()
+            && v->accessibilityLabel().empty())
+            return headingOf(*v);
         if (v && t == QAccessible::Name)
             return isContainer() ? QString() : QString::fromStdString(v->accessibilityLabel());
         if (v && t == QAccessible::Description)

@@ -1,5 +1,6 @@
 #include "ViewController.h"
 
+#include "Accessibility.h"
 #include "Application.h"
 #include "FlipTransition_p.h"
 #include "InterfaceFile.h"
@@ -104,6 +105,7 @@ void ViewController::presentModalViewControllerAnimated(
         return;
 
     const QPixmap before = pictureOf(*ownView);
+    presentedView->backing().widget()->setProperty(modalScreenProperty, true);
     presentedView->setFrame(ownView->frame());
     host->addSubview(presentedView);
     auto arrived = [app] {

@@ -171,12 +171,13 @@ def scenario_values_panel(walk, table_extents):
 def scenario_info_screen(walk):
     said = walk.press("Tab", "Show table of values push button.")
     said = walk.press("Tab", "About Sweepgraph push button.")
-    said = walk.press("Return", lambda w: w.startswith(GUIDE_START))
+    # The info screen is a dialog named by its heading; Orca reads the heading and the guide, and
+    # then the Back button, which has the focus.
+    said = walk.press("Return", "Back to the graph push button.")
     spoken = walk.spoken(said)
-    check("Sweepgraph" in spoken, f"the info screen's heading is not read: {said}")
-    check(spoken.index("Sweepgraph") < [i for i, w in enumerate(spoken) if w.startswith(GUIDE_START)][0],
-          f"the heading should come before the guide: {said}")
-    said = walk.press("Tab", "Back to the graph push button.")
+    check(spoken[0].startswith("Sweepgraph dialog " + GUIDE_START),
+          f"opening the info screen should read its heading and guide first: {said}")
+    check(spoken[-1] == "Back to the graph push button.", f"the Back button should have the focus: {said}")
     said = walk.press("Tab", lambda w: w.startswith(GUIDE_START))
     said = walk.press("Tab", "Back to the graph push button.")
     said = walk.press("Escape", "About Sweepgraph push button.")

@@ -133,3 +133,35 @@ TEST_F(ScreenReader, EscapeClosesTheValuesPanelWhichCoversTheMainScreenWhileOpen
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScreenReader, TheInfoScreenIsADialogNamedByItsHeadingThatEscapeCloses)
+{
+    QWidget* infoButton = nullptr;
+    for (auto* b : widgetOf(vc->view())->findChildren<QPushButton*>())
+        if (b->accessibleName() == "About Sweepgraph")
+            infoButton = b;
+    ASSERT_NE(infoButton, nullptr);
+    giveFocus(&platform::ViewBacking::fromWidget(infoButton)->view());
+    vc->info(nullptr);
+    runLoop->advance(1.0);
+    ASSERT_NE(vc->modalViewController(), nullptr);
+
+    QWidget* screen = widgetOf(vc->modalViewController()->view());
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(screen);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->role(), QAccessible::Dialog);
+    EXPECT_EQ(dialog->text(QAccessible::Name).toStdString(), "Sweepgraph");
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(screen->isAncestorOf(focused)) << "the focus is on the info screen";
+    EXPECT_EQ(infoButton->focusPolicy(), Qt::NoFocus) << "the main screen behind it is out of reach";
+
+    QTest::keyClick(focused, Qt::Key_Escape);
+    runLoop->advance(1.0);
+    EXPECT_EQ(vc->modalViewController(), nullptr) << "Escape goes back as Back does";
+    EXPECT_TRUE(infoButton->hasFocus()) << "the focus is back on the ⓘ button";
+}
+
+} // namespace
