@@ -29,6 +29,14 @@ protected:
 
     QWidget* widgetOf(const platform::View* view) const { return view->backing().widget(); }
     int announcements(const platform::View* view) { return app->screen().announcementsMade(widgetOf(view)); }
+    // A button of the main screen (or its panel), by its accessible name.
+    QPushButton* buttonNamed(const QString& name) const
+    {
+        for (auto* b : widgetOf(vc->view())->findChildren<QPushButton*>())
+            if (b->accessibleName() == name)
+                return b;
+        return nullptr;
+    }
     void giveFocus(const platform::View* view)
     {
         widgetOf(view)->activateWindow();
@@ -99,10 +107,7 @@ TEST_F(ScreenReader, RunAndStopHandTheFocusOverAndAnnounceTheStateAfterIt)
 
 TEST_F(ScreenReader, EscapeClosesTheValuesPanelWhichCoversTheMainScreenWhileOpen)
 {
-    QWidget* values = nullptr;
-    for (auto* b : widgetOf(vc->view())->findChildren<QPushButton*>())
-        if (b->accessibleName() == "Show table of values")
-            values = b;
+    QWidget* values = buttonNamed("Show table of values");
     ASSERT_NE(values, nullptr);
     giveFocus(&platform::ViewBacking::fromWidget(values)->view());
     vc->tableButtonWasPressed(nullptr);
@@ -138,10 +143,7 @@ namespace {
 
 TEST_F(ScreenReader, TheInfoScreenIsADialogNamedByItsHeadingThatEscapeCloses)
 {
-    QWidget* infoButton = nullptr;
-    for (auto* b : widgetOf(vc->view())->findChildren<QPushButton*>())
-        if (b->accessibleName() == "About Sweepgraph")
-            infoButton = b;
+    QWidget* infoButton = buttonNamed("About Sweepgraph");
     ASSERT_NE(infoButton, nullptr);
     giveFocus(&platform::ViewBacking::fromWidget(infoButton)->view());
     vc->info(nullptr);
