@@ -137,10 +137,6 @@ TEST_F(ScreenReader, EscapeClosesTheValuesPanelWhichCoversTheMainScreenWhileOpen
     EXPECT_GT(main->childCount(), 1);
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(ScreenReader, TheInfoScreenIsADialogNamedByItsHeadingThatEscapeCloses)
 {
     QWidget* infoButton = buttonNamed("About Sweepgraph");
