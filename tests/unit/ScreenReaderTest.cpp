@@ -23,9 +23,14 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        launch();
+        // Without the sound, which a reader does not hear of: a sound still loading when the
+        // process ends can hang Qt's sample cache at exit.
+        resources.remove("Merge2.wav");
+        launch(resources.path());
         app->screen().setScreenReaderListening(true);
     }
+
+    ScratchResources resources;
 
     QWidget* widgetOf(const platform::View* view) const { return view->backing().widget(); }
     int announcements(const platform::View* view) { return app->screen().announcementsMade(widgetOf(view)); }
