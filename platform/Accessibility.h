@@ -1,10 +1,26 @@
 #pragma once
 
+class QWidget;
+
 namespace platform {
 
 // Lets screen readers see views as the platform describes them: labels, hints, roles, and
 // containers with elements of their own. Call after the Qt application object exists (it
 // installs Qt's own factory, which would otherwise answer first) and before any window is shown.
 void installAccessibility();
+
+// Tells a screen reader that the keyboard focus is on child `index` of `widget`'s accessible
+// object: an element of a container view, or a row of a table. `afterFocusChange`: the widget
+// has just taken the focus, and the child's report must follow Qt's report of that.
+void focusAccessibleChild(QWidget* widget, int index, bool afterFocusChange = false);
+
+// Announces a status view that the program has just shown.
+void announceStatusShown(QWidget* widget);
+
+// Set on the view of a screen presented modally: a reader sees it as a dialog named by its heading.
+constexpr const char* modalScreenProperty = "_sg_modalScreen";
+
+// The child of a container view that holds the keyboard focus while the view has it.
+constexpr const char* focusedElementProperty = "_sg_focusedElement";
 
 } // namespace platform

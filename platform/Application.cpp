@@ -122,11 +122,12 @@ std::optional<std::string> Application::launch()
     m_launched = true;
     m_launchCompletedAt = m_runLoop.now();
     if (QWidget* w = m_screen->widget()) {
-        // The window itself holds the keyboard focus at first: Tab leads to the first control,
-        // and no text cursor blinks (and wakes the program) before anyone types.
+        // The first control takes the keyboard focus; it is not a text field, so no text cursor
+        // blinks (and wakes the program) before anyone types.
         w->setFocusPolicy(Qt::ClickFocus);
         w->setFocus(Qt::OtherFocusReason);
         w->activateWindow();
+        m_screen->focusFirstControl();
     }
     return std::nullopt;
 }

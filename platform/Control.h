@@ -24,6 +24,7 @@ public:
 
 protected:
     explicit Control(std::unique_ptr<ViewBacking> backing);
+    void storeEnabled(bool enabled) { m_enabled = enabled; }
 
 private:
     struct Target {
@@ -60,10 +61,13 @@ public:
 
 enum class ButtonType { RoundedRect, InfoLight, InfoDark };
 
+// A push button. Return and Space press it. A disabled button keeps the keyboard focus when it has
+// it (a screen reader announces it as unavailable there) and ignores presses until enabled.
 class Button : public Control {
 public:
     explicit Button(ButtonType type = ButtonType::RoundedRect);
 
+    void setEnabled(bool enabled) override;
     ButtonType buttonType() const { return m_type; }
     std::string title() const;
     void setTitle(const std::string& title);
@@ -73,7 +77,8 @@ private:
 };
 
 // A slider over a continuous range of 32-bit floats. setValue() keeps the value within the
-// range; the value-change action fires for the user's moves only.
+// range; the value-change action fires for the user's moves only. A screen reader hears the
+// user's moves at once and the program's at most once a second.
 class Slider : public Control {
 public:
     Slider();
@@ -95,6 +100,7 @@ private:
     float m_value = 0.0f;
     float m_minimum = 0.0f;
     float m_maximum = 1.0f;
+    bool m_userMoving = false;
 };
 
 class TextField;
@@ -106,7 +112,8 @@ public:
 };
 
 // A one-line text field. Its text-change action fires for the user's edits only, never for
-// setText(); the return key asks the delegate.
+// setText(), and a screen reader hears of setText() at most once a second. The return key asks
+// the delegate.
 class TextField : public Control {
 public:
     TextField();
@@ -117,15 +124,18 @@ public:
     TextFieldDelegate* delegate() const { return m_delegate; }
     void setDelegate(TextFieldDelegate* delegate) { m_delegate = delegate; }
 
-    // Gives up the keyboard focus; `force` is accepted for compatibility and changes nothing.
+    // Ends editing: the text is selected as a whole, so that typing starts afresh, and the field
+    // keeps the keyboard focus (a keyboard user stays where they were). `force` changes nothing.
     bool endEditing(bool force);
     bool isEditing() const;
 
-    // Platform use: the user pressed return.
+    // Platform use: the user pressed return; the user changed the text.
     void userPressedReturn();
+    void userEditedText();
 
 private:
     TextFieldDelegate* m_delegate = nullptr;
+    bool m_editing = false;
 };
 
 class NavigationBar : public View {

@@ -1,13 +1,19 @@
 #include "Control.h"
 
+#include "Application.h"
+#include "RunLoop.h"
+#include "Screen_p.h"
 #include "ViewBacking_p.h"
 
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 #include <algorithm>
 #include <cmath>
@@ -38,11 +44,94 @@ private:
 
 template <class W> W* nativeOf(const View& view) { return static_cast<W*>(view.backing().widget()); }
 
+// The program's change reaches a screen reader later, and at most once a second.
+void announceLater(const View& view, const QObject* source, std::function<void()> announce)
+{
+    if (Application* app = view.application())
+        app->screen().announceProgramChange(source, std::move(announce));
+}
+
 // ---- buttons ----
 
-class InfoButtonWidget : public QPushButton {
+const char* const lockedProperty = "_sg_locked";
+
+// Return presses a focused button as Space does. A locked (disabled) button keeps its place in
+// the focus chain and ignores presses.
+class PushButton : public QPushButton {
 public:
     using QPushButton::QPushButton;
+
+    bool isLocked() const { return property(lockedProperty).toBool(); }
+    void setLocked(bool locked)
+    {
+        if (isLocked() == locked)
+            return;
+        setProperty(lockedProperty, locked);
+        if (locked)
+            setDown(false);
+        update();
+        QAccessible::State changed;
+        changed.disabled = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (isLocked()) {
+            switch (e->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+                return true;
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+                if (pressesButton(static_cast<QKeyEvent*>(e)))
+                    return true;
+                break;
+            default:
+                break;
+            }
+        }
+        return QPushButton::event(e);
+    }
+
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+            if (!e->isAutoRepeat())
+                animateClick();
+            return;
+        }
+        QPushButton::keyPressEvent(e);
+    }
+
+    void paintEvent(QPaintEvent* e) override
+    {
+        if (!isLocked()) {
+            QPushButton::paintEvent(e);
+            return;
+        }
+        QStylePainter p(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.state &= ~QStyle::State_Enabled;
+        option.palette.setCurrentColorGroup(QPalette::Disabled);
+        p.drawControl(QStyle::CE_PushButton, option);
+    }
+
+private:
+    static bool pressesButton(const QKeyEvent* e)
+    {
+        return e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter
+            || e->key() == Qt::Key_Select;
+    }
+};
+
+class InfoButtonWidget : public PushButton {
+public:
+    using PushButton::PushButton;
     QSize sizeHint() const override { return {22, 22}; }
 
 protected:
@@ -53,7 +142,7 @@ protected:
         const qreal side = std::min(width(), height()) - 4.0;
         const QRectF circle((width() - side) / 2.0, (height() - side) / 2.0, side, side);
         QColor ink = property("_sg_dark").toBool() ? QColor(40, 40, 40) : QColor(250, 250, 250);
-        if (!isEnabled())
+        if (!isEnabled() || isLocked())
             ink.setAlphaF(0.4);
         if (isDown())
             ink = ink.darker(130);
@@ -72,10 +161,10 @@ protected:
     }
 };
 
-QPushButton* makeButtonWidget(ButtonType type)
+PushButton* makeButtonWidget(ButtonType type)
 {
     if (type == ButtonType::RoundedRect)
-        return new QPushButton;
+        return new PushButton;
     auto* button = new InfoButtonWidget;
     button->setProperty("_sg_dark", type == ButtonType::InfoDark);
     button->setAccessibleName(QStringLiteral("Info"));
@@ -99,20 +188,37 @@ public:
         QObject::connect(s, &QSlider::valueChanged, s, [this, &slider](int position) {
             if (m_settingPosition)
                 return;
+            // Qt's own report of the move tells the thumb's position, not the slider's value; the
+            // value is reported once the slider has it.
             const float fraction = static_cast<float>(position) / static_cast<float>(sliderSteps);
             slider.userMovedTo(
                 slider.minimumValue() + (slider.maximumValue() - slider.minimumValue()) * fraction);
         });
     }
 
-    void showValue(float value, float minimum, float maximum)
+    void showValue(float value, float minimum, float maximum, bool byUser)
     {
         int position = 0;
         if (maximum > minimum && std::isfinite(value))
             position = static_cast<int>(std::lround((value - minimum) / (maximum - minimum) * sliderSteps));
+        QSlider* s = native();
         m_settingPosition = true;
-        native()->setValue(std::clamp(position, 0, sliderSteps));
+        {
+            QuietAccessibility quiet;
+            s->setValue(std::clamp(position, 0, sliderSteps));
+        }
         m_settingPosition = false;
+        if (byUser)
+            announce(s, value);
+        else
+            announceLater(
+                view(), s, [s, &slider = view()] { announce(s, static_cast<Slider&>(slider).value()); });
+    }
+
+    static void announce(QSlider* s, float value)
+    {
+        QAccessibleValueChangeEvent event(s, static_cast<double>(value));
+        QAccessible::updateAccessibility(&event);
     }
 
 private:
@@ -132,10 +238,32 @@ public:
         : NativeBacking(field, new LineEdit)
     {
         QLineEdit* edit = native();
-        QObject::connect(edit, &QLineEdit::textEdited, edit,
-            [&field](const QString&) { field.sendActionsForControlEvents(ControlEvent::EditingChanged); });
+        QObject::connect(
+            edit, &QLineEdit::textEdited, edit, [&field](const QString&) { field.userEditedText(); });
         QObject::connect(edit, &QLineEdit::returnPressed, edit, [&field] { field.userPressedReturn(); });
     }
+
+    void setTextQuietly(const QString& text)
+    {
+        QLineEdit* edit = native();
+        const QString before = m_announcedText.isNull() ? edit->text() : m_announcedText;
+        m_announcedText = before;
+        {
+            QuietAccessibility quiet;
+            edit->setText(text);
+        }
+        announceLater(view(), edit, [this, edit] {
+            const QString now = edit->text();
+            if (now == m_announcedText)
+                return;
+            QAccessibleTextUpdateEvent event(edit, 0, m_announcedText, now);
+            m_announcedText = now;
+            QAccessible::updateAccessibility(&event);
+        });
+    }
+
+private:
+    QString m_announcedText;
 };
 
 // ---- navigation bar ----
@@ -274,6 +402,13 @@ Button::Button(ButtonType type)
         [this] { sendActionsForControlEvents(ControlEvent::TouchUpInside); });
 }
 
+void Button::setEnabled(bool enabled)
+{
+    // Qt's disabled widgets give up the keyboard focus; a locked one keeps it.
+    storeEnabled(enabled);
+    static_cast<PushButton*>(nativeOf<QPushButton>(*this))->setLocked(!enabled);
+}
+
 std::string Button::title() const { return nativeOf<QPushButton>(*this)->text().toStdString(); }
 
 void Button::setTitle(const std::string& title)
@@ -325,11 +460,16 @@ void Slider::setMaximumValue(float maximum)
 
 void Slider::userMovedTo(float value)
 {
+    m_userMoving = true;
     setValue(value);
+    m_userMoving = false;
     sendActionsForControlEvents(ControlEvent::ValueChanged);
 }
 
-void Slider::refresh() { static_cast<SliderBacking&>(backing()).showValue(m_value, m_minimum, m_maximum); }
+void Slider::refresh()
+{
+    static_cast<SliderBacking&>(backing()).showValue(m_value, m_minimum, m_maximum, m_userMoving);
+}
 
 // ---- TextField ----
 
@@ -351,16 +491,23 @@ void TextField::setText(const std::string& text)
     QLineEdit* edit = nativeOf<QLineEdit>(*this);
     const QString newText = QString::fromStdString(text);
     if (edit->text() != newText)
-        edit->setText(newText);
+        static_cast<TextFieldBacking&>(backing()).setTextQuietly(newText);
 }
 
 bool TextField::endEditing(bool)
 {
-    nativeOf<QLineEdit>(*this)->clearFocus();
+    m_editing = false;
+    nativeOf<QLineEdit>(*this)->selectAll();
     return true;
 }
 
-bool TextField::isEditing() const { return nativeOf<QLineEdit>(*this)->hasFocus(); }
+bool TextField::isEditing() const { return m_editing && nativeOf<QLineEdit>(*this)->hasFocus(); }
+
+void TextField::userEditedText()
+{
+    m_editing = true;
+    sendActionsForControlEvents(ControlEvent::EditingChanged);
+}
 
 void TextField::userPressedReturn()
 {

@@ -160,6 +160,19 @@ void applyViewProperties(View& view, QWidget* widget)
         const QColor color = background.value<QColor>();
         view.setBackgroundColor(fromQColor(color));
     }
+    if (widget->property("accessibilityTraits").isValid()) {
+        // Names of traits, separated by blanks: "header", "status". Before anything that a
+        // screen reader hears of, which makes it read the view by its traits from then on.
+        AccessibilityTraits traits = view.accessibilityTraits();
+        for (const QString& word :
+            widget->property("accessibilityTraits").toString().split(' ', Qt::SkipEmptyParts)) {
+            if (word == QLatin1String("header"))
+                traits |= AccessibilityTraitHeader;
+            else if (word == QLatin1String("status"))
+                traits |= AccessibilityTraitStatus;
+        }
+        view.setAccessibilityTraits(traits);
+    }
     if (widget->property("accessibilityLabel").isValid())
         view.setAccessibilityLabel(stringProperty(widget, "accessibilityLabel"));
     if (widget->property("accessibilityHint").isValid())

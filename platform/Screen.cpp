@@ -1,8 +1,11 @@
 #include "Screen_p.h"
 
+#include "Application.h"
+#include "RunLoop.h"
 #include "ViewBacking_p.h"
 #include "Window.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
@@ -55,8 +58,9 @@ void StatusStrip::paintEvent(QPaintEvent*)
     p.drawText(rect(), Qt::AlignCenter, QTime::currentTime().toString(QStringLiteral("HH:mm")));
 }
 
-Screen::Screen(Application&)
-    : m_widget(new QWidget)
+Screen::Screen(Application& application)
+    : m_application(application)
+    , m_widget(new QWidget)
     , m_statusStrip(new StatusStrip(m_widget))
     , m_launchPicture(new QLabel(m_widget))
 {
@@ -78,10 +82,17 @@ Screen::Screen(Application&)
     auto* quit = new QShortcut(QKeySequence::Quit, m_widget);
     quit->setContext(Qt::ApplicationShortcut);
     QObject::connect(quit, &QShortcut::activated, m_widget, &QCoreApplication::quit);
+
+    m_widget->setProperty("_sg_screen", true);
+    // Escape closes the screen in front, as its own closing control would.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_widget);
+    escape->setContext(Qt::WindowShortcut);
+    QObject::connect(escape, &QShortcut::activated, m_widget, [this] { closeFrontmostScreen(); });
 }
 
 Screen::~Screen()
 {
+    *m_alive = false;
     // The window's widget belongs to its view; take it out before the screen widget goes.
     releaseWindow();
     delete m_widget;
@@ -196,6 +207,7 @@ void Screen::moveFocusToFrontmostScreen()
     const View* screenView = frontmostScreenView();
     if (!screenView)
         return;
+    updateCoveredViews();
     // Remember where the focus was on the screen it leaves, to go back there later.
     if (QWidget* current = QApplication::focusWidget()) {
         for (QWidget* w = current; w; w = w->parentWidget()) {
@@ -230,10 +242,181 @@ void Screen::moveFocusToFrontmostScreen()
         target = container;
     if (!target)
         return;
+    const bool hadFocus = target->hasFocus();
     target->setFocus(Qt::OtherFocusReason);
     // Tell assistive technology even when the window does not hold the keyboard focus.
-    QAccessibleEvent event(target, QAccessible::Focus);
-    QAccessible::updateAccessibility(&event);
+    if (!hadFocus && !target->hasFocus()) {
+        QAccessibleEvent event(target, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
 }
+
+void Screen::focusFirstControl()
+{
+    m_focusWhenLeft.clear();
+    moveFocusToFrontmostScreen();
+}
+
+namespace {
+
+const char* const coveredProperty = "_sg_covered";
+const char* const savedFocusPolicyProperty = "_sg_focusPolicy";
+
+void setCovered(QWidget* widget, bool covered)
+{
+    if (widget->property(coveredProperty).toBool() == covered)
+        return;
+    widget->setProperty(coveredProperty, covered);
+    QList<QWidget*> all = widget->findChildren<QWidget*>();
+    all.prepend(widget);
+    for (QWidget* w : all) {
+        if (covered) {
+            w->setProperty(savedFocusPolicyProperty, static_cast<int>(w->focusPolicy()));
+            w->setFocusPolicy(Qt::NoFocus);
+        } else if (const QVariant saved = w->property(savedFocusPolicyProperty); saved.isValid()) {
+            w->setFocusPolicy(static_cast<Qt::FocusPolicy>(saved.toInt()));
+            w->setProperty(savedFocusPolicyProperty, QVariant());
+        }
+    }
+    if (QWidget* parent = widget->parentWidget()) {
+        QAccessibleEvent event(parent, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+} // namespace
+
+void Screen::updateCoveredViews()
+{
+    if (!m_window)
+        return;
+    // Down the chain of screen-filling views: at each level, what lies behind the filling one
+    // is covered; what lies in front, or where nothing fills, is not.
+    std::vector<std::pair<View*, bool>> decisions;
+    const View* level = m_window;
+    while (level) {
+        const auto& subviews = level->subviews();
+        const View* filling = nullptr;
+        for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+            if (filling) {
+                const Rect a = filling->frame(), b = (*it)->frame();
+                const bool overlaps = a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY()
+                    && b.minY() < a.maxY();
+                decisions.emplace_back(*it, overlaps);
+                continue;
+            }
+            if (fillsScreen(**it))
+                filling = *it;
+            decisions.emplace_back(*it, false);
+        }
+        level = filling;
+    }
+    for (const auto& [view, covered] : decisions)
+        setCovered(view->backing().widget(), covered);
+}
+
+void Screen::closeFrontmostScreen()
+{
+    // The frontmost screen, or the nearest screen that holds it, that has such a control.
+    for (const View* v = frontmostScreenView(); v; v = v->superview()) {
+        for (auto* button : v->backing().widget()->findChildren<QAbstractButton*>()) {
+            if (button->property("closesScreen").toBool() && button->isVisible()) {
+                if (!button->property("_sg_locked").toBool())
+                    button->click();
+                return;
+            }
+        }
+    }
+}
+
+void Screen::announceProgramChange(const QObject* source, std::function<void()> announce)
+{
+    if (!isScreenReaderListening())
+        return; // no one to tell
+    RunLoop& runLoop = m_application.runLoop();
+    PendingAnnouncement& pending = m_announcements[source];
+    pending.announce = std::move(announce);
+    if (pending.scheduled)
+        return;
+    const double wait = pending.lastAnnounced + quietInterval - runLoop.now();
+    pending.scheduled = true;
+    std::weak_ptr<bool> alive = m_alive;
+    QPointer<const QObject> guard(source);
+    runLoop.performAfterDelay(wait > 0.0 ? wait : 0.0, [this, alive, guard, source] {
+        if (alive.expired())
+            return;
+        auto found = m_announcements.find(source);
+        if (found == m_announcements.end())
+            return;
+        PendingAnnouncement& p = found->second;
+        p.scheduled = false;
+        p.lastAnnounced = m_application.runLoop().now();
+        ++p.made;
+        if (guard && p.announce)
+            p.announce();
+        if (!guard)
+            m_announcements.erase(found);
+    });
+}
+
+int Screen::announcementsMade(const QObject* source) const
+{
+    const auto found = m_announcements.find(source);
+    return found == m_announcements.end() ? 0 : found->second.made;
+}
+
+void Screen::focusedWidgetHiding(QWidget* widget)
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused)
+        return;
+    // Take the focus off first, so that Qt does not pass it on (and a screen reader does not
+    // announce) a control that is only a step on the way.
+    m_focusHidingPlace = QRect(widget->mapTo(m_widget, QPoint(0, 0)), widget->size());
+    // A control already shown at the same place takes the focus over at once.
+    for (QWidget* w : m_widget->findChildren<QWidget*>()) {
+        if (w != widget && w->isVisible() && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled()
+            && QRect(w->mapTo(m_widget, QPoint(0, 0)), w->size()) == m_focusHidingPlace) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    m_focusHiding = focused;
+    focused->clearFocus();
+    std::weak_ptr<bool> alive = m_alive;
+    QPointer<QWidget> left(focused);
+    m_application.runLoop().performAfterDelay(0.0, [this, alive, left] {
+        if (alive.expired() || !m_focusHiding || m_focusHiding != left)
+            return;
+        m_focusHiding = nullptr;
+        if (QApplication::focusWidget())
+            return;
+        // Nothing took its place: on to the next control, as Tab would go.
+        for (QWidget* w = left->nextInFocusChain(); w && w != left; w = w->nextInFocusChain()) {
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
+                && w->window() == m_widget) {
+                w->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+    });
+}
+
+void Screen::widgetShown(QWidget* widget)
+{
+    if (!m_focusHiding || QApplication::focusWidget() || !(widget->focusPolicy() & Qt::TabFocus))
+        return;
+    if (QRect(widget->mapTo(m_widget, QPoint(0, 0)), widget->size()) != m_focusHidingPlace)
+        return;
+    m_focusHiding = nullptr;
+    widget->setFocus(Qt::OtherFocusReason);
+}
+
+QuietAccessibility::QuietAccessibility()
+    : m_previous(QAccessible::installUpdateHandler([](QAccessibleEvent*) {}))
+{
+}
+
+QuietAccessibility::~QuietAccessibility() { QAccessible::installUpdateHandler(m_previous); }
 
 } // namespace platform

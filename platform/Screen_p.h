@@ -6,10 +6,12 @@
 
 #include "Geometry.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 
 class QTimer;
@@ -68,14 +70,68 @@ public:
     void moveFocusToFrontmostScreen();
     // The frontmost view of the window that fills (most of) the screen.
     View* frontmostScreenView() const;
+    // Gives the keyboard focus to the frontmost screen's first control, as at launch.
+    void focusFirstControl();
+
+    // A change that the program (not the user) made to `source`: a screen reader hears of such
+    // changes at most once every `quietInterval` seconds, through `announce`, which is called
+    // with the source's state at that time (the latest `announce` given wins).
+    static constexpr double quietInterval = 1.0;
+    void announceProgramChange(const QObject* source, std::function<void()> announce);
+    // How many announcements `source` has made so far.
+    int announcementsMade(const QObject* source) const;
+
+    // Whether a screen reader listens: Qt says so, or (where Qt has no bridge, as offscreen) it
+    // was set so.
+    bool isScreenReaderListening() const { return m_listening || QAccessible::isActive(); }
+    void setScreenReaderListening(bool listening) { m_listening = listening; }
+
+    // Platform use, by view backings: `widget`, which holds the keyboard focus, is about to hide.
+    // A control shown at its place before the current event is handled takes the focus over;
+    // else the focus moves on to the next control.
+    void focusedWidgetHiding(QWidget* widget);
+    void widgetShown(QWidget* widget);
+
+    // Escape works the frontmost screen's control that is marked to close it ("closesScreen").
+    void closeFrontmostScreen();
 
 private:
+    // Whatever lies behind the frontmost screen is covered: out of the keyboard's reach and out of
+    // a screen reader's view until it shows again.
+    void updateCoveredViews();
+
+    Application& m_application;
     QWidget* m_widget; // owned
     StatusStrip* m_statusStrip;
     QLabel* m_launchPicture;
     Window* m_window = nullptr;
     bool m_statusStripHidden = true;
     std::map<const View*, QPointer<QWidget>> m_focusWhenLeft;
+
+    struct PendingAnnouncement {
+        double lastAnnounced = -1.0e9;
+        bool scheduled = false;
+        int made = 0;
+        std::function<void()> announce;
+    };
+    std::map<const QObject*, PendingAnnouncement> m_announcements;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+
+    bool m_listening = false;
+    QPointer<QWidget> m_focusHiding;
+    QRect m_focusHidingPlace;
+};
+
+// While one exists, accessibility events are dropped: for changes that are announced otherwise.
+class QuietAccessibility {
+public:
+    QuietAccessibility();
+    ~QuietAccessibility();
+    QuietAccessibility(const QuietAccessibility&) = delete;
+    QuietAccessibility& operator=(const QuietAccessibility&) = delete;
+
+private:
+    QAccessible::UpdateHandler m_previous;
 };
 
 } // namespace platform

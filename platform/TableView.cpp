@@ -1,5 +1,6 @@
 #include "TableView.h"
 
+#include "Accessibility.h"
 #include "ViewBacking_p.h"
 
 #include <QAbstractScrollArea>
@@ -43,6 +44,22 @@ public:
             if (!m_settingScrollBar)
                 m_table.setContentOffset(static_cast<float>(value));
         });
+        m_ring = new FocusRing(viewport());
+        m_ring->hide();
+    }
+
+    // Shows where the focused row is while the table has the keyboard focus.
+    void placeFocusRing()
+    {
+        const long row = m_table.focusedRow();
+        if (!hasFocus() || row < 0 || row >= m_table.numberOfRows()) {
+            m_ring->hide();
+            return;
+        }
+        const Rect r = m_table.rectForRow(row);
+        m_ring->setGeometry(QRectF(0, r.minY(), viewport()->width(), r.height()).toAlignedRect());
+        m_ring->show();
+        m_ring->raise();
     }
 
     void showScrollPosition(float offset, float maximum)
@@ -58,6 +75,23 @@ public:
 
 protected:
     void scrollContentsBy(int, int) override { }
+
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QAbstractScrollArea::focusInEvent(event);
+        if (m_table.numberOfRows() <= 0)
+            return;
+        if (m_table.focusedRow() < 0)
+            m_table.setFocusedRow(m_table.visibleRows().first);
+        placeFocusRing();
+        focusAccessibleChild(this, static_cast<int>(m_table.focusedRow()), true);
+    }
+
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QAbstractScrollArea::focusOutEvent(event);
+        placeFocusRing();
+    }
 
     void showEvent(QShowEvent* event) override
     {
@@ -103,35 +137,47 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override
     {
-        const float page
-            = std::max(m_table.rowHeight(), static_cast<float>(viewport()->height()) - m_table.rowHeight());
-        float offset = m_table.contentOffset();
+        const long rows = m_table.numberOfRows();
+        if (rows <= 0 || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
+        }
+        const long perPage = std::max(
+            1L, static_cast<long>(static_cast<float>(viewport()->height()) / m_table.rowHeight()) - 1);
+        const long current = std::max(0L, m_table.focusedRow());
+        long row = current;
         switch (event->key()) {
         case Qt::Key_Down:
-            offset += m_table.rowHeight();
+            row = current + 1;
             break;
         case Qt::Key_Up:
-            offset -= m_table.rowHeight();
+            row = current - 1;
             break;
         case Qt::Key_PageDown:
         case Qt::Key_Space:
-            offset += page;
+            row = current + perPage;
             break;
         case Qt::Key_PageUp:
-            offset -= page;
+            row = current - perPage;
             break;
         case Qt::Key_Home:
-            offset = 0.0f;
+            row = 0;
             break;
         case Qt::Key_End:
-            offset = m_table.maximumContentOffset();
+            row = rows - 1;
             break;
         default:
             QAbstractScrollArea::keyPressEvent(event);
             return;
         }
-        m_table.setContentOffset(offset);
+        row = std::clamp(row, 0L, rows - 1);
         event->accept();
+        if (row == m_table.focusedRow())
+            return;
+        m_table.setFocusedRow(row);
+        placeFocusRing();
+        if (hasFocus())
+            focusAccessibleChild(this, static_cast<int>(row));
     }
 
     bool viewportEvent(QEvent* event) override
@@ -167,7 +213,26 @@ protected:
     }
 
 private:
+    class FocusRing : public QWidget {
+    public:
+        explicit FocusRing(QWidget* parent)
+            : QWidget(parent)
+        {
+            setAttribute(Qt::WA_TransparentForMouseEvents);
+            setFocusPolicy(Qt::NoFocus);
+        }
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter p(this);
+            p.setPen(QPen(palette().color(QPalette::Highlight), 2.0));
+            p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+        }
+    };
+
     TableView& m_table;
+    FocusRing* m_ring = nullptr;
     bool m_settingScrollBar = false;
     bool m_dragging = false;
     float m_dragStartY = 0.0f;
@@ -213,6 +278,24 @@ void TableView::setRowHeight(float height)
     m_rowHeight = std::max(1.0f, height);
     if (m_rowCountKnown)
         layoutRows();
+}
+
+void TableView::setFocusedRow(long row)
+{
+    if (row < 0 || row >= m_rowCount)
+        return;
+    m_focusedRow = row;
+    const Rect r = rectForRow(row);
+    if (r.minY() < 0.0f)
+        setContentOffset(m_offset + r.minY());
+    else if (r.maxY() > frame().height())
+        setContentOffset(m_offset + r.maxY() - frame().height());
+    tableWidget(*this)->placeFocusRing();
+}
+
+Rect TableView::rectForRow(long row) const
+{
+    return {0.0f, static_cast<float>(row) * m_rowHeight - m_offset, frame().width(), m_rowHeight};
 }
 
 void TableView::reloadData()
@@ -307,7 +390,10 @@ void TableView::layoutRows()
         }
         cell->setFrame({0.0f, static_cast<float>(row) * m_rowHeight - m_offset, width, m_rowHeight});
     }
+    if (m_focusedRow >= m_rowCount)
+        m_focusedRow = m_rowCount - 1;
     updateScrollRange();
+    tableWidget(*this)->placeFocusRing();
     viewport->update();
     m_inLayout = false;
 }

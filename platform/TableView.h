@@ -41,8 +41,9 @@ public:
         = 0;
 };
 
-// A scrolling list of rows in one section. It asks its data source for the number of rows and
-// for the cell of each row when that row comes into view, and for nothing else; a row that
+// A scrolling list of rows in one section. Up, Down, Page Up, Page Down, Home and End move the
+// focused row, which a screen reader reads by its cell's accessibility label. It asks its data source for the
+// number of rows and for the cell of each row when that row comes into view, and for nothing else; a row that
 // scrolls out is dropped and asked for again when it comes back. Cells are never reused.
 class TableView : public View {
 public:
@@ -70,6 +71,13 @@ public:
     // The rows in view, first to last (empty range when none).
     std::pair<long, long> visibleRows() const;
 
+    // The row that the keyboard (and a screen reader) is on; -1 before any. Setting it scrolls
+    // the row into view.
+    long focusedRow() const { return m_focusedRow; }
+    void setFocusedRow(long row);
+    // Where a row lies, in the table's own coordinates (it may lie outside them).
+    Rect rectForRow(long row) const;
+
     void setFrame(const Rect& frame) override;
 
 private:
@@ -81,6 +89,7 @@ private:
     long m_rowCount = 0;
     bool m_rowCountKnown = false;
     float m_offset = 0.0f;
+    long m_focusedRow = -1;
     std::map<long, TableViewCell*> m_cells; // owned through the subviews
     bool m_inLayout = false;
 

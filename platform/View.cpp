@@ -1,11 +1,16 @@
 #include "View.h"
 
+#include "Accessibility.h"
 #include "Animator.h"
 #include "Application.h"
 #include "InterfaceFile.h"
+#include "RunLoop.h"
+#include "Screen_p.h"
 #include "ViewBacking_p.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -277,8 +282,28 @@ void ViewBacking::update(const Rect& area)
     m_widget->update(r.toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
+namespace {
+
+bool holdsFocus(const QWidget* widget)
+{
+    const QWidget* focused = QApplication::focusWidget();
+    return focused && (focused == widget || widget->isAncestorOf(focused));
+}
+
+Screen* screenOf(const View& view)
+{
+    Application* app = view.application();
+    return app ? &app->screen() : nullptr;
+}
+
+} // namespace
+
 void ViewBacking::attachToParent(QWidget* parent)
 {
+    // A view taken out of the hierarchy lets go of the focus; whoever takes the view away says
+    // where the focus goes next (the screen that shows instead).
+    if (!parent && holdsFocus(m_widget))
+        QApplication::focusWidget()->clearFocus();
     m_widget->setParent(parent);
     if (!parent) {
         m_widget->hide();
@@ -289,7 +314,26 @@ void ViewBacking::attachToParent(QWidget* parent)
     updateVisibility();
 }
 
-void ViewBacking::setHidden(bool) { updateVisibility(); }
+void ViewBacking::setHidden(bool hidden)
+{
+    Screen* screen = screenOf(m_view);
+    if (hidden && screen && m_widget->isVisible() && holdsFocus(m_widget))
+        screen->focusedWidgetHiding(m_widget);
+    const bool wasVisible = m_widget->isVisible();
+    updateVisibility();
+    if ((m_view.accessibilityTraits() & AccessibilityTraitStatus) && screen && !hidden && !wasVisible
+        && m_widget->isVisible() && screen->isScreenReaderListening()) {
+        // A status is announced once the event that showed it is done, after whatever that
+        // event did to the keyboard focus: the reader speaks the focus first, then the status.
+        QPointer<QWidget> widget(m_widget);
+        m_view.application()->runLoop().performAfterDelay(0.0, [widget] {
+            if (widget && widget->isVisible())
+                announceStatusShown(widget);
+        });
+    }
+    if (!hidden && screen && !wasVisible && m_widget->isVisible())
+        screen->widgetShown(m_widget);
+}
 
 void ViewBacking::setBackgroundColor(const QColor&) { m_widget->update(); }
 
@@ -305,6 +349,55 @@ void ViewWidget::paintEvent(QPaintEvent*)
     if (backing)
         painter.translate(backing->contentOffset());
     paintViewLayers(m_view, painter);
+    if (hasFocus() && m_view.accessibilityElementCount() > 0) {
+        // Where the keyboard is among the elements.
+        auto* element = dynamic_cast<AccessibilityElement*>(
+            m_view.accessibilityElementAtIndex(property(focusedElementProperty).toInt()));
+        if (element) {
+            const Rect origin = m_view.convertRectToScreen(m_view.bounds());
+            const Rect f = element->accessibilityFrame();
+            const QRectF box(f.minX() - origin.minX(), f.minY() - origin.minY(), f.width(), f.height());
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(palette().color(QPalette::Highlight), 2.0));
+            painter.drawRect(box.adjusted(1, 1, -1, -1));
+        }
+    }
+}
+
+void ViewWidget::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    if (m_view.accessibilityElementCount() > 0)
+        focusAccessibleChild(this, property(focusedElementProperty).toInt(), true);
+    update();
+}
+
+void ViewWidget::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void ViewWidget::keyPressEvent(QKeyEvent* event)
+{
+    const long count = (focusPolicy() & Qt::TabFocus) ? m_view.accessibilityElementCount() : -1;
+    int step = 0;
+    if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Up)
+        step = -1;
+    else if (event->key() == Qt::Key_Right || event->key() == Qt::Key_Down)
+        step = 1;
+    if (count <= 0 || step == 0 || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const int current = property(focusedElementProperty).toInt();
+    const int next = std::clamp(current + step, 0, static_cast<int>(count) - 1);
+    if (next == current)
+        return;
+    setProperty(focusedElementProperty, next);
+    update();
+    focusAccessibleChild(this, next);
 }
 
 // ---- view ----

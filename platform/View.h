@@ -21,6 +21,9 @@ constexpr AccessibilityTraits AccessibilityTraitButton = 1u << 0;
 constexpr AccessibilityTraits AccessibilityTraitImage = 1u << 2;
 constexpr AccessibilityTraits AccessibilityTraitStaticText = 1u << 6;
 constexpr AccessibilityTraits AccessibilityTraitAdjustable = 1u << 12;
+constexpr AccessibilityTraits AccessibilityTraitHeader = 1u << 16;
+// A status that a screen reader announces whenever it shows.
+constexpr AccessibilityTraits AccessibilityTraitStatus = 1u << 20;
 
 constexpr long NotFound = -1;
 

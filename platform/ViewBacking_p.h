@@ -57,9 +57,11 @@ public:
 
     static ViewBacking* fromWidget(const QWidget* widget);
 
+protected:
+    void updateVisibility();
+
 private:
     void placeWidget();
-    void updateVisibility();
 
     View& m_view;
     QPointer<QWidget> m_widget;
@@ -68,13 +70,17 @@ private:
     Animator* m_animator = nullptr;
 };
 
-// The widget of a plain view: paints the layer tree.
+// The widget of a plain view: paints the layer tree. A container view that takes the keyboard
+// focus (its focus policy says so) moves it among its elements with the arrow keys.
 class ViewWidget : public QWidget {
 public:
     explicit ViewWidget(View& view);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     View& m_view;

@@ -1,5 +1,6 @@
 #include "ViewController.h"
 
+#include "Accessibility.h"
 #include "Application.h"
 #include "FlipTransition_p.h"
 #include "InterfaceFile.h"
@@ -104,6 +105,7 @@ void ViewController::presentModalViewControllerAnimated(
         return;
 
     const QPixmap before = pictureOf(*ownView);
+    presentedView->backing().widget()->setProperty(modalScreenProperty, true);
     presentedView->setFrame(ownView->frame());
     host->addSubview(presentedView);
     auto arrived = [app] {
@@ -113,6 +115,8 @@ void ViewController::presentModalViewControllerAnimated(
     if (animated && app && m_presented->modalTransitionStyle() == ModalTransitionStyle::FlipHorizontal) {
         FlipTransition::run(app->runLoop(), host->backing().widget(), ownView->frame(), before,
             pictureOf(*presentedView), false, arrived);
+        // The keyboard works on the screen that is coming, not on the one turning away.
+        arrived();
     } else {
         arrived();
     }
@@ -153,6 +157,7 @@ void ViewController::dismissModalViewControllerAnimated(bool animated)
             && m_presented->modalTransitionStyle() == ModalTransitionStyle::FlipHorizontal) {
             FlipTransition::run(
                 app->runLoop(), host->backing().widget(), area, before, pictureOf(*ownView), true, finish);
+            app->screen().moveFocusToFrontmostScreen();
             return;
         }
     }

@@ -125,7 +125,7 @@ stop_tree() {
   [ -n "$pid" ] || return 0
   scan_processes
   for d in $(descendants_of "$pid"); do
-    stop_pid "$d" "$name child $(tr '\0' ' ' <"/proc/$d/cmdline" 2>/dev/null | cut -c1-60)"
+    stop_pid "$d" "$name child $(tr '\0' ' ' 2>/dev/null <"/proc/$d/cmdline" | cut -c1-60)"
   done
   stop_pid "$pid" "$name"
 }
@@ -141,7 +141,7 @@ cleanup() {
   for d in $(children_of $$); do
     case " $xvfb_pid $dbus_pid $pulse_pid $pacat_pid " in
       *" $d "*) ;;
-      *) stop_tree "$d" "leftover $(tr '\0' ' ' <"/proc/$d/cmdline" 2>/dev/null | cut -c1-60)" ;;
+      *) stop_tree "$d" "leftover $(tr '\0' ' ' 2>/dev/null <"/proc/$d/cmdline" | cut -c1-60)" ;;
     esac
   done
   stop_pid "$pacat_pid" "pacat"
@@ -251,6 +251,11 @@ log "started pacat ($pacat_pid)"
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 export QT_QPA_PLATFORM=xcb
+
+# --- what a screen reader needs ------------------------------------------------------------------
+# Orca (which the end-to-end tests start with a home of their own) finds the accessibility bus and
+# the settings service (dconf) through this D-Bus session, and starts speech-dispatcher itself in
+# this runtime folder. Whatever of them outlives the command is stopped with the leftovers below.
 
 # --- the command ---------------------------------------------------------------------------------
 # Run in the background so that a TERM for this script is handled at once; keep stdin and give the

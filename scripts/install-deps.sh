@@ -19,6 +19,8 @@ packages=(
   # the package and its checks: dpkg-shlibdeps, lintian, the menu entry and AppStream validators,
   # the SVG renderer that makes the icon's PNGs (scripts/make-icons.sh)
   dpkg-dev lintian desktop-file-utils appstream librsvg2-bin
+  # the screen reader that the end-to-end tests listen to, and what it needs to start
+  orca speech-dispatcher dconf-cli
 )
 
 # The tests check that numbers keep their "." under a locale whose decimal point is a comma.

@@ -474,7 +474,19 @@ class EventLog:
 
 # --- the program -----------------------------------------------------------------------------------
 
-class App:
+class Started:
+    """Something a test starts and stops: `with Thing() as thing:` starts it unless it was started,
+    and stops it on the way out."""
+
+    def __enter__(self):
+        return self if self.process else self.start()
+
+    def __exit__(self, *exc):
+        self.stop()
+        return False
+
+
+class App(Started):
     """The program under test, started on the headless display.
 
         app = App()           # program_path() unless binary is given
@@ -516,13 +528,6 @@ class App:
             self.stop()
             raise
         return self
-
-    def __enter__(self):
-        return self if self.process else self.start()
-
-    def __exit__(self, *exc):
-        self.stop()
-        return False
 
     @property
     def pid(self):

@@ -23,7 +23,7 @@ GREY = (128, 128, 128)          # the curve's stroke
 WHITE = (255, 255, 255)
 MAIN_BACKGROUND = (236, 240, 245)
 C_MIN, C_MAX = -2.0, 2.0        # the slider's range
-SLIDER_STEPS = 10000            # the accessible value runs from 0 to this over the range
+SLIDER_STEPS = 10000            # the thumb's positions over the range
 # A redrawn curve changes far more than this many pixels of the graph; noise changes none.
 CURVE_CHANGED = 1500
 
@@ -72,7 +72,7 @@ def redrawn(app, before, what):
 def main():
     with App() as app:
         field = app.wait_for_main_screen(name="Constant C", role="text")
-        slider = app.find(name="Constant C slider", role="slider")
+        slider = app.find(name="Constant C", role="slider")
         started = time.monotonic()
         initial_text = text_of(field)
         initial_position = value_of(slider)
@@ -91,14 +91,13 @@ def main():
         implied = C_MIN + (C_MAX - C_MIN) * (drop[0] - (slider_rect[0] + thumb_width / 2)) / span
 
         def settled():
-            # The field and the slider agree once the pointer has been released.
-            position, text = value_of(slider), text_of(field)
-            if position == initial_position or text == initial_text:
+            # The field and the slider agree once the pointer has been released. The slider's
+            # accessible value is C, one of the values its thumb's positions stand for.
+            value, text = value_of(slider), text_of(field)
+            if value == initial_position or text == initial_text:
                 return None
-            position = int(round(position))
-            # The slider's step may round either way when the value is written back to it.
-            candidates = {"%0.5f" % slider_constant(p) for p in (position - 1, position, position + 1)}
-            if text not in candidates or abs(float(text) - implied) >= 0.15:
+            position = int(round((value - C_MIN) / (C_MAX - C_MIN) * SLIDER_STEPS))
+            if value != slider_constant(position) or text != "%0.5f" % value or abs(value - implied) >= 0.15:
                 return None
             return position, text
 
@@ -114,15 +113,14 @@ def main():
 
         # Type a value: the slider follows and the graph is redrawn.
         type_into(app, field, "-1.5")
-        typed_step = SLIDER_STEPS * (-1.5 - C_MIN) / (C_MAX - C_MIN)
-        wait_until(lambda: abs(value_of(slider) - typed_step) <= 1, 3, "the slider to move to C = -1.5")
-        typed_position = int(round(value_of(slider)))
+        wait_until(lambda: value_of(slider) == -1.5, 3, "the slider to move to C = -1.5")
+        typed_position = int(round((value_of(slider) - C_MIN) / (C_MAX - C_MIN) * SLIDER_STEPS))
         check(typed_position != position, "the slider did not move when -1.5 was typed")
         third, typed_changes = redrawn(app, second, "for C = -1.5")
 
         # Text that is not a number counts as 0: the curve is a flat line along the middle.
         type_into(app, field, "abc")
-        wait_until(lambda: value_of(slider) == SLIDER_STEPS / 2, 3, "the slider to go to C = 0")
+        wait_until(lambda: value_of(slider) == 0.0, 3, "the slider to go to C = 0")
 
         # The line runs along the middle from the left margin (10 points in) to the last sample
         # (about 263 points in), so the middle row is blank just inside the border at both ends.

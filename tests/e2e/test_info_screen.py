@@ -61,6 +61,12 @@ def main():
     with App() as app:
         app.wait_for_main_screen(name="Show table of values", role="push button")
         started = time.monotonic()
+        # The focus starts on the graph, which marks its focused element; the ⓘ button, which
+        # the click below gives the focus, has it again after the way back.
+        info_button = app.find(name="About Sweepgraph", role="push button")
+        info_button.queryComponent().grabFocus()
+        wait_until(lambda: "focused" in states_of(info_button), 3, "the ⓘ button to take the focus")
+        pause(0.3)
         before = app.screenshot()
         check(share(before, MAIN_BACKGROUND, [(2, 440, 16, 16)], 4) > 0.95,
               f"the main screen does not show its background (see {before.path})")
@@ -72,7 +78,7 @@ def main():
         check(turning is not None, "no picture of the flip was seen between the main and the info screen")
         flip_in = time.monotonic() - clicked
         back = app.find(name="Back to the graph", role="push button", where=showing)
-        app.find(name="Sweepgraph", role="label", where=showing)
+        app.find(name="Sweepgraph", role="heading", where=showing)
 
         # Close: the main screen turns back in, as it was.
         clicked = time.monotonic()

@@ -13,7 +13,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from harness import (App, check, dump_tree, extents, HarnessError, pause, role_name, run_test, showing,
-                     states_of, wait_until, walk)  # noqa: E402
+                     states_of, text_of, wait_until, walk)  # noqa: E402
 
 RUN_NAME = "Start animating graph"
 RUN_NAME_WHILE_ON = "Stop animating graph"
@@ -28,18 +28,24 @@ GRAPH_ELEMENTS = [
     ("f of 0", "push button", (125, 216, 60, 40)),
     ("f of pi over 2", "push button", (210, 216, 60, 40)),
 ]
-CONTAINER_ROLES = {"panel", "grouping"}
+# Readers pass the container over and read its elements.
+CONTAINER_ROLES = {"filler"}
 
 # The controls a person meets on the main screen, by accessible name and role.
 CONTROLS = {
     "Constant C": "text",
-    "Constant C slider": "slider",
+    "Constant C|slider": "slider",
     RUN_NAME: "push button",
     "Show table of values": "push button",
     "About Sweepgraph": "push button",
 }
 INTERACTIVE_ROLES = {"push button", "toggle button", "check box", "radio button", "slider", "text",
                      "entry", "spin button", "combo box", "image", "list item"}
+
+
+def find_control(app, key):
+    name = key.split("|")[0]
+    return app.find(name=name, role=CONTROLS[key])
 
 
 def check_graph(app):
@@ -75,25 +81,38 @@ def check_names(app):
             continue
         if not name.strip():
             unnamed.append(f"[{role}] at {extents(acc)}")
-        seen[name] = role
+        seen.setdefault(name, set()).add(role)
     check(not unnamed, f"controls without an accessible name: {unnamed}\n{app.dump()}")
-    missing = {n: r for n, r in CONTROLS.items() if seen.get(n) != r}
+    missing = {n: r for n, r in CONTROLS.items() if r not in seen.get(n.split("|")[0], set())}
     check(not missing, f"controls not found by name and role: {missing}; the program shows:\n{app.dump()}")
 
 
-def check_keyboard(app):
-    """Tab moves through every control, top to bottom and left to right, and comes round again."""
-    places = {name: extents(app.find(name=name, role=role)) for name, role in CONTROLS.items()}
-    order = sorted(places, key=lambda n: (places[n][1], places[n][0]))
+def focus_path(app, keys):
+    """The accessible names that take the focus as `keys` are pressed, in order, without repeats."""
     with app.listen(["focus:"]) as log:
-        for _ in range(len(order) + 2):
-            app.key("Tab")
+        for key in keys:
+            app.key(key)
             pause(0.25)
         pause(0.5)
-    focused = []
+    path = []
     for event in log.events:
-        if not focused or focused[-1] != event.source_name:
-            focused.append(event.source_name)
+        if not event.source_name and event.source_role == "filler":
+            continue  # the graph's container, passed over for the element that has the focus
+        # The field and the slider share a name; the slider is told apart by its role.
+        name = event.source_name + (" (slider)" if event.source_role == "slider" else "")
+        if not path or path[-1] != name:
+            path.append(name)
+    return path
+
+
+def check_keyboard(app):
+    """Tab moves through every control, top to bottom and left to right, and comes round again;
+    the graph is one stop, read as its first element."""
+    places = {"Graph": extents(app.find(name="Graph", role="image"))}
+    places.update({key.split("|")[0] + ("" if CONTROLS[key] != "slider" else " (slider)"):
+                   extents(find_control(app, key)) for key in CONTROLS})
+    order = sorted(places, key=lambda n: (places[n][1], places[n][0]))
+    focused = focus_path(app, ["Tab"] * (len(order) + 2))
     check(len(focused) >= len(order) + 1, f"Tab moved the focus only through {focused}")
     strangers = [n for n in focused if n not in places]
     check(not strangers, f"Tab reached {strangers}, which are not controls of the main screen")
@@ -104,11 +123,70 @@ def check_keyboard(app):
                              f"the whole path: {focused}")
 
 
+def check_slider_value(app):
+    """The slider's value, limits and step are C's, and setting the value moves C as a user does."""
+    slider = app.find(name="Constant C", role="slider")
+    field = app.find(name="Constant C", role="text")
+    value = slider.queryValue()
+    found = (value.currentValue, value.minimumValue, value.maximumValue)
+    check(found == (1.0, -2.0, 2.0), f"the slider's value, minimum and maximum are {found}, expected (1, -2, 2)")
+    value.currentValue = 0.25
+    wait_until(lambda: text_of(field) == "0.25000", 3, "the field to follow the slider set through AT-SPI to 0.25")
+    check(abs(value.currentValue - 0.25) < 1e-6, f"the slider reads {value.currentValue} after being set to 0.25")
+    value.currentValue = 1.0
+    wait_until(lambda: text_of(field) == "1.00000", 3, "the field to go back to 1.00000")
+
+
+def main_screen_names(app):
+    """Names of the main screen's controls that a screen reader can reach in the tree."""
+    names = {"Start animating graph", "Show table of values", "About Sweepgraph", "Constant C", "Graph"}
+    return {acc.name for acc in walk(app.application()) if acc.name in names}
+
+
+def check_covering_screens(app):
+    """While the values panel or the info screen covers the main screen, Tab cycles within it, and
+    the main screen's controls are out of the accessible tree; on closing, the focus comes back to
+    the control that opened it. The panel's rows take the focus with the arrow keys."""
+    values = app.find(name="Show table of values", role="push button")
+    values.queryComponent().grabFocus()
+    wait_until(lambda: "focused" in states_of(values), 3, "the Values button to take the focus")
+    values.queryAction().doAction(0)  # press
+    table = app.find(name="Values of C times x times sine x", role="list")
+    wait_until(lambda: "focused" in states_of(table.getChildAtIndex(0)), 3, "the first row to take the focus")
+    check(table.childCount == 100, f"the values list has {table.childCount} rows, expected 100")
+    path = focus_path(app, ["Down", "Tab", "Tab", "Tab", "shift+Tab", "shift+Tab"])
+    sentence = table.getChildAtIndex(1).name
+    check(path[0] == sentence and sentence.startswith("f of -6.16 equals"),
+          f"Down went to {path[0]!r}, expected the second row, which reads {sentence!r}")
+    check(set(path[1:]) <= {"Done", sentence, table.name}, f"Tab left the values panel: {path}")
+    hidden_there = main_screen_names(app)
+    check(not hidden_there, f"with the panel open a reader still finds {sorted(hidden_there)}")
+    path = focus_path(app, ["Escape"])
+    check(path[-1:] == ["Show table of values"], f"Escape should close the panel onto its button: {path}")
+
+    info = app.find(name="About Sweepgraph", role="push button")
+    info.queryComponent().grabFocus()
+    wait_until(lambda: "focused" in states_of(info), 3, "the ⓘ button to take the focus")
+    info.queryAction().doAction(0)
+    back = app.find(name="Back to the graph", role="push button")
+    path = focus_path(app, ["Tab"] * 4 + ["shift+Tab"] * 2)
+    check(set(path) <= {"Back to the graph"} | {n for n in path if n.startswith("Sweepgraph plots")},
+          f"Tab left the info screen: {path}")
+    hidden_there = main_screen_names(app)
+    check(not hidden_there, f"with the info screen open a reader still finds {sorted(hidden_there)}")
+    path = focus_path(app, ["Escape"])
+    wait_until(lambda: not showing(back), 3, "the info screen to close on Escape")
+    check(path[-1:] == ["About Sweepgraph"], f"Escape should close the info screen onto the ⓘ button: {path}")
+    check(main_screen_names(app) >= {"Start animating graph", "Graph"}, "the main screen is not back in the tree")
+
+
 def check_run_button(app):
     run_button = app.find(name=RUN_NAME, role="push button")
     check(run_button.description == RUN_HINT,
           f"the run button's description is {run_button.description!r}, expected {RUN_HINT!r}")
-    stop_button = app.find(name="Stop", role="push button")
+    stop_button = app.find(name="Stop animating graph", role="push button")
+    check(stop_button.description == RUN_HINT,
+          f"the stop button's description is {stop_button.description!r}, expected {RUN_HINT!r}")
     with app.listen(["object:property-change:accessible-name"]) as log:
         app.click_accessible(run_button)
         log.wait_for(lambda e: e.source_role == "push button" and e.source_name == RUN_NAME_WHILE_ON,
@@ -139,8 +217,11 @@ def main():
             raise HarnessError(f"{error}\nthe program shows:\n{dump_tree(app.application())}") from None
         check_names(app)
         check_keyboard(app)
+        check_slider_value(app)
+        check_covering_screens(app)
         check_run_button(app)
-    print("ok: graph container with four elements, named controls, Tab order, run button names")
+    print("ok: graph container with four elements, named controls, Tab order, slider value, covering "
+          "screens, run button names")
 
 
 if __name__ == "__main__":

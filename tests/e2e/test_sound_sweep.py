@@ -36,7 +36,7 @@ def main():
     with App() as app:
         run_button = app.wait_for_main_screen(name=RUN_NAME, role="push button")
         field = app.find(name="Constant C", role="text")
-        stop_button = app.find(name="Stop", role="push button")
+        stop_button = app.find(name="Stop animating graph", role="push button")
         check(text_of(field) == "1.00000", f"the field starts at {text_of(field)!r}, expected '1.00000'")
         check(run_button.description == RUN_HINT,
               f"the run button's description is {run_button.description!r}, expected {RUN_HINT!r}")

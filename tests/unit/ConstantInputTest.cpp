@@ -138,6 +138,8 @@ TEST_F(ConstantInput, ReturnEndsEditingAndChangesNothingElse)
     QTest::keyClick(field(), Qt::Key_Return);
 
     EXPECT_FALSE(vc->valueField->isEditing());
+    EXPECT_TRUE(field()->hasFocus()) << "a keyboard user stays on the field";
+    EXPECT_EQ(field()->selectedText(), "0.5") << "typing starts afresh";
     EXPECT_EQ(vc->valueField->text(), "0.5");
     EXPECT_EQ(vc->slider->value(), 0.5f);
     EXPECT_EQ(graphConstant(), 0.5f);

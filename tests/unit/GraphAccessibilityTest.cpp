@@ -116,7 +116,8 @@ TEST(GraphAccessibility, QtSeesAContainerWithImageAndButtonChildren)
     view.setFrame({20, 60, 280, 200});
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(view.backing().widget());
     ASSERT_NE(iface, nullptr);
-    EXPECT_EQ(iface->role(), QAccessible::Grouping);
+    // Readers pass the container over (a filler) and read its elements.
+    EXPECT_EQ(iface->role(), QAccessible::Client);
     ASSERT_EQ(iface->childCount(), 4);
     const QAccessible::Role roles[]
         = {QAccessible::Graphic, QAccessible::Button, QAccessible::Button, QAccessible::Button};

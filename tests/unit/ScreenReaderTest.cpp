@@ -1,0 +1,170 @@
+// What a screen reader hears of the main screen, offscreen on the manual clock: the program's own
+// changes at most once a second; the slider in C; the focus where it matters after Run and Stop;
+// Escape and the covered screen. Offscreen, Qt has no bridge to deliver events through: the
+// screen is told that a reader listens, and the announcements are counted where they are made.
+
+#include "AppFixture.h"
+
+#include "platform/Screen_p.h"
+#include "platform/ViewBacking_p.h"
+
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <vector>
+
+namespace {
+
+class ScreenReader : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        // Without the sound, which a reader does not hear of: a sound still loading when the
+        // process ends can hang Qt's sample cache at exit.
+        resources.remove("Merge2.wav");
+        launch(resources.path());
+        app->screen().setScreenReaderListening(true);
+    }
+
+    ScratchResources resources;
+
+    QWidget* widgetOf(const platform::View* view) const { return view->backing().widget(); }
+    int announcements(const platform::View* view) { return app->screen().announcementsMade(widgetOf(view)); }
+    // A button of the main screen (or its panel), by its accessible name.
+    QPushButton* buttonNamed(const QString& name) const
+    {
+        for (auto* b : widgetOf(vc->view())->findChildren<QPushButton*>())
+            if (b->accessibleName() == name)
+                return b;
+        return nullptr;
+    }
+    void giveFocus(const platform::View* view)
+    {
+        widgetOf(view)->activateWindow();
+        widgetOf(view)->setFocus();
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(ScreenReader, SweepChangesAreAnnouncedAtMostOnceASecond)
+{
+    vc->stopWatchButtonWasPressed(nullptr);
+    runLoop->advance(0.5);
+    EXPECT_EQ(announcements(vc->slider), 1) << "the first change is heard at once";
+    runLoop->advance(2.4); // about 145 ticks in all
+
+    EXPECT_EQ(announcements(vc->slider), 3) << "the sweep's moves of the slider in 2.9 s: at 0, 1 and 2 s";
+    EXPECT_EQ(announcements(vc->valueField), 3) << "the sweep's rewrites of the field in 2.9 s";
+
+    // After the sweep, the last change is still heard, once, and then nothing more.
+    vc->stopWatchButtonWasPressed2(nullptr);
+    runLoop->advance(5 * platform::Screen::quietInterval);
+    EXPECT_EQ(announcements(vc->slider), 4);
+}
+
+TEST_F(ScreenReader, TheSliderIsReadAndSetInC)
+{
+    dragSliderTo(-1.25f);
+    QAccessibleInterface* slider = QAccessible::queryAccessibleInterface(widgetOf(vc->slider));
+    ASSERT_NE(slider, nullptr);
+    QAccessibleValueInterface* value = slider->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->currentValue().toDouble(), -1.25);
+    EXPECT_EQ(value->minimumValue().toDouble(), -2.0);
+    EXPECT_EQ(value->maximumValue().toDouble(), 2.0);
+    EXPECT_EQ(slider->text(QAccessible::Name).toStdString(), "Constant C");
+    // Set through the value interface, the slider moves as the user moves it: the field follows.
+    value->setCurrentValue(0.25);
+    EXPECT_EQ(vc->valueField->text(), "0.25000");
+    EXPECT_EQ(vc->slider->value(), 0.25f);
+    EXPECT_EQ(announcements(vc->slider), 0) << "the user's moves are heard at once, not later";
+}
+
+TEST_F(ScreenReader, RunAndStopHandTheFocusOverAndAnnounceTheStateAfterIt)
+{
+    giveFocus(vc->stopWatch);
+    ASSERT_TRUE(widgetOf(vc->stopWatch)->hasFocus());
+
+    static_cast<QPushButton*>(widgetOf(vc->stopWatch))->click();
+    EXPECT_TRUE(widgetOf(vc->stopWatch2)->hasFocus()) << "the stop button takes the focus, locked";
+    EXPECT_FALSE(vc->stopWatch2->isEnabled());
+    QAccessibleInterface* stop = QAccessible::queryAccessibleInterface(widgetOf(vc->stopWatch2));
+    EXPECT_TRUE(stop->state().disabled);
+    EXPECT_EQ(stop->text(QAccessible::Name).toStdString(), "Stop animating graph");
+    EXPECT_EQ(stop->text(QAccessible::Description).toStdString(), "Toggles animation.");
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(widgetOf(vc->labelgreen))->role(), QAccessible::Notification);
+
+    // Locked, the stop button ignores Space and Return; unlocked, it takes them.
+    QTest::keyClick(widgetOf(vc->stopWatch2), Qt::Key_Return);
+    EXPECT_TRUE(vc->stopWatchStateOn);
+    runLoop->advance(6.0);
+    EXPECT_FALSE(stop->state().disabled);
+    QTest::keyClick(widgetOf(vc->stopWatch2), Qt::Key_Return);
+    QTest::qWait(250); // the button's pressed look
+    EXPECT_FALSE(vc->stopWatchStateOn) << "Return pressed the stop button";
+    EXPECT_TRUE(widgetOf(vc->stopWatch)->hasFocus()) << "the run button takes the focus back";
+}
+
+TEST_F(ScreenReader, EscapeClosesTheValuesPanelWhichCoversTheMainScreenWhileOpen)
+{
+    QWidget* values = buttonNamed("Show table of values");
+    ASSERT_NE(values, nullptr);
+    giveFocus(&platform::ViewBacking::fromWidget(values)->view());
+    vc->tableButtonWasPressed(nullptr);
+    runLoop->advance(1.0);
+
+    EXPECT_TRUE(widgetOf(vc->tabularDataTableView)->hasFocus()) << "the table takes the focus";
+    EXPECT_EQ(values->focusPolicy(), Qt::NoFocus) << "the covered main screen is out of the focus chain";
+    QAccessibleInterface* main = QAccessible::queryAccessibleInterface(widgetOf(vc->view()));
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->childCount(), 1) << "only the panel is seen on the main view";
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(widgetOf(vc->tabularDataTableView));
+    EXPECT_EQ(table->childCount(), 100);
+    EXPECT_EQ(table->child(0)->text(QAccessible::Name).toStdString(), "f of -6.28 equals 0.00");
+
+    QTest::keyClick(widgetOf(vc->tabularDataTableView), Qt::Key_End);
+    EXPECT_EQ(vc->tabularDataTableView->focusedRow(), 99);
+    const QRect row = table->child(99)->rect(), inside = table->rect();
+    EXPECT_TRUE(inside.contains(row))
+        << "row 99 at " << row.x() << "," << row.y() << " " << row.width() << "x" << row.height();
+
+    QTest::keyClick(widgetOf(vc->tabularDataTableView), Qt::Key_Escape);
+    runLoop->advance(1.0);
+    EXPECT_EQ(vc->tabularDataView->frame().minY(), vc->tabularDataView->frame().height())
+        << "closed as Done does";
+    EXPECT_TRUE(values->hasFocus()) << "the focus is back on the Values button";
+    EXPECT_NE(values->focusPolicy(), Qt::NoFocus);
+    EXPECT_GT(main->childCount(), 1);
+}
+
+TEST_F(ScreenReader, TheInfoScreenIsADialogNamedByItsHeadingThatEscapeCloses)
+{
+    QWidget* infoButton = buttonNamed("About Sweepgraph");
+    ASSERT_NE(infoButton, nullptr);
+    giveFocus(&platform::ViewBacking::fromWidget(infoButton)->view());
+    vc->info(nullptr);
+    runLoop->advance(1.0);
+    ASSERT_NE(vc->modalViewController(), nullptr);
+
+    QWidget* screen = widgetOf(vc->modalViewController()->view());
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(screen);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->role(), QAccessible::Dialog);
+    EXPECT_EQ(dialog->text(QAccessible::Name).toStdString(), "Sweepgraph");
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(screen->isAncestorOf(focused)) << "the focus is on the info screen";
+    EXPECT_EQ(infoButton->focusPolicy(), Qt::NoFocus) << "the main screen behind it is out of reach";
+
+    QTest::keyClick(focused, Qt::Key_Escape);
+    runLoop->advance(1.0);
+    EXPECT_EQ(vc->modalViewController(), nullptr) << "Escape goes back as Back does";
+    EXPECT_TRUE(infoButton->hasFocus()) << "the focus is back on the ⓘ button";
+}
+
+} // namespace
