@@ -1,55 +1,16 @@
 #include "AudioPlayer.h"
 
+#include "WaveFile.h"
+
 #include <QAudioDevice>
-#include <QFile>
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace platform {
-namespace {
-
-// True for a readable RIFF/WAVE file with a PCM format chunk.
-bool isPlayableWave(const std::string& path)
-{
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(12);
-    if (head.size() < 12 || std::memcmp(head.constData(), "RIFF", 4) != 0
-        || std::memcmp(head.constData() + 8, "WAVE", 4) != 0)
-        return false;
-    bool hasFormat = false, hasData = false;
-    while (!file.atEnd() && !(hasFormat && hasData)) {
-        const QByteArray chunk = file.read(8);
-        if (chunk.size() < 8)
-            break;
-        const auto* bytes = reinterpret_cast<const unsigned char*>(chunk.constData());
-        const quint32 size = bytes[4] | (bytes[5] << 8) | (bytes[6] << 16) | (quint32(bytes[7]) << 24);
-        if (std::memcmp(bytes, "fmt ", 4) == 0) {
-            const QByteArray format = file.read(std::min<quint32>(size, 16));
-            if (format.size() < 16)
-                return false;
-            const auto* f = reinterpret_cast<const unsigned char*>(format.constData());
-            const int tag = f[0] | (f[1] << 8);
-            if (tag != 1 && tag != 0xFFFE)
-                return false;
-            hasFormat = true;
-            file.seek(file.pos() + (size - std::min<quint32>(size, 16)) + (size & 1));
-        } else {
-            if (std::memcmp(bytes, "data", 4) == 0)
-                hasData = size > 0;
-            file.seek(file.pos() + size + (size & 1));
-        }
-    }
-    return hasFormat && hasData;
-}
-
-} // namespace
 
 // The sound output, present only when the machine has somewhere to play to.
 class AudioPlayer::Output {
@@ -63,7 +24,7 @@ public:
 
 std::unique_ptr<AudioPlayer> AudioPlayer::initWithContentsOfURL(const URL& url)
 {
-    if (!isPlayableWave(url.path))
+    if (!waveFileProblemAt(url.path).empty())
         return nullptr;
     return std::unique_ptr<AudioPlayer>(new AudioPlayer(url));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LiveObjects.h"
 #include "Object.h"
 
 #include <memory>
@@ -44,6 +45,7 @@ private:
     float m_volume = 1.0f;
     bool m_playing = false;
     std::unique_ptr<Output> m_output;
+    Live<LiveKind::Player> m_counted;
 };
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "Control.h"
 
+#include "Dispatch.h"
 #include "ViewBacking_p.h"
 
 #include <QFocusEvent>
@@ -205,7 +206,7 @@ void Control::sendActionsForControlEvents(ControlEvent event)
     const auto targets = m_targets;
     for (const auto& t : targets)
         if (t.event == event && t.target)
-            t.target->performAction(t.selector, this);
+            dispatch("the action '" + t.selector + "'", [&] { t.target->performAction(t.selector, this); });
 }
 
 // ---- Label ----
@@ -365,7 +366,7 @@ bool TextField::isEditing() const { return nativeOf<QLineEdit>(*this)->hasFocus(
 void TextField::userPressedReturn()
 {
     if (m_delegate)
-        m_delegate->textFieldShouldReturn(this);
+        dispatch("the text field's delegate", [this] { m_delegate->textFieldShouldReturn(this); });
 }
 
 // ---- NavigationBar ----
