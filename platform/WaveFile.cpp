@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -25,8 +26,9 @@ std::uint16_t le16(std::string_view b, size_t at)
 
 } // namespace
 
-std::string waveFileProblem(std::string_view bytes)
+std::string waveFileProblem(std::string_view bytes, WaveSound* sound)
 {
+    WaveSound found;
     if (bytes.empty())
         return "it is empty";
     if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE")
@@ -57,12 +59,21 @@ std::string waveFileProblem(std::string_view bytes)
             if (channels == 0 || rate == 0 || bits == 0 || bits > 32 || bits % 8 != 0
                 || blockAlign != channels * (bits / 8))
                 return "its format chunk describes no playable PCM layout";
+            found.channels = channels;
+            found.sampleRate = rate;
+            found.bitsPerSample = bits;
             hasFormat = true;
         } else if (id == "data") {
             if (!hasFormat)
                 return "its sound data comes before its format chunk";
             if (chunk.empty())
                 return "it has no sound data";
+            // Whole frames only.
+            const size_t frame = found.channels * (found.bitsPerSample / 8);
+            if (chunk.size() < frame)
+                return "it has no sound data";
+            if (sound)
+                found.samples.assign(chunk.substr(0, chunk.size() - chunk.size() % frame));
             hasData = true;
         }
         // Chunks are padded to an even size; the pad byte of the last chunk may be missing.
@@ -70,10 +81,12 @@ std::string waveFileProblem(std::string_view bytes)
         if ((size & 1) && at < bytes.size())
             ++at;
     }
+    if (sound)
+        *sound = std::move(found);
     return {};
 }
 
-std::string waveFileProblemAt(const std::string& path)
+std::string waveFileProblemAt(const std::string& path, WaveSound* sound)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -86,7 +99,7 @@ std::string waveFileProblemAt(const std::string& path)
     std::string bytes(static_cast<size_t>(size), '\0');
     if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
         return "it cannot be read";
-    return waveFileProblem(bytes);
+    return waveFileProblem(bytes, sound);
 }
 
 } // namespace platform
