@@ -68,6 +68,31 @@ def launch_faults():
         shutil.rmtree(scratch, ignore_errors=True)
 
 
+def info_file_gone_after_launch():
+    """The file is checked at launch; if it goes later, opening the screen reports it on stderr and
+    on screen, and the main screen goes on."""
+    scratch = tempfile.mkdtemp(prefix="sweepgraph-faults-")
+    try:
+        copy = os.path.join(scratch, "resources")
+        shutil.copytree(resources_dir(), copy)
+        with App(args=["--resources", copy]) as app:
+            run_button = app.wait_for_main_screen(name=RUN_NAME, role="push button")
+            os.remove(os.path.join(copy, "info.ui"))
+            app.click_accessible(app.find(name="About Sweepgraph", role="push button"))
+            message = app.find(role="label", where=lambda acc: "info.ui" in (acc.name or "") and showing(acc),
+                               timeout=10)
+            check("Something went wrong" in message.name, f"the message on screen reads {message.name!r}")
+            wait_until(lambda: "unexpected error" in app.output() and "info.ui" in app.output(), 5,
+                       "the error on stderr")
+            app.screenshot(os.path.join(artifacts_dir(), "error-message.png"))
+            field = app.find(name="Constant C", role="text")
+            stop_button = app.find(name="Stop", role="push button")
+            sweep_goes_on(app, field, run_button, stop_button)
+            check(app.running(), "the program ended after the error")
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
 # --- ending signals --------------------------------------------------------------------------------
 
 def streams_of(pid, server=None):
@@ -136,18 +161,27 @@ class PrivateSoundServer:
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
-def sweep_goes_on(app, field, run_button, stop_button):
-    """Run, the field moving, Stop once it is enabled, and the run button back after its lock."""
-    app.click_accessible(run_button)
-    wait_until(lambda: showing(stop_button), 5, "the stop button to show after Run")
+def field_keeps_moving(field, what):
     first = text_of(field)
-    wait_until(lambda: text_of(field) != first, 5, "the field to move with the sweep")
+    wait_until(lambda: text_of(field) != first, 5, f"the field to move {what}")
     second = text_of(field)
-    wait_until(lambda: text_of(field) != second, 5, "the field to keep moving")
+    wait_until(lambda: text_of(field) != second, 5, f"the field to keep moving {what}")
+
+
+def stop_when_enabled(app, run_button, stop_button):
+    """Stop once its lock has run out; returns when the run button can be pressed again."""
     wait_until(lambda: enabled(stop_button), STOP_LOCK + 10, "the stop button to be enabled")
     app.click_accessible(stop_button)
     wait_until(lambda: showing(run_button), 5, "the run button to show after Stop")
     wait_until(lambda: enabled(run_button), RUN_LOCK + 10, "the run button to be enabled")
+
+
+def sweep_goes_on(app, field, run_button, stop_button):
+    """Run, the field moving, Stop once it is enabled, and the run button back after its lock."""
+    app.click_accessible(run_button)
+    wait_until(lambda: showing(stop_button), 5, "the stop button to show after Run")
+    field_keeps_moving(field, "with the sweep")
+    stop_when_enabled(app, run_button, stop_button)
 
 
 def no_sound_server():
@@ -170,16 +204,10 @@ def server_dies_and_comes_back():
             app.click_accessible(run_button)
             wait_until(lambda: streams_of(app.pid, server.address) > 0, 10, "the sound stream to open")
             server.kill()
-            first = text_of(field)
-            wait_until(lambda: text_of(field) != first, 5, "the field to move after the server died")
-            second = text_of(field)
-            wait_until(lambda: text_of(field) != second, 5, "the field to keep moving")
-            wait_until(lambda: enabled(stop_button), STOP_LOCK + 10, "the stop button to be enabled")
-            app.click_accessible(stop_button)
-            wait_until(lambda: showing(run_button), 5, "the run button to show after Stop")
+            field_keeps_moving(field, "after the server died")
+            stop_when_enabled(app, run_button, stop_button)
 
             # A run without a server is silent and goes on.
-            wait_until(lambda: enabled(run_button), RUN_LOCK + 10, "the run button to be enabled")
             sweep_goes_on(app, field, run_button, stop_button)
 
             # The server is back: the next run is heard again.
@@ -197,6 +225,7 @@ def server_dies_and_comes_back():
 
 def main():
     launch_faults()
+    info_file_gone_after_launch()
     ends_cleanly_on(signal.SIGINT)
     ends_cleanly_on(signal.SIGTERM)
     no_sound_server()
