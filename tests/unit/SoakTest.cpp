@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -55,9 +56,11 @@ protected:
         runLoop->advance(0.6);
         platform::TableView* table = vc->tabularDataTableView;
         table->setContentOffset(static_cast<float>(round % 40) * 97.0f);
-        if (platform::TableViewCell* cell = table->cellForRowAtIndexPath({0, table->visibleRows().first}))
-            if (QAccessibleInterface* row = QAccessible::queryAccessibleInterface(cell->backing().widget()))
-                EXPECT_FALSE(row->text(QAccessible::Name).isEmpty());
+        platform::TableViewCell* cell = table->cellForRowAtIndexPath({0, table->visibleRows().first});
+        ASSERT_NE(cell, nullptr);
+        QAccessibleInterface* row = QAccessible::queryAccessibleInterface(cell->backing().widget());
+        ASSERT_NE(row, nullptr);
+        EXPECT_FALSE(row->text(QAccessible::Name).isEmpty());
         table->setContentOffset(0.0f);
         vc->doneButtonPressed();
         runLoop->advance(0.6);
@@ -82,10 +85,12 @@ protected:
         ASSERT_FALSE(vc->stopWatchStateOn);
     }
 
-    void expectBackAt(const std::array<long, platform::liveKindCount>& start)
+    void expectBackAt(const std::array<long, platform::liveKindCount>& start, int rounds)
     {
-        EXPECT_EQ(platform::LiveObjects::describe(platform::LiveObjects::snapshot()),
-            platform::LiveObjects::describe(start));
+        const std::string now = platform::LiveObjects::describe(platform::LiveObjects::snapshot());
+        std::printf("after %d rounds: %s (at the start: %s)\n", rounds, now.c_str(),
+            platform::LiveObjects::describe(start).c_str());
+        EXPECT_EQ(now, platform::LiveObjects::describe(start));
     }
 };
 
@@ -101,7 +106,7 @@ TEST_F(Soak, TenThousandRunsAndStops)
         runStopRound();
     settle();
 
-    expectBackAt(start);
+    expectBackAt(start, n);
     EXPECT_EQ(runLoop->pendingCount(), 0u);
 }
 
@@ -116,7 +121,7 @@ TEST_F(Soak, TenThousandPanelOpeningsWithScrolling)
         panelRound(i);
     settle();
 
-    expectBackAt(start);
+    expectBackAt(start, n);
 }
 
 TEST_F(Soak, AThousandInfoFlips)
@@ -130,7 +135,7 @@ TEST_F(Soak, AThousandInfoFlips)
         infoRound();
     settle();
 
-    expectBackAt(start);
+    expectBackAt(start, n);
 }
 
 } // namespace
