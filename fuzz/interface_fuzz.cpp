@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ownerObject = owner.get();
     }
     try {
-        auto file = platform::InterfaceFile::loadData(*world->application, contents, "fuzzed.ui", *ownerObject);
+        auto file
+            = platform::InterfaceFile::loadData(*world->application, contents, "fuzzed.ui", *ownerObject);
         file.reset();
     } catch (const platform::InterfaceError&) {
     }

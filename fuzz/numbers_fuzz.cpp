@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const float value = platform::floatValue(text);
 
     const std::string fixed = platform::format("%.5f", static_cast<double>(value));
-    const std::string rows = platform::format("f of %.2f equals %.2f", static_cast<double>(value), static_cast<double>(value));
+    const std::string rows
+        = platform::format("f of %.2f equals %.2f", static_cast<double>(value), static_cast<double>(value));
     if (fixed.find(',') != std::string::npos || rows.find(',') != std::string::npos)
         std::abort(); // the decimal point is "." whatever the locale
     if (std::isfinite(value)) {

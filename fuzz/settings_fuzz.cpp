@@ -11,8 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     try {
-        const platform::Settings settings
-            = platform::parseSettings(std::string_view(reinterpret_cast<const char*>(data), size), "settings.ini");
+        const platform::Settings settings = platform::parseSettings(
+            std::string_view(reinterpret_cast<const char*>(data), size), "settings.ini");
         if (settings.mainInterfaceFile.empty() || settings.launchPicture.empty()
             || settings.mainInterfaceFile.find('/') != std::string::npos)
             std::abort();

@@ -15,8 +15,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QSocketNotifier>
@@ -24,8 +24,8 @@
 
 #include <clocale>
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -56,7 +56,8 @@ Settings readSettings(const std::string& resourcePath)
 void checkSounds(const std::string& resourcePath, const std::vector<std::string>& sounds)
 {
     for (const auto& name : sounds) {
-        const std::string path = QDir(QString::fromStdString(resourcePath)).filePath(QString::fromStdString(name)).toStdString();
+        const std::string path
+            = QDir(QString::fromStdString(resourcePath)).filePath(QString::fromStdString(name)).toStdString();
         if (const std::string problem = waveFileProblemAt(path); !problem.empty())
             throw InterfaceError("sound file '" + path + "' cannot be played: " + problem);
     }
@@ -232,11 +233,27 @@ void holdMessage(QtMsgType type, const QMessageLogContext&, const QString& messa
             std::fprintf(stderr, "sweepgraph: cannot open display %s\n",
                 display.isEmpty() ? "(DISPLAY is not set)" : display.constData());
         else
-            std::fprintf(stderr, "sweepgraph: cannot open display on the '%s' platform\n", platform.constData());
+            std::fprintf(
+                stderr, "sweepgraph: cannot open display on the '%s' platform\n", platform.constData());
         std::fflush(stderr);
         std::_Exit(1);
     }
     heldMessages->emplace_back(type, message.toStdString());
+}
+
+// The Qt application object, which opens the display; one line and exit status 1 if it cannot.
+std::unique_ptr<QApplication> openDisplay(int& argc, char** argv)
+{
+    std::vector<std::pair<QtMsgType, std::string>> held;
+    heldMessages = &held;
+    defaultMessageHandler = qInstallMessageHandler(holdMessage);
+    auto qtApplication = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(defaultMessageHandler);
+    heldMessages = nullptr;
+    if (defaultMessageHandler)
+        for (const auto& [type, message] : held)
+            defaultMessageHandler(type, QMessageLogContext(), QString::fromStdString(message));
+    return qtApplication;
 }
 
 // SIGINT and SIGTERM end the run through the event loop, so that everything is torn down (and
@@ -261,7 +278,7 @@ std::unique_ptr<QSocketNotifier> quitOnTerminatingSignals()
         quitRequested = true;
         QCoreApplication::quit();
     });
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = onTerminatingSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -274,15 +291,7 @@ std::unique_ptr<QSocketNotifier> quitOnTerminatingSignals()
 
 int applicationMain(int argc, char** argv, const ClassRegistry& classes)
 {
-    std::vector<std::pair<QtMsgType, std::string>> held;
-    heldMessages = &held;
-    defaultMessageHandler = qInstallMessageHandler(holdMessage);
-    QApplication qtApplication(argc, argv);
-    qInstallMessageHandler(defaultMessageHandler);
-    heldMessages = nullptr;
-    if (defaultMessageHandler)
-        for (const auto& [type, message] : held)
-            defaultMessageHandler(type, QMessageLogContext(), QString::fromStdString(message));
+    const auto qtApplication = openDisplay(argc, argv);
     const auto signalNotifier = quitOnTerminatingSignals();
     installAccessibility();
     // Qt takes the user's locale for the C library; numbers are read and written with "."
@@ -298,7 +307,7 @@ int applicationMain(int argc, char** argv, const ClassRegistry& classes)
     }
     if (quitRequested) // a signal came while launching
         return 0;
-    return qtApplication.exec();
+    return qtApplication->exec();
 }
 
 } // namespace platform

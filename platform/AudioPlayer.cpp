@@ -92,10 +92,18 @@ private:
     {
         pa_sample_spec spec {};
         switch (m_sound->bitsPerSample) {
-        case 8: spec.format = PA_SAMPLE_U8; break;
-        case 16: spec.format = PA_SAMPLE_S16LE; break;
-        case 24: spec.format = PA_SAMPLE_S24LE; break;
-        default: spec.format = PA_SAMPLE_S32LE; break;
+        case 8:
+            spec.format = PA_SAMPLE_U8;
+            break;
+        case 16:
+            spec.format = PA_SAMPLE_S16LE;
+            break;
+        case 24:
+            spec.format = PA_SAMPLE_S24LE;
+            break;
+        default:
+            spec.format = PA_SAMPLE_S32LE;
+            break;
         }
         spec.rate = m_sound->sampleRate;
         spec.channels = static_cast<uint8_t>(m_sound->channels);
@@ -130,7 +138,8 @@ private:
                 output->m_position = 0;
             }
             const size_t n = std::min(wanted, samples.size() - output->m_position);
-            if (pa_stream_write(stream, samples.data() + output->m_position, n, nullptr, 0, PA_SEEK_RELATIVE) < 0)
+            if (pa_stream_write(stream, samples.data() + output->m_position, n, nullptr, 0, PA_SEEK_RELATIVE)
+                < 0)
                 return;
             output->m_position += n;
             wanted -= n;

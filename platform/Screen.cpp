@@ -101,8 +101,8 @@ Screen::Screen(Application&)
 
 void Screen::showErrorMessage(const std::string& message)
 {
-    const QString text = QStringLiteral("Something went wrong: %1 (click to close)")
-                             .arg(QString::fromStdString(message));
+    const QString text
+        = QStringLiteral("Something went wrong: %1 (click to close)").arg(QString::fromStdString(message));
     m_errorMessage->setText(text);
     m_errorMessage->setAccessibleName(text);
     const int h = m_errorMessage->heightForWidth(static_cast<int>(width));

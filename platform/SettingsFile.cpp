@@ -21,9 +21,8 @@ std::string_view trimmed(std::string_view s)
 std::string lowered(std::string_view s)
 {
     std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
+    std::transform(out.begin(), out.end(), out.begin(),
+        [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
     return out;
 }
 
@@ -52,9 +51,8 @@ Settings parseSettings(std::string_view text, const std::string& shownPath)
         ++lineNumber;
         if (line.empty() || line.front() == ';' || line.front() == '#')
             continue;
-        const auto malformed = [&] {
-            return InterfaceError(shown + " is malformed at line " + std::to_string(lineNumber));
-        };
+        const auto malformed
+            = [&] { return InterfaceError(shown + " is malformed at line " + std::to_string(lineNumber)); };
         if (line.front() == '[') {
             if (line.back() != ']' || line.size() < 3)
                 throw malformed();
@@ -67,7 +65,8 @@ Settings parseSettings(std::string_view text, const std::string& shownPath)
         std::string_view value = trimmed(line.substr(eq + 1));
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
-        const std::string key = (section.empty() ? "" : section + "/") + std::string(trimmed(line.substr(0, eq)));
+        const std::string key
+            = (section.empty() ? "" : section + "/") + std::string(trimmed(line.substr(0, eq)));
         values[key] = std::string(value);
     }
 

@@ -276,7 +276,8 @@ void TableView::layoutRows()
     m_inLayout = true;
     if (!m_rowCountKnown) {
         long rows = 0;
-        dispatch("the table's data source", [&] { rows = m_dataSource->tableViewNumberOfRowsInSection(this, 0); });
+        dispatch(
+            "the table's data source", [&] { rows = m_dataSource->tableViewNumberOfRowsInSection(this, 0); });
         m_rowCount = std::max(0L, rows);
         m_rowCountKnown = true;
         m_offset = std::clamp(m_offset, 0.0f, maximumContentOffset());
@@ -300,8 +301,9 @@ void TableView::layoutRows()
             cell = found->second;
         } else {
             std::unique_ptr<TableViewCell> made;
-            dispatch("the table's data source",
-                [&] { made = m_dataSource->tableViewCellForRowAtIndexPath(this, {0, row}); });
+            dispatch("the table's data source", [&] {
+                made = m_dataSource->tableViewCellForRowAtIndexPath(this, {0, row});
+            });
             if (!made)
                 continue;
             cell = made.release();

@@ -38,7 +38,8 @@ void put32(std::string& b, size_t at, std::uint32_t v)
 }
 
 // A small WAV file: RIFF header, a 16-byte format chunk at 12, a data chunk header at 36.
-std::string wave(std::uint16_t tag = 1, std::uint16_t channels = 2, std::uint16_t bits = 16, size_t dataBytes = 64)
+std::string wave(
+    std::uint16_t tag = 1, std::uint16_t channels = 2, std::uint16_t bits = 16, size_t dataBytes = 64)
 {
     std::string b(44 + dataBytes, '\0');
     b.replace(0, 4, "RIFF");
@@ -67,7 +68,10 @@ std::string withDataSize(std::string b, std::uint32_t size)
 std::string withOddChunkBeforeData()
 {
     std::string b = wave();
-    b.insert(36, std::string("LIST\x03\x00\x00\x00" "abc\0", 12));
+    b.insert(36,
+        std::string("LIST\x03\x00\x00\x00"
+                    "abc\0",
+            12));
     return b;
 }
 
@@ -98,12 +102,13 @@ TEST(WaveFile, TellsPlayableFromSpoiledFiles)
         {"empty data chunk", wave(1, 2, 16, 0), "no sound data"},
         {"no channels", wave(1, 0), "no playable PCM layout"},
         {"12-bit samples", wave(1, 2, 12), "no playable PCM layout"},
-        {"data before the format", [&] {
-             std::string b = good;
-             b.replace(12, 4, "data");
-             b.replace(36, 4, "fmt ");
-             return b;
-         }(),
+        {"data before the format",
+            [&] {
+                std::string b = good;
+                b.replace(12, 4, "data");
+                b.replace(36, 4, "fmt ");
+                return b;
+            }(),
             "before its format"},
     };
     for (const auto& c : cases) {
@@ -119,7 +124,8 @@ TEST(WaveFile, TellsPlayableFromSpoiledFiles)
 TEST(WaveFile, TheShippedSoundCanBePlayed)
 {
     EXPECT_EQ(platform::waveFileProblemAt(resourceDirectory() + "/Merge2.wav"), "");
-    EXPECT_NE(platform::waveFileProblemAt(resourceDirectory() + "/no-such.wav").find("missing"), std::string::npos);
+    EXPECT_NE(
+        platform::waveFileProblemAt(resourceDirectory() + "/no-such.wav").find("missing"), std::string::npos);
     EXPECT_NE(platform::waveFileProblemAt(resourceDirectory()).find("cannot be read"), std::string::npos)
         << "a directory";
 }
@@ -139,7 +145,8 @@ TEST(SettingsFile, ReadsGoodSettingsAndNamesTheFaultInBadOnes)
             nullptr},
         {"no final newline", "[Application]\nMainInterfaceFile=M\nLaunchPicture=P", nullptr},
         {"empty", "", "names no main interface file"},
-        {"keys outside their section", "MainInterfaceFile=M\nLaunchPicture=P\n", "names no main interface file"},
+        {"keys outside their section", "MainInterfaceFile=M\nLaunchPicture=P\n",
+            "names no main interface file"},
         {"line without '='", "[Application]\nMainInterfaceFile M\n", "line 2"},
         {"key missing before '='", "[Application]\n=M\n", "line 2"},
         {"section left open", "[Application\nMainInterfaceFile=M\n", "line 1"},
@@ -210,11 +217,13 @@ TEST_F(Faults, SoundFileSpoiledBetweenRunsGivesASilentRunThenSoundOnceItIsBack)
         {"truncated in its data", [&] { scratch.write("Merge2.wav", good.substr(0, good.size() / 2)); }},
         {"corrupt", [&] { scratch.write("Merge2.wav", std::string(good.size(), '\x5a')); }},
         {"not PCM", [&] { scratch.write("Merge2.wav", wave(3, 2, 32)); }},
-        {"data chunk larger than the file", [&] { scratch.write("Merge2.wav", withDataSize(wave(), 1u << 20)); }},
-        {"a directory", [&] {
-             scratch.remove("Merge2.wav");
-             std::filesystem::create_directory(scratch.file("Merge2.wav"));
-         }},
+        {"data chunk larger than the file",
+            [&] { scratch.write("Merge2.wav", withDataSize(wave(), 1u << 20)); }},
+        {"a directory",
+            [&] {
+                scratch.remove("Merge2.wav");
+                std::filesystem::create_directory(scratch.file("Merge2.wav"));
+            }},
     };
     for (const auto& [name, spoil] : spoils) {
         SCOPED_TRACE(name);
@@ -255,7 +264,8 @@ TEST_F(Faults, InfoFileGoneAfterLaunchIsReportedAndTheMainScreenGoesOn)
 
     scratch.write("info.ui", infoFile);
     infoButton->click();
-    EXPECT_NE(dynamic_cast<info*>(vc->modalViewController()), nullptr) << "the file is back: the screen opens";
+    EXPECT_NE(dynamic_cast<info*>(vc->modalViewController()), nullptr)
+        << "the file is back: the screen opens";
     runLoop->advance(platform::FlipTransition::duration + 0.1);
     EXPECT_EQ(platform::unexpectedErrorCount(), errorsBefore + 1);
 }

@@ -89,7 +89,9 @@ std::vector<BrokenResources> brokenResources()
             {controllerFile, "Slyder"}},
         {"info screen's file missing", [](auto& s) { return removed(s, "info.ui"); }, {"info.ui"}},
         {"info screen's file broken",
-            [](auto& s) { return replaceInResource(s, "info.ui", "<string>back:</string>", "<string>bak:</string>"); },
+            [](auto& s) {
+                return replaceInResource(s, "info.ui", "<string>back:</string>", "<string>bak:</string>");
+            },
             {"info.ui", "bak:"}},
         {"info screen's file not XML", [](auto& s) { return written(s, "info.ui", "\x89PNG\r\n"); },
             {"info.ui"}},
@@ -103,7 +105,9 @@ std::vector<BrokenResources> brokenResources()
         {"settings file binary", [](auto& s) { return written(s, settingsFile, std::string("[Appl\0", 6)); },
             {"settings.ini"}},
         {"status bar setting neither true nor false",
-            [](auto& s) { return replaceInResource(s, settingsFile, "StatusBarHidden=true", "StatusBarHidden=maybe"); },
+            [](auto& s) {
+                return replaceInResource(s, settingsFile, "StatusBarHidden=true", "StatusBarHidden=maybe");
+            },
             {"settings.ini", "maybe"}},
         {"action the target lacks",
             [](auto& s) {
