@@ -3,6 +3,7 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
 CMAKE_ARGS ?=
 
 .PHONY: all deps build run test unit-test sanitize-test package install format clean
@@ -28,7 +29,7 @@ run: build
 # bus and a sound server (all started and stopped by the test run), then the unit tests again
 # under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: build
-	bash scripts/run-tests.sh $(BUILD) $(ASAN_BUILD)
+	bash scripts/run-tests.sh $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
 
 # The Debian package, $(BUILD)/sweepgraph_<version>_<arch>.deb (install it with apt install ./…deb).
 package: build
@@ -46,4 +47,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

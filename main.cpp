@@ -12,5 +12,7 @@ int main(int argc, char* argv[])
     classes.add<ViewController>("ViewController");
     classes.add<GraphingView>("GraphingView");
     classes.add<info>("info");
+    // The sound a run plays.
+    classes.addSound("Merge2.wav");
     return platform::applicationMain(argc, argv, classes);
 }

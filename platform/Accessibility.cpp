@@ -134,6 +134,7 @@ public:
 private:
     ViewAccessible* m_parent;
     AccessibilityElement* m_element;
+    Live<LiveKind::AccessibleInterface> m_counted;
 };
 
 // A plain view: named by its accessibility label, placed at its model frame, and, when the
@@ -276,6 +277,7 @@ public:
 private:
     ViewBacking* m_backing;
     mutable std::map<AccessibilityElement*, QAccessible::Id> m_elements;
+    Live<LiveKind::AccessibleInterface> m_counted;
 };
 
 bool ElementAccessible::isValid() const { return m_parent && m_parent->isValid(); }

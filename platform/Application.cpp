@@ -4,9 +4,13 @@
 #include "Animator.h"
 #include "CommandLine.h"
 #include "Desktop.h"
+#include "Dispatch.h"
 #include "InterfaceFile.h"
 #include "RunLoop.h"
 #include "Screen_p.h"
+#include "SettingsFile.h"
+#include "ViewController.h"
+#include "WaveFile.h"
 #include "Window.h"
 
 #include <QAccessible>
@@ -14,51 +18,66 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
-#include <QSettings>
+#include <QSocketNotifier>
 #include <QWindow>
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
 
-struct Settings {
-    std::string mainInterfaceFile;
-    std::string launchPicture;
-    bool statusBarInitiallyHidden = true;
-};
-
 // The application's settings file, in the resource directory.
 constexpr const char* settingsFileName = "settings.ini";
+
+// Larger than any settings file; a bigger one is not read.
+constexpr qint64 largestSettingsFile = 1 << 20;
 
 Settings readSettings(const std::string& resourcePath)
 {
     const QString path = QDir(QString::fromStdString(resourcePath)).filePath(settingsFileName);
     const std::string shown = path.toStdString();
+    QFile file(path);
     if (!QFileInfo(path).isFile())
         throw InterfaceError("settings file '" + shown + "' does not exist");
-    QSettings file(path, QSettings::IniFormat);
-    if (file.status() != QSettings::NoError)
-        throw InterfaceError("settings file '" + shown + "' is malformed");
+    if (file.size() > largestSettingsFile || !file.open(QIODevice::ReadOnly))
+        throw InterfaceError("settings file '" + shown + "' cannot be read");
+    const QByteArray text = file.readAll();
+    return parseSettings(std::string_view(text.constData(), static_cast<size_t>(text.size())), shown);
+}
 
-    Settings settings;
-    settings.mainInterfaceFile = file.value("Application/MainInterfaceFile").toString().toStdString();
-    settings.launchPicture = file.value("Application/LaunchPicture").toString().toStdString();
-    settings.statusBarInitiallyHidden = file.value("Application/StatusBarHidden", true).toBool();
-    if (settings.mainInterfaceFile.empty())
-        throw InterfaceError(
-            "settings file '" + shown + "' names no main interface file (Application/MainInterfaceFile)");
-    if (settings.mainInterfaceFile.find_first_of("/\\") != std::string::npos
-        || settings.mainInterfaceFile.find("..") != std::string::npos)
-        throw InterfaceError("settings file '" + shown + "' names the main interface file '"
-            + settings.mainInterfaceFile + "', which is not a plain file name");
-    if (settings.launchPicture.empty())
-        throw InterfaceError(
-            "settings file '" + shown + "' names no launch picture (Application/LaunchPicture)");
-    return settings;
+// Every sound the program will play must be one it can play.
+void checkSounds(const std::string& resourcePath, const std::vector<std::string>& sounds)
+{
+    for (const auto& name : sounds) {
+        const std::string path
+            = QDir(QString::fromStdString(resourcePath)).filePath(QString::fromStdString(name)).toStdString();
+        if (const std::string problem = waveFileProblemAt(path); !problem.empty())
+            throw InterfaceError("sound file '" + path + "' cannot be played: " + problem);
+    }
+}
+
+// Every screen's interface file must load and connect now, not when the screen is first shown:
+// each is loaded once with a fresh controller of its screen as the owner, then let go.
+void checkScreens(Application& application, const ClassRegistry& classes)
+{
+    for (const auto& name : classes.screenClasses()) {
+        std::unique_ptr<Object> object = classes.create(name);
+        auto* controller = dynamic_cast<ViewController*>(object.get());
+        if (!controller)
+            continue;
+        controller->setApplication(&application);
+        auto file = InterfaceFile::load(application, controller->nibName(), *controller);
+        file.reset();
+    }
 }
 
 // Lets the launch picture reach the display before the launch holds the main thread still.
@@ -85,10 +104,13 @@ Application::Application(RunLoop& runLoop, const ClassRegistry& classes, std::st
     , m_screen(std::make_unique<Screen>(*this))
 {
     m_application = this;
+    m_previousErrorHandler = setUnexpectedErrorHandler(
+        [this](const std::string& message) { m_screen->showErrorMessage(message); });
 }
 
 Application::~Application()
 {
+    setUnexpectedErrorHandler(std::move(m_previousErrorHandler));
     // The objects of the main interface file go before the screen that shows them, once the
     // screen has let go of the window.
     m_screen->releaseWindow();
@@ -101,6 +123,8 @@ std::optional<std::string> Application::launch()
 {
     try {
         const Settings settings = readSettings(m_resourcePath);
+        checkSounds(m_resourcePath, m_classes.sounds());
+        checkScreens(*this, m_classes);
         const QString picturePath = QDir(QString::fromStdString(m_resourcePath))
                                         .filePath(QString::fromStdString(settings.launchPicture));
         QPixmap picture;
@@ -117,6 +141,8 @@ std::optional<std::string> Application::launch()
         m_delegate->applicationDidFinishLaunching(*this);
     } catch (const InterfaceError& error) {
         return std::string(error.what());
+    } catch (const std::exception& error) {
+        return "unexpected error: " + std::string(error.what());
     }
     m_screen->hideLaunchPicture();
     m_launched = true;
@@ -194,6 +220,74 @@ std::string findResourcePath(const std::optional<std::string>& fromCommandLine)
     return appDir.filePath(QStringLiteral("resources")).toStdString();
 }
 
+// Qt ends the process with abort() when it cannot reach a display. While the application object
+// is being built, its messages are held back; a fatal one becomes one line and exit status 1.
+QtMessageHandler defaultMessageHandler = nullptr;
+std::vector<std::pair<QtMsgType, std::string>>* heldMessages = nullptr;
+
+void holdMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        const QByteArray display = qgetenv("DISPLAY");
+        if (platform.isEmpty() || platform.startsWith("xcb"))
+            std::fprintf(stderr, "sweepgraph: cannot open display %s\n",
+                display.isEmpty() ? "(DISPLAY is not set)" : display.constData());
+        else
+            std::fprintf(
+                stderr, "sweepgraph: cannot open display on the '%s' platform\n", platform.constData());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    heldMessages->emplace_back(type, message.toStdString());
+}
+
+// The Qt application object, which opens the display; one line and exit status 1 if it cannot.
+std::unique_ptr<QApplication> openDisplay(int& argc, char** argv)
+{
+    std::vector<std::pair<QtMsgType, std::string>> held;
+    heldMessages = &held;
+    defaultMessageHandler = qInstallMessageHandler(holdMessage);
+    auto qtApplication = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(defaultMessageHandler);
+    heldMessages = nullptr;
+    if (defaultMessageHandler)
+        for (const auto& [type, message] : held)
+            defaultMessageHandler(type, QMessageLogContext(), QString::fromStdString(message));
+    return qtApplication;
+}
+
+// SIGINT and SIGTERM end the run through the event loop, so that everything is torn down (and
+// the sound stopped) as on a normal quit.
+int signalPipe[2] = {-1, -1};
+bool quitRequested = false;
+
+void onTerminatingSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+std::unique_ptr<QSocketNotifier> quitOnTerminatingSignals()
+{
+    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return nullptr;
+    auto notifier = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), [] {
+        char drained[16];
+        while (::read(signalPipe[0], drained, sizeof drained) > 0) { }
+        quitRequested = true;
+        QCoreApplication::quit();
+    });
+    struct sigaction action { };
+    action.sa_handler = onTerminatingSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+    return notifier;
+}
+
 } // namespace
 
 int applicationMain(int argc, char** argv, const ClassRegistry& classes)
@@ -201,7 +295,8 @@ int applicationMain(int argc, char** argv, const ClassRegistry& classes)
     const CommandLine commandLine = parseCommandLine(argc, argv);
     if (commandLine.exitStatus)
         return *commandLine.exitStatus;
-    QApplication qtApplication(argc, argv);
+    const auto qtApplication = openDisplay(argc, argv);
+    const auto signalNotifier = quitOnTerminatingSignals();
     installAccessibility();
     // Qt takes the user's locale for the C library; numbers are read and written with "."
     std::setlocale(LC_NUMERIC, "C");
@@ -216,7 +311,9 @@ int applicationMain(int argc, char** argv, const ClassRegistry& classes)
         std::fprintf(stderr, "sweepgraph: cannot start: %s\n", error->c_str());
         return 1;
     }
-    return qtApplication.exec();
+    if (quitRequested) // a signal came while launching
+        return 0;
+    return qtApplication->exec();
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "Object.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,6 +80,7 @@ private:
     bool m_launched = false;
     double m_launchCompletedAt = 0.0;
     int m_screenChangedCount = 0;
+    std::function<void(const std::string&)> m_previousErrorHandler;
 };
 
 // The process's application loop: builds the application on real time and runs it until it

@@ -1,101 +1,187 @@
 #include "AudioPlayer.h"
 
-#include <QAudioDevice>
-#include <QFile>
-#include <QMediaDevices>
-#include <QSoundEffect>
-#include <QUrl>
+#include "WaveFile.h"
+
+#include <pulse/pulseaudio.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <cstring>
 
 namespace platform {
-namespace {
 
-// True for a readable RIFF/WAVE file with a PCM format chunk.
-bool isPlayableWave(const std::string& path)
-{
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(12);
-    if (head.size() < 12 || std::memcmp(head.constData(), "RIFF", 4) != 0
-        || std::memcmp(head.constData() + 8, "WAVE", 4) != 0)
-        return false;
-    bool hasFormat = false, hasData = false;
-    while (!file.atEnd() && !(hasFormat && hasData)) {
-        const QByteArray chunk = file.read(8);
-        if (chunk.size() < 8)
-            break;
-        const auto* bytes = reinterpret_cast<const unsigned char*>(chunk.constData());
-        const quint32 size = bytes[4] | (bytes[5] << 8) | (bytes[6] << 16) | (quint32(bytes[7]) << 24);
-        if (std::memcmp(bytes, "fmt ", 4) == 0) {
-            const QByteArray format = file.read(std::min<quint32>(size, 16));
-            if (format.size() < 16)
-                return false;
-            const auto* f = reinterpret_cast<const unsigned char*>(format.constData());
-            const int tag = f[0] | (f[1] << 8);
-            if (tag != 1 && tag != 0xFFFE)
-                return false;
-            hasFormat = true;
-            file.seek(file.pos() + (size - std::min<quint32>(size, 16)) + (size & 1));
-        } else {
-            if (std::memcmp(bytes, "data", 4) == 0)
-                hasData = size > 0;
-            file.seek(file.pos() + size + (size & 1));
-        }
-    }
-    return hasFormat && hasData;
-}
-
-} // namespace
-
-// The sound output, present only when the machine has somewhere to play to.
+// One playing of the sound: its own connection to the server, served by libpulse's own thread.
+// Everything the callbacks touch is set before that thread starts, apart from the atomics.
 class AudioPlayer::Output {
 public:
-    explicit Output(const URL& url)
+    Output(std::shared_ptr<const WaveSound> sound, long loops, float volume)
+        : m_sound(std::move(sound))
+        , m_loopsLeft(loops)
+        , m_volume(volume)
     {
-        m_effect.setSource(QUrl::fromLocalFile(QString::fromStdString(url.path)));
+        m_loop = pa_threaded_mainloop_new();
+        if (!m_loop)
+            return;
+        m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "Sweepgraph");
+        if (!m_context)
+            return;
+        pa_context_set_state_callback(m_context, &Output::contextChanged, this);
+        // Never start a server of our own: no server means no sound.
+        if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+            return;
+        if (pa_threaded_mainloop_start(m_loop) < 0)
+            return;
+        m_started = true;
     }
-    QSoundEffect m_effect;
+
+    ~Output()
+    {
+        if (m_started)
+            pa_threaded_mainloop_stop(m_loop);
+        if (m_stream) {
+            pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+            pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+            pa_stream_disconnect(m_stream);
+            pa_stream_unref(m_stream);
+        }
+        if (m_context) {
+            pa_context_set_state_callback(m_context, nullptr, nullptr);
+            pa_context_disconnect(m_context);
+            pa_context_unref(m_context);
+        }
+        if (m_loop)
+            pa_threaded_mainloop_free(m_loop);
+    }
+
+    bool isAudible() const { return m_audible.load(); }
+
+    void setVolume(float volume)
+    {
+        if (!m_started)
+            return;
+        pa_threaded_mainloop_lock(m_loop);
+        m_volume = volume;
+        if (m_stream && pa_stream_get_state(m_stream) == PA_STREAM_READY) {
+            const pa_cvolume cv = channelVolume();
+            if (pa_operation* op = pa_context_set_sink_input_volume(
+                    m_context, pa_stream_get_index(m_stream), &cv, nullptr, nullptr))
+                pa_operation_unref(op);
+        }
+        pa_threaded_mainloop_unlock(m_loop);
+    }
+
+private:
+    pa_cvolume channelVolume() const
+    {
+        pa_cvolume cv;
+        pa_cvolume_set(&cv, m_sound->channels, pa_sw_volume_from_linear(m_volume));
+        return cv;
+    }
+
+    static void contextChanged(pa_context* context, void* self)
+    {
+        auto* output = static_cast<Output*>(self);
+        const pa_context_state_t state = pa_context_get_state(context);
+        if (state == PA_CONTEXT_READY)
+            output->openStream();
+        else if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED)
+            output->m_audible = false;
+    }
+
+    void openStream()
+    {
+        pa_sample_spec spec {};
+        switch (m_sound->bitsPerSample) {
+        case 8:
+            spec.format = PA_SAMPLE_U8;
+            break;
+        case 16:
+            spec.format = PA_SAMPLE_S16LE;
+            break;
+        case 24:
+            spec.format = PA_SAMPLE_S24LE;
+            break;
+        default:
+            spec.format = PA_SAMPLE_S32LE;
+            break;
+        }
+        spec.rate = m_sound->sampleRate;
+        spec.channels = static_cast<uint8_t>(m_sound->channels);
+        if (!pa_sample_spec_valid(&spec))
+            return;
+        m_stream = pa_stream_new(m_context, "Sweepgraph sound", &spec, nullptr);
+        if (!m_stream)
+            return;
+        pa_stream_set_write_callback(m_stream, &Output::writable, this);
+        pa_stream_set_state_callback(m_stream, &Output::streamChanged, this);
+        const pa_cvolume cv = channelVolume();
+        pa_stream_connect_playback(m_stream, nullptr, nullptr, PA_STREAM_NOFLAGS, &cv, nullptr);
+    }
+
+    static void streamChanged(pa_stream* stream, void* self)
+    {
+        static_cast<Output*>(self)->m_audible = pa_stream_get_state(stream) == PA_STREAM_READY;
+    }
+
+    // The server wants `wanted` more bytes: the sound from where it was, round again while loops
+    // are left, then nothing.
+    static void writable(pa_stream* stream, size_t wanted, void* self)
+    {
+        auto* output = static_cast<Output*>(self);
+        const std::string& samples = output->m_sound->samples;
+        while (wanted > 0 && !samples.empty()) {
+            if (output->m_position == samples.size()) {
+                if (output->m_loopsLeft == 0)
+                    return;
+                if (output->m_loopsLeft > 0)
+                    --output->m_loopsLeft;
+                output->m_position = 0;
+            }
+            const size_t n = std::min(wanted, samples.size() - output->m_position);
+            if (pa_stream_write(stream, samples.data() + output->m_position, n, nullptr, 0, PA_SEEK_RELATIVE)
+                < 0)
+                return;
+            output->m_position += n;
+            wanted -= n;
+        }
+    }
+
+    std::shared_ptr<const WaveSound> m_sound;
+    long m_loopsLeft;
+    float m_volume;
+    size_t m_position = 0;
+    pa_threaded_mainloop* m_loop = nullptr;
+    pa_context* m_context = nullptr;
+    pa_stream* m_stream = nullptr;
+    bool m_started = false;
+    std::atomic<bool> m_audible {false};
 };
 
 std::unique_ptr<AudioPlayer> AudioPlayer::initWithContentsOfURL(const URL& url)
 {
-    if (!isPlayableWave(url.path))
+    auto sound = std::make_shared<WaveSound>();
+    if (!waveFileProblemAt(url.path, sound.get()).empty())
         return nullptr;
-    return std::unique_ptr<AudioPlayer>(new AudioPlayer(url));
+    return std::unique_ptr<AudioPlayer>(new AudioPlayer(url, std::move(sound)));
 }
 
-AudioPlayer::AudioPlayer(URL url)
+AudioPlayer::AudioPlayer(URL url, std::shared_ptr<const WaveSound> sound)
     : m_url(std::move(url))
+    , m_sound(std::move(sound))
 {
-    if (!QMediaDevices::audioOutputs().isEmpty())
-        m_output = std::make_unique<Output>(m_url);
 }
 
-AudioPlayer::~AudioPlayer()
-{
-    if (m_output)
-        m_output->m_effect.stop();
-}
+AudioPlayer::~AudioPlayer() = default;
 
-bool AudioPlayer::isAudible() const { return m_output != nullptr; }
+bool AudioPlayer::isAudible() const { return m_output && m_output->isAudible(); }
 
-void AudioPlayer::setNumberOfLoops(long loops)
-{
-    m_numberOfLoops = loops;
-    if (m_output)
-        m_output->m_effect.setLoopCount(
-            loops < 0 ? QSoundEffect::Infinite : static_cast<int>(std::min<long>(loops, 1 << 30) + 1));
-}
+void AudioPlayer::setNumberOfLoops(long loops) { m_numberOfLoops = loops; }
 
 void AudioPlayer::setVolume(float volume)
 {
     m_volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
     if (m_output)
-        m_output->m_effect.setVolume(m_volume);
+        m_output->setVolume(m_volume);
 }
 
 bool AudioPlayer::prepareToPlay() { return true; }
@@ -103,16 +189,16 @@ bool AudioPlayer::prepareToPlay() { return true; }
 bool AudioPlayer::play()
 {
     m_playing = true;
-    if (m_output)
-        m_output->m_effect.play();
+    m_output.reset();
+    // -1 loops for ever; n plays n + 1 times, that is n more rounds after the first.
+    m_output = std::make_unique<Output>(m_sound, m_numberOfLoops < 0 ? -1 : m_numberOfLoops, m_volume);
     return true;
 }
 
 void AudioPlayer::stop()
 {
     m_playing = false;
-    if (m_output)
-        m_output->m_effect.stop();
+    m_output.reset();
 }
 
 } // namespace platform

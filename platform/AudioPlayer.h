@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LiveObjects.h"
 #include "Object.h"
 
 #include <memory>
@@ -12,7 +13,12 @@ struct URL {
     static URL fileURLWithPath(std::string path) { return {std::move(path)}; }
 };
 
-// Plays a WAV file. On a machine without sound output it goes through the same states silently.
+struct WaveSound;
+
+// Plays a PCM WAV file, read whole when the player is made, on the PulseAudio server. Each play()
+// connects afresh, so a server that went away and came back is heard again; with no server, or
+// when the server goes away while playing, the player goes through the same states silently.
+// Nothing here waits for the server.
 class AudioPlayer : public Object {
 public:
     // A player for the file, or nullptr when the file is missing or is not a WAV file.
@@ -32,18 +38,20 @@ public:
     bool isPlaying() const { return m_playing; }
 
     const URL& url() const { return m_url; }
-    // Whether the sound actually reaches a sound output.
+    // Whether the sound is reaching a sound server right now.
     bool isAudible() const;
 
 private:
     class Output;
-    explicit AudioPlayer(URL url);
+    AudioPlayer(URL url, std::shared_ptr<const WaveSound> sound);
 
     URL m_url;
+    std::shared_ptr<const WaveSound> m_sound;
     long m_numberOfLoops = 0;
     float m_volume = 1.0f;
     bool m_playing = false;
     std::unique_ptr<Output> m_output;
+    Live<LiveKind::Player> m_counted;
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "Control.h"
 
 #include "Application.h"
+#include "Dispatch.h"
 #include "RunLoop.h"
 #include "Screen_p.h"
 #include "ViewBacking_p.h"
@@ -333,7 +334,7 @@ void Control::sendActionsForControlEvents(ControlEvent event)
     const auto targets = m_targets;
     for (const auto& t : targets)
         if (t.event == event && t.target)
-            t.target->performAction(t.selector, this);
+            dispatch("the action '" + t.selector + "'", [&] { t.target->performAction(t.selector, this); });
 }
 
 // ---- Label ----
@@ -512,7 +513,7 @@ void TextField::userEditedText()
 void TextField::userPressedReturn()
 {
     if (m_delegate)
-        m_delegate->textFieldShouldReturn(this);
+        dispatch("the text field's delegate", [this] { m_delegate->textFieldShouldReturn(this); });
 }
 
 // ---- NavigationBar ----

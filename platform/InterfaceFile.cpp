@@ -8,6 +8,7 @@
 #include "ViewController.h"
 #include "Window.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -200,19 +201,31 @@ std::unique_ptr<InterfaceFile> InterfaceFile::load(
     const QString path = QDir(QString::fromStdString(application.resourcePath()))
                              .filePath(QString::fromStdString(name) + QStringLiteral(".ui"));
     const std::string file = path.toStdString();
-    auto fail
-        = [&](const std::string& why) { throw InterfaceError("interface file '" + file + "': " + why); };
-
     QFile input(path);
     if (!QFileInfo(path).isFile() || !input.open(QIODevice::ReadOnly))
         throw InterfaceError("interface file '" + file + "' is missing or cannot be read");
+    const QByteArray contents = input.readAll();
+    if (input.error() != QFileDevice::NoError)
+        throw InterfaceError("interface file '" + file + "' cannot be read");
+    return loadData(application, std::string_view(contents.constData(), static_cast<size_t>(contents.size())),
+        file, owner);
+}
+
+std::unique_ptr<InterfaceFile> InterfaceFile::loadData(
+    Application& application, std::string_view contents, const std::string& file, Object& owner)
+{
+    auto fail
+        = [&](const std::string& why) { throw InterfaceError("interface file '" + file + "': " + why); };
+    QByteArray bytes = QByteArray::fromRawData(contents.data(), static_cast<qsizetype>(contents.size()));
+    QBuffer input(&bytes);
+    input.open(QIODevice::ReadOnly);
 
     std::vector<Created> created;
     std::vector<std::string> errors;
     std::unique_ptr<InterfaceFile> result(new InterfaceFile);
 
     Loader loader(application.classes(), created, errors);
-    loader.setWorkingDirectory(QFileInfo(path).absoluteDir());
+    loader.setWorkingDirectory(QDir(QString::fromStdString(application.resourcePath())));
     QWidget* root = loader.load(&input, nullptr);
     if (!root) {
         for (auto& c : created) {

@@ -1,19 +1,22 @@
 #pragma once
 
 #include "Object.h"
+#include "ViewController.h"
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace platform {
 
 class Application;
 
-// The classes that interface files may name, by name.
+// The classes that interface files may name, by name, and the sounds the program plays: together
+// with the settings, what the launch checks before anything is shown.
 class ClassRegistry {
 public:
     using Factory = std::function<std::unique_ptr<Object>()>;
@@ -24,14 +27,25 @@ public:
     template <class T> void add(const std::string& name)
     {
         m_factories[name] = [] { return std::make_unique<T>(); };
+        // A screen's controller loads its view from an interface file of its own later on.
+        if constexpr (std::is_base_of_v<ViewController, T>)
+            m_screens.push_back(name);
     }
     void add(const std::string& name, Factory factory) { m_factories[name] = std::move(factory); }
 
     bool contains(const std::string& name) const { return m_factories.count(name) != 0; }
     std::unique_ptr<Object> create(const std::string& name) const;
+    // The registered classes that are screen controllers.
+    const std::vector<std::string>& screenClasses() const { return m_screens; }
+
+    // A sound file, in the resource directory, that the program will play.
+    void addSound(const std::string& fileName) { m_sounds.push_back(fileName); }
+    const std::vector<std::string>& sounds() const { return m_sounds; }
 
 private:
     std::map<std::string, Factory> m_factories;
+    std::vector<std::string> m_screens;
+    std::vector<std::string> m_sounds;
 };
 
 // Why an interface file could not be loaded: names the file and what is wrong with it.
@@ -56,6 +70,9 @@ public:
     // awakeFromNib on what it created. Throws InterfaceError.
     static std::unique_ptr<InterfaceFile> load(
         Application& application, const std::string& name, Object& owner);
+    // The same from the file's contents; `shownName` names the file in errors.
+    static std::unique_ptr<InterfaceFile> loadData(
+        Application& application, std::string_view contents, const std::string& shownName, Object& owner);
     ~InterfaceFile();
 
     const std::vector<Object*>& topLevelObjects() const { return m_topLevel; }

@@ -2,6 +2,7 @@
 
 #include "Color.h"
 #include "Geometry.h"
+#include "LiveObjects.h"
 
 #include <functional>
 #include <memory>
@@ -71,6 +72,7 @@ protected:
     void requestDisplay(const Rect& area);
 
 private:
+    Live<LiveKind::Layer> m_counted;
     Color m_backgroundColor = Color::clearColor();
     Color m_borderColor = Color::blackColor();
     float m_borderWidth = 0.0f;

@@ -1,5 +1,7 @@
 #include "RunLoop.h"
 
+#include "Dispatch.h"
+
 #include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QThread>
@@ -177,7 +179,7 @@ void RunLoop::pause(double seconds) { m_clock->sleep(seconds); }
 void RunLoop::schedule(double delay, std::function<void()> run)
 {
     const double due = now() + std::max(0.0, std::isnan(delay) ? 0.0 : delay);
-    m_items.push_back({delay, due, m_nextSequence++, std::move(run)});
+    m_items.push_back({delay, due, m_nextSequence++, std::move(run), {}});
     std::push_heap(m_items.begin(), m_items.end(), [](auto& a, auto& b) { return later(a, b); });
     rearm();
 }
@@ -196,7 +198,7 @@ void RunLoop::deliverDue(double until)
         if (m_manual)
             static_cast<ManualClock&>(*m_clock).setNow(std::max(now(), item.due));
         const double start = m_trace ? now() : 0.0;
-        item.run();
+        dispatch("a timer or delayed message", item.run);
         if (m_trace)
             std::fprintf(m_trace, "%.17g %.6f %.6f %.6f\n", item.delay, item.due, start, now());
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LiveObjects.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -62,6 +64,7 @@ private:
         double due;
         uint64_t sequence;
         std::function<void()> run;
+        Live<LiveKind::ScheduledCall> counted;
     };
     class Waker;
 

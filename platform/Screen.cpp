@@ -15,6 +15,21 @@
 #include <QTimer>
 
 namespace platform {
+namespace {
+
+// Goes away when clicked.
+class ErrorMessage : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { hide(); }
+};
+
+} // namespace
+} // namespace platform
+
+namespace platform {
 
 StatusStrip::StatusStrip(QWidget* parent)
     : QWidget(parent)
@@ -63,6 +78,7 @@ Screen::Screen(Application& application)
     , m_widget(new QWidget)
     , m_statusStrip(new StatusStrip(m_widget))
     , m_launchPicture(new QLabel(m_widget))
+    , m_errorMessage(new ErrorMessage(m_widget))
 {
     m_widget->setWindowTitle(QStringLiteral("Sweepgraph"));
     m_widget->setFixedSize(static_cast<int>(width), static_cast<int>(height));
@@ -88,6 +104,27 @@ Screen::Screen(Application& application)
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_widget);
     escape->setContext(Qt::WindowShortcut);
     QObject::connect(escape, &QShortcut::activated, m_widget, [this] { closeFrontmostScreen(); });
+
+    m_errorMessage->setWordWrap(true);
+    m_errorMessage->setMargin(8);
+    m_errorMessage->setAutoFillBackground(true);
+    QPalette alert = m_errorMessage->palette();
+    alert.setColor(QPalette::Window, QColor(150, 20, 20));
+    alert.setColor(QPalette::WindowText, Qt::white);
+    m_errorMessage->setPalette(alert);
+    m_errorMessage->hide();
+}
+
+void Screen::showErrorMessage(const std::string& message)
+{
+    const QString text
+        = QStringLiteral("Something went wrong: %1 (click to close)").arg(QString::fromStdString(message));
+    m_errorMessage->setText(text);
+    m_errorMessage->setAccessibleName(text);
+    const int h = m_errorMessage->heightForWidth(static_cast<int>(width));
+    m_errorMessage->setGeometry(0, 0, static_cast<int>(width), std::max(h, 40));
+    m_errorMessage->show();
+    raiseOverlays();
 }
 
 Screen::~Screen()
@@ -139,6 +176,7 @@ void Screen::setWindow(Window& window)
 void Screen::raiseOverlays()
 {
     m_statusStrip->raise();
+    m_errorMessage->raise();
     m_launchPicture->raise();
 }
 

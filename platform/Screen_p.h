@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 
 class QTimer;
 
@@ -62,7 +63,12 @@ public:
     Window* window() const { return m_window; }
     void releaseWindow();
 
-    // Keeps the status strip and the launch picture above whatever is shown.
+    // A message about an unexpected error, across the top of the screen above everything else,
+    // until it is clicked or the next one replaces it.
+    void showErrorMessage(const std::string& message);
+    QLabel* errorMessage() const { return m_errorMessage; }
+
+    // Keeps the status strip, the error message and the launch picture above whatever is shown.
     void raiseOverlays();
 
     // After the screen changed: the keyboard focus, and with it a screen reader, moves into
@@ -104,6 +110,7 @@ private:
     QWidget* m_widget; // owned
     StatusStrip* m_statusStrip;
     QLabel* m_launchPicture;
+    QLabel* m_errorMessage;
     Window* m_window = nullptr;
     bool m_statusStripHidden = true;
     std::map<const View*, QPointer<QWidget>> m_focusWhenLeft;

@@ -1,6 +1,7 @@
 #include "TableView.h"
 
 #include "Accessibility.h"
+#include "Dispatch.h"
 #include "ViewBacking_p.h"
 
 #include <QAbstractScrollArea>
@@ -357,7 +358,10 @@ void TableView::layoutRows()
         return;
     m_inLayout = true;
     if (!m_rowCountKnown) {
-        m_rowCount = std::max(0L, m_dataSource->tableViewNumberOfRowsInSection(this, 0));
+        long rows = 0;
+        dispatch(
+            "the table's data source", [&] { rows = m_dataSource->tableViewNumberOfRowsInSection(this, 0); });
+        m_rowCount = std::max(0L, rows);
         m_rowCountKnown = true;
         m_offset = std::clamp(m_offset, 0.0f, maximumContentOffset());
     }
@@ -379,8 +383,10 @@ void TableView::layoutRows()
         if (auto found = m_cells.find(row); found != m_cells.end()) {
             cell = found->second;
         } else {
-            std::unique_ptr<TableViewCell> made
-                = m_dataSource->tableViewCellForRowAtIndexPath(this, {0, row});
+            std::unique_ptr<TableViewCell> made;
+            dispatch("the table's data source", [&] {
+                made = m_dataSource->tableViewCellForRowAtIndexPath(this, {0, row});
+            });
             if (!made)
                 continue;
             cell = made.release();

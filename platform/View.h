@@ -3,6 +3,7 @@
 #include "Color.h"
 #include "Geometry.h"
 #include "Layer.h"
+#include "LiveObjects.h"
 #include "Object.h"
 
 #include <cstdint>
@@ -101,6 +102,7 @@ private:
     std::unique_ptr<ViewBacking> m_backing;
     std::unique_ptr<Layer> m_layer;
     class InterfaceFile* m_owningFile = nullptr;
+    Live<LiveKind::View> m_counted;
     Rect m_frame;
     bool m_hidden = false;
     Color m_backgroundColor = Color::clearColor();

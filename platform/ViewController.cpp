@@ -97,8 +97,9 @@ void ViewController::presentModalViewControllerAnimated(
     Application* app = application();
     controller->setApplication(app);
     controller->m_presenter = this;
+    // Loaded before this controller takes it: a view that cannot be loaded leaves nothing shown.
+    View* presentedView = controller->view();
     m_presented = std::move(controller);
-    View* presentedView = m_presented->view();
     View* ownView = view();
     View* host = ownView ? ownView->superview() : nullptr;
     if (!presentedView || !host)

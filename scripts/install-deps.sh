@@ -6,9 +6,11 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config clang-format
+  # libFuzzer targets: clang with its sanitizer and fuzzer run-time
+  clang libclang-rt-14-dev
   # Qt 6: widgets, run-time .ui loading, sound
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-tools-dev qt6-multimedia-dev
-  libgl-dev
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-tools-dev
+  libgl-dev libpulse-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # fonts that stand in for Arial and Courier; a comma-decimal locale for the locale tests

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Runs every test: the unit and end-to-end tests of the normal build inside a headless session
 # (virtual display, D-Bus with the accessibility bus, sound server), then the unit tests of a
-# sanitizer build. Prints one closing line with the totals.
+# sanitizer build (with the long soaks, which only that build runs), then the fuzz targets'
+# corpora replayed by a clang build. Prints one closing line with the totals.
 set -uo pipefail
 
 build=${1:-build}
 asan_build=${2:-build-asan}
+fuzz_build=${3:-build-fuzz}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 cd "$root"
@@ -16,28 +18,44 @@ trap 'rm -rf "$logdir"' EXIT
 
 echo "== Unit and end-to-end tests"
 bash "$here/headless-session.sh" ctest --test-dir "$build" --output-on-failure --timeout 600 \
-  2>&1 | tee "$logdir/main.log"
+  -E '^Soak\.' 2>&1 | tee "$logdir/main.log"
 [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 
-echo "== Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-if cmake -S . -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSWEEPGRAPH_SANITIZE=ON \
-     -DSWEEPGRAPH_BENCHMARKS=OFF >"$logdir/asan-configure.log" 2>&1 \
-   && cmake --build "$asan_build" --target unit_tests sweepgraph >"$logdir/asan-build.log" 2>&1; then
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-  LSAN_OPTIONS=suppressions="$root/tests/lsan.supp":print_suppressions=0 \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$asan_build" -L unit --output-on-failure --timeout 600 2>&1 | tee "$logdir/asan.log"
-  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+# Configures and builds DIR with the given CMake options, then runs its tests labelled LABEL;
+# a failure anywhere counts.   build_and_test WHAT LOG DIR LABEL CMAKE_OPTION...
+build_and_test() {
+  local what=$1 log=$2 dir=$3 label=$4
+  shift 4
+  if cmake -S . -B "$dir" -G Ninja "$@" >"$logdir/$log-configure.log" 2>&1 \
+     && cmake --build "$dir" >"$logdir/$log-build.log" 2>&1; then
+    ctest --test-dir "$dir" -L "$label" --output-on-failure --timeout 600 2>&1 | tee "$logdir/$log.log"
+    [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+  else
+    cat "$logdir/$log-configure.log" "$logdir/$log-build.log" | tail -40
+    echo "$what build failed"
+    status=1
+  fi
+}
+
+echo "== Unit tests (and the soaks) under AddressSanitizer and UndefinedBehaviorSanitizer"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+LSAN_OPTIONS=suppressions="$root/tests/lsan.supp":print_suppressions=0 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  build_and_test sanitizer asan "$asan_build" unit -DCMAKE_BUILD_TYPE=Debug -DSWEEPGRAPH_SANITIZE=ON \
+    -DSWEEPGRAPH_BENCHMARKS=OFF
+
+echo "== Fuzz targets: the kept corpora replayed under AddressSanitizer and UndefinedBehaviorSanitizer"
+if command -v clang++ >/dev/null 2>&1; then
+  CC=clang CXX=clang++ build_and_test fuzz fuzz "$fuzz_build" fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DSWEEPGRAPH_FUZZ=ON -DSWEEPGRAPH_TESTS=OFF -DSWEEPGRAPH_BENCHMARKS=OFF
 else
-  cat "$logdir/asan-configure.log" "$logdir/asan-build.log" | tail -40
-  echo "sanitizer build failed"
-  status=1
+  echo "clang++ is not installed (scripts/install-deps.sh installs it): corpus replay skipped"
 fi
 
 # ctest closes each run with "N% tests passed, F tests failed out of T".
-total=$(grep -hoE 'tests failed out of [0-9]+' "$logdir/main.log" "$logdir/asan.log" 2>/dev/null \
+total=$(grep -hoE 'tests failed out of [0-9]+' "$logdir/main.log" "$logdir/asan.log" "$logdir/fuzz.log" 2>/dev/null \
         | awk '{t+=$NF} END {print t+0}')
-failed=$(grep -hoE '[0-9]+ tests failed out of' "$logdir/main.log" "$logdir/asan.log" 2>/dev/null \
+failed=$(grep -hoE '[0-9]+ tests failed out of' "$logdir/main.log" "$logdir/asan.log" "$logdir/fuzz.log" 2>/dev/null \
         | awk '{f+=$1} END {print f+0}')
 echo
 echo "tests: $((total - failed)) passed, $failed failed"

@@ -12,6 +12,7 @@ platform::ClassRegistry applicationClasses()
     classes.add<ViewController>("ViewController");
     classes.add<GraphingView>("GraphingView");
     classes.add<info>("info");
+    classes.addSound("Merge2.wav");
     return classes;
 }
 

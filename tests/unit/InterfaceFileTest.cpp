@@ -87,6 +87,28 @@ std::vector<BrokenResources> brokenResources()
                     "<widget class=\"Slyder\" name=\"slider\">");
             },
             {controllerFile, "Slyder"}},
+        {"info screen's file missing", [](auto& s) { return removed(s, "info.ui"); }, {"info.ui"}},
+        {"info screen's file broken",
+            [](auto& s) {
+                return replaceInResource(s, "info.ui", "<string>back:</string>", "<string>bak:</string>");
+            },
+            {"info.ui", "bak:"}},
+        {"info screen's file not XML", [](auto& s) { return written(s, "info.ui", "\x89PNG\r\n"); },
+            {"info.ui"}},
+        {"sound missing", [](auto& s) { return removed(s, "Merge2.wav"); }, {"Merge2.wav"}},
+        {"sound empty", [](auto& s) { return written(s, "Merge2.wav", ""); }, {"Merge2.wav", "empty"}},
+        {"sound not a WAV file", [](auto& s) { return written(s, "Merge2.wav", "ID3\x03 an mp3"); },
+            {"Merge2.wav"}},
+        {"settings line that is no setting",
+            [](auto& s) { return replaceInResource(s, settingsFile, "LaunchPicture=", "LaunchPicture "); },
+            {"settings.ini", "line"}},
+        {"settings file binary", [](auto& s) { return written(s, settingsFile, std::string("[Appl\0", 6)); },
+            {"settings.ini"}},
+        {"status bar setting neither true nor false",
+            [](auto& s) {
+                return replaceInResource(s, settingsFile, "StatusBarHidden=true", "StatusBarHidden=maybe");
+            },
+            {"settings.ini", "maybe"}},
         {"action the target lacks",
             [](auto& s) {
                 return replaceInResource(s, controllerFile, "<string>textFieldChanged:</string>",

@@ -193,12 +193,13 @@ TEST_F(RunStop, RunsWithoutSoundWhenTheFileCannotBeUsed)
 {
     for (const bool garbled : {false, true}) {
         SCOPED_TRACE(garbled ? "not a sound" : "missing");
+        // The launch checks the sound; it can still go away or be spoiled afterwards.
         ScratchResources resources;
+        start(resources.path());
         if (garbled)
             resources.write("Merge2.wav", "RIFF....WAVEjunk");
         else
             resources.remove("Merge2.wav");
-        start(resources.path());
 
         pressRun();
         EXPECT_EQ(vc->audioPlayer, nullptr);

@@ -23,9 +23,6 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        // Without the sound, which a reader does not hear of: a sound still loading when the
-        // process ends can hang Qt's sample cache at exit.
-        resources.remove("Merge2.wav");
         launch(resources.path());
         app->screen().setScreenReaderListening(true);
     }

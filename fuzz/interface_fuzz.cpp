@@ -1,0 +1,77 @@
+// The interface-file loader fed any bytes (mutated .ui files): it loads and connects them, or
+// refuses them with an InterfaceError; either way everything it made is let go.
+
+#include "AppDelegate.h"
+#include "GraphingView.h"
+#include "ViewController.h"
+#include "info.h"
+#include "platform/Application.h"
+#include "platform/InterfaceFile.h"
+#include "platform/RunLoop.h"
+
+#include <QApplication>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+namespace {
+
+struct World {
+    platform::ClassRegistry classes;
+    std::unique_ptr<platform::RunLoop> runLoop = platform::RunLoop::manual();
+    std::unique_ptr<platform::Application> application;
+};
+
+World* world = nullptr;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication qtApplication(*argc, *argv);
+    world = new World;
+    world->classes.add<AppDelegate>("AppDelegate");
+    world->classes.add<ViewController>("ViewController");
+    world->classes.add<GraphingView>("GraphingView");
+    world->classes.add<info>("info");
+    const char* resources = std::getenv("SWEEPGRAPH_RESOURCES");
+    world->application = std::make_unique<platform::Application>(
+        *world->runLoop, world->classes, resources ? resources : ".");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view contents(reinterpret_cast<const char*>(data), size);
+    // The three kinds of owner the program's files have: the application, the main screen's
+    // controller and the info screen's.
+    std::unique_ptr<platform::Object> owner;
+    platform::Object* ownerObject = world->application.get();
+    switch (size % 3) {
+    case 1:
+        owner = std::make_unique<ViewController>();
+        break;
+    case 2:
+        owner = std::make_unique<info>();
+        break;
+    default:
+        break;
+    }
+    if (owner) {
+        owner->setApplication(world->application.get());
+        ownerObject = owner.get();
+    }
+    try {
+        auto file
+            = platform::InterfaceFile::loadData(*world->application, contents, "fuzzed.ui", *ownerObject);
+        file.reset();
+    } catch (const platform::InterfaceError&) {
+    }
+    // The application's delegate may have been connected to an object of the file just let go.
+    world->application->setOutlet("delegate", nullptr);
+    world->runLoop->advance(1.0);
+    return 0;
+}

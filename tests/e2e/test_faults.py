@@ -1,0 +1,236 @@
+"""Faults around the real program, one row each: no display, a broken resource, ending signals, no
+sound server, and a sound server that dies during a sweep and comes back.
+
+    scripts/headless-session.sh /usr/bin/python3 tests/e2e/test_faults.py build/sweepgraph
+
+Every wait is for a condition: the process's end, a line of output, an AT-SPI state or text, a
+sound stream appearing on or leaving a server.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from harness import (App, artifacts_dir, check, enabled, HarnessError, program_path, run, run_test,  # noqa: E402
+                     showing, text_of, wait_until)
+
+RUN_NAME = "Start animating graph"
+STOP_LOCK = 6.0
+RUN_LOCK = 8.0
+
+
+def resources_dir():
+    return os.path.join(os.path.dirname(program_path()), "resources")
+
+
+def run_to_end(env, args=(), timeout=30):
+    """Runs the program to its end; returns (exit status, stderr lines)."""
+    done = subprocess.run([program_path()] + list(args), env=env, capture_output=True, timeout=timeout,
+                          stdin=subprocess.DEVNULL)
+    lines = [line for line in done.stderr.decode(errors="replace").splitlines() if line.strip()]
+    return done.returncode, lines
+
+
+def expect_one_line_and_status_one(what, env, args, wanted):
+    status, lines = run_to_end(env, args)
+    check(status == 1, f"{what}: exit status {status}, expected 1 (a negative one is a signal: "
+                       f"{-status if status < 0 else ''}); stderr: {lines}")
+    check(len(lines) == 1, f"{what}: {len(lines)} lines on stderr, expected one: {lines}")
+    for part in wanted:
+        check(part in lines[0], f"{what}: the line {lines[0]!r} does not say {part!r}")
+
+
+# --- launch faults ---------------------------------------------------------------------------------
+
+def launch_faults():
+    bare = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    expect_one_line_and_status_one("no display", bare, [], ["sweepgraph: cannot open display", "DISPLAY"])
+    expect_one_line_and_status_one("a display nobody serves", dict(bare, DISPLAY=":1999"), [],
+                                   ["cannot open display :1999"])
+
+    scratch = tempfile.mkdtemp(prefix="sweepgraph-faults-")
+    try:
+        for name, spoil in (("info.ui", lambda p: os.remove(p)),
+                            ("Merge2.wav", lambda p: open(p, "wb").close()),
+                            ("settings.ini", lambda p: open(p, "w").write("[Application\n"))):
+            copy = os.path.join(scratch, name.replace(".", "-"))
+            shutil.copytree(resources_dir(), copy)
+            spoil(os.path.join(copy, name))
+            expect_one_line_and_status_one(f"{name} spoiled", dict(os.environ), ["--resources", copy],
+                                           ["sweepgraph: cannot start", name])
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def info_file_gone_after_launch():
+    """The file is checked at launch; if it goes later, opening the screen reports it on stderr and
+    on screen, and the main screen goes on."""
+    scratch = tempfile.mkdtemp(prefix="sweepgraph-faults-")
+    try:
+        copy = os.path.join(scratch, "resources")
+        shutil.copytree(resources_dir(), copy)
+        with App(args=["--resources", copy]) as app:
+            run_button = app.wait_for_main_screen(name=RUN_NAME, role="push button")
+            os.remove(os.path.join(copy, "info.ui"))
+            app.click_accessible(app.find(name="About Sweepgraph", role="push button"))
+            message = app.find(role="label", where=lambda acc: "info.ui" in (acc.name or "") and showing(acc),
+                               timeout=10)
+            check("Something went wrong" in message.name, f"the message on screen reads {message.name!r}")
+            wait_until(lambda: "unexpected error" in app.output() and "info.ui" in app.output(), 5,
+                       "the error on stderr")
+            app.screenshot(os.path.join(artifacts_dir(), "error-message.png"))
+            field = app.find(name="Constant C", role="text")
+            stop_button = app.find(name="Stop", role="push button")
+            sweep_goes_on(app, field, run_button, stop_button)
+            check(app.running(), "the program ended after the error")
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+# --- ending signals --------------------------------------------------------------------------------
+
+def streams_of(pid, server=None):
+    """The sound streams that process `pid` has open on the server."""
+    args = ["pactl"] + (["-s", server] if server else []) + ["list", "sink-inputs"]
+    out = run(args, check=False, timeout=10)
+    return out.count(f'application.process.id = "{pid}"')
+
+
+def ends_cleanly_on(signum):
+    app = App().start()
+    try:
+        run_button = app.wait_for_main_screen(name=RUN_NAME, role="push button")
+        if signum == signal.SIGTERM:
+            app.click_accessible(run_button)
+            wait_until(lambda: streams_of(app.pid) > 0, 10, "the run's sound stream to open")
+        os.kill(app.pid, signum)
+        try:
+            status = app.process.wait(15)
+        except subprocess.TimeoutExpired:
+            raise HarnessError(f"the program did not end within 15 s of {signal.Signals(signum).name}")
+        check(status == 0, f"{signal.Signals(signum).name}: exit status {status}, expected 0; output:\n"
+                           f"{app.output()[-2000:]}")
+    finally:
+        app.stop()
+
+
+# --- sound servers ---------------------------------------------------------------------------------
+
+class PrivateSoundServer:
+    """A PulseAudio server of this test's own with a null sink, that it may kill and restart."""
+
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="sweepgraph-pulse-")
+        os.chmod(self.dir, 0o700)
+        self.address = f"unix:{self.dir}/pulse.sock"
+        self.process = None
+        self.feeder = None
+
+    def start(self):
+        env = dict(os.environ, HOME=self.dir, XDG_CONFIG_HOME=os.path.join(self.dir, ".config"),
+                   XDG_RUNTIME_DIR=self.dir)
+        # Without the session's bus and display: the session's own server holds the bus name.
+        for name in ("PULSE_SERVER", "DBUS_SESSION_BUS_ADDRESS", "DISPLAY"):
+            env.pop(name, None)
+        log = open(os.path.join(artifacts_dir(), f"pulse-{time.time_ns()}.log"), "wb")
+        self.process = subprocess.Popen(
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+             "-L", f"module-native-protocol-unix socket={self.dir}/pulse.sock auth-anonymous=1",
+             "-L", "module-null-sink sink_name=test"],
+            env=env, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        log.close()
+        wait_until(lambda: subprocess.run(["pactl", "-s", self.address, "info"], capture_output=True,
+                                          timeout=5).returncode == 0, 15, "the private sound server")
+        run(["pactl", "-s", self.address, "set-default-sink", "test"])
+        return self
+
+    def kill(self):
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(10)
+        self.process = None
+
+    def close(self):
+        self.kill()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def field_keeps_moving(field, what):
+    first = text_of(field)
+    wait_until(lambda: text_of(field) != first, 5, f"the field to move {what}")
+    second = text_of(field)
+    wait_until(lambda: text_of(field) != second, 5, f"the field to keep moving {what}")
+
+
+def stop_when_enabled(app, run_button, stop_button):
+    """Stop once its lock has run out; returns when the run button can be pressed again."""
+    wait_until(lambda: enabled(stop_button), STOP_LOCK + 10, "the stop button to be enabled")
+    app.click_accessible(stop_button)
+    wait_until(lambda: showing(run_button), 5, "the run button to show after Stop")
+    wait_until(lambda: enabled(run_button), RUN_LOCK + 10, "the run button to be enabled")
+
+
+def sweep_goes_on(app, field, run_button, stop_button):
+    """Run, the field moving, Stop once it is enabled, and the run button back after its lock."""
+    app.click_accessible(run_button)
+    wait_until(lambda: showing(stop_button), 5, "the stop button to show after Run")
+    field_keeps_moving(field, "with the sweep")
+    stop_when_enabled(app, run_button, stop_button)
+
+
+def no_sound_server():
+    with App(env={"PULSE_SERVER": "unix:/nonexistent/pulse.sock"}) as app:
+        run_button = app.wait_for_main_screen(name=RUN_NAME, role="push button")
+        field = app.find(name="Constant C", role="text")
+        stop_button = app.find(name="Stop", role="push button")
+        sweep_goes_on(app, field, run_button, stop_button)
+        check(app.running(), "the program ended without a sound server")
+
+
+def server_dies_and_comes_back():
+    server = PrivateSoundServer().start()
+    try:
+        with App(env={"PULSE_SERVER": server.address}) as app:
+            run_button = app.wait_for_main_screen(name=RUN_NAME, role="push button")
+            field = app.find(name="Constant C", role="text")
+            stop_button = app.find(name="Stop", role="push button")
+
+            app.click_accessible(run_button)
+            wait_until(lambda: streams_of(app.pid, server.address) > 0, 10, "the sound stream to open")
+            server.kill()
+            field_keeps_moving(field, "after the server died")
+            stop_when_enabled(app, run_button, stop_button)
+
+            # A run without a server is silent and goes on.
+            sweep_goes_on(app, field, run_button, stop_button)
+
+            # The server is back: the next run is heard again.
+            server.start()
+            app.click_accessible(run_button)
+            wait_until(lambda: streams_of(app.pid, server.address) > 0, 15,
+                       "the sound stream to open on the server that came back")
+            wait_until(lambda: enabled(stop_button), STOP_LOCK + 10, "the stop button to be enabled")
+            app.click_accessible(stop_button)
+            wait_until(lambda: streams_of(app.pid, server.address) == 0, 10, "the sound to stop")
+            check(app.running(), "the program ended")
+    finally:
+        server.close()
+
+
+def main():
+    launch_faults()
+    info_file_gone_after_launch()
+    ends_cleanly_on(signal.SIGINT)
+    ends_cleanly_on(signal.SIGTERM)
+    no_sound_server()
+    server_dies_and_comes_back()
+
+
+if __name__ == "__main__":
+    run_test(main)
