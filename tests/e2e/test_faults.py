@@ -21,6 +21,7 @@ from harness import (App, artifacts_dir, check, enabled, HarnessError, program_p
                      showing, text_of, wait_until)
 
 RUN_NAME = "Start animating graph"
+STOP_NAME = "Stop animating graph"
 STOP_LOCK = 6.0
 RUN_LOCK = 8.0
 
@@ -86,7 +87,7 @@ def info_file_gone_after_launch():
                        "the error on stderr")
             app.screenshot(os.path.join(artifacts_dir(), "error-message.png"))
             field = app.find(name="Constant C", role="text")
-            stop_button = app.find(name="Stop", role="push button")
+            stop_button = app.find(name=STOP_NAME, role="push button")
             sweep_goes_on(app, field, run_button, stop_button)
             check(app.running(), "the program ended after the error")
     finally:
@@ -188,7 +189,7 @@ def no_sound_server():
     with App(env={"PULSE_SERVER": "unix:/nonexistent/pulse.sock"}) as app:
         run_button = app.wait_for_main_screen(name=RUN_NAME, role="push button")
         field = app.find(name="Constant C", role="text")
-        stop_button = app.find(name="Stop", role="push button")
+        stop_button = app.find(name=STOP_NAME, role="push button")
         sweep_goes_on(app, field, run_button, stop_button)
         check(app.running(), "the program ended without a sound server")
 
@@ -199,7 +200,7 @@ def server_dies_and_comes_back():
         with App(env={"PULSE_SERVER": server.address}) as app:
             run_button = app.wait_for_main_screen(name=RUN_NAME, role="push button")
             field = app.find(name="Constant C", role="text")
-            stop_button = app.find(name="Stop", role="push button")
+            stop_button = app.find(name=STOP_NAME, role="push button")
 
             app.click_accessible(run_button)
             wait_until(lambda: streams_of(app.pid, server.address) > 0, 10, "the sound stream to open")
