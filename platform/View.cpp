@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace platform {
 namespace {
@@ -230,8 +231,38 @@ void ViewBacking::placeWidget()
     const int y = static_cast<int>(std::lround(f.minY()));
     const int right = static_cast<int>(std::lround(f.maxX()));
     const int bottom = static_cast<int>(std::lround(f.maxY()));
-    m_widget->setGeometry(x, y, std::max(0, right - x), std::max(0, bottom - y));
+    const QRect to(x, y, std::max(0, right - x), std::max(0, bottom - y));
+    if (!moveSolidRectangle(to))
+        m_widget->setGeometry(to);
     updateVisibility();
+}
+
+bool ViewBacking::isSolidRectangle() const
+{
+    // A plain view (its own drawing is the base class's, which draws nothing) with an opaque
+    // background, square corners, no border and nothing inside it.
+    const Layer& layer = m_view.layer();
+    return typeid(m_view) == typeid(View) && m_view.subviews().empty() && layer.sublayers().empty()
+        && layer.backgroundColor().alpha >= 1.0f && layer.cornerRadius() <= 0.0f
+        && (layer.borderWidth() <= 0.0f || layer.borderColor().isClear())
+        && m_widget->children().isEmpty();
+}
+
+bool ViewBacking::moveSolidRectangle(const QRect& to)
+{
+    // Qt repaints a moved widget at all of its new place, and with it everything in front of
+    // it. A rectangle of one colour looks the same wherever it covered before and covers now:
+    // only the strips it leaves and the strips it enters change.
+    QWidget* parent = m_widget->parentWidget();
+    const QRect from = m_widget->geometry();
+    if (!parent || !m_widget->isVisible() || to.size() != from.size() || to == from || !isSolidRectangle())
+        return false;
+    // The parent marks what the widget leaves; the widget's own repaint is held back.
+    m_widget->setAttribute(Qt::WA_UpdatesDisabled, true);
+    m_widget->setGeometry(to);
+    m_widget->setAttribute(Qt::WA_UpdatesDisabled, false);
+    parent->update(QRegion(to).subtracted(QRegion(from)));
+    return true;
 }
 
 void ViewBacking::updateVisibility()
@@ -263,18 +294,25 @@ QPointF ViewBacking::contentOffset() const
     return {m_presentation.minX(), m_presentation.minY()};
 }
 
-void ViewBacking::update(const Rect& area)
+void ViewBacking::update(const std::vector<Rect>& areas)
 {
     if (!m_widget)
         return;
-    if (area.width() <= 0.0f && area.height() <= 0.0f) {
-        m_widget->update();
-        return;
+    QRegion region;
+    bool someArea = false;
+    for (const Rect& area : areas) {
+        if (area.width() <= 0.0f && area.height() <= 0.0f)
+            continue;
+        someArea = true;
+        QRectF r = toQRectF(area).translated(contentOffset());
+        if (!m_overdraws)
+            r = r.intersected(QRectF(m_widget->rect()));
+        region += r.toAlignedRect().adjusted(-1, -1, 1, 1);
     }
-    QRectF r = toQRectF(area).translated(contentOffset());
-    if (!m_overdraws)
-        r = r.intersected(QRectF(m_widget->rect()));
-    m_widget->update(r.toAlignedRect().adjusted(-1, -1, 1, 1));
+    if (someArea)
+        m_widget->update(region);
+    else
+        m_widget->update();
 }
 
 void ViewBacking::attachToParent(QWidget* parent)
@@ -325,7 +363,7 @@ View::View(std::unique_ptr<ViewBacking> backing)
     : m_backing(std::move(backing))
     , m_layer(std::make_unique<Layer>())
 {
-    m_layer->setDisplayHandler([this](const Rect& area) { layerNeedsDisplay(area); });
+    m_layer->setDisplayHandler([this](const std::vector<Rect>& areas) { layerNeedsDisplay(areas); });
 }
 
 View::~View()
@@ -420,13 +458,13 @@ void View::setNeedsDisplay() { m_backing->update({}); }
 
 void View::drawRect(const Rect&) { }
 
-void View::layerNeedsDisplay(const Rect& area)
+void View::layerNeedsDisplay(const std::vector<Rect>& areas)
 {
     bool overdraws = false;
     for (const auto& sub : m_layer->sublayers())
         overdraws = overdraws || dynamic_cast<const ShapeLayer*>(sub.get());
     m_backing->setOverdraws(overdraws);
-    m_backing->update(area);
+    m_backing->update(areas);
 }
 
 Rect View::convertRectToScreen(const Rect& rect) const

@@ -4,8 +4,11 @@
 
 #include "Geometry.h"
 
+#include <vector>
+
 #include <QPointer>
 #include <QRectF>
+#include <QRegion>
 #include <QWidget>
 
 class QPainter;
@@ -43,8 +46,8 @@ public:
     // The offset at which the view's bounds origin lies in its widget.
     QPointF contentOffset() const;
 
-    // Redraws `area` (in the view's coordinates; empty means all of it).
-    void update(const Rect& area);
+    // Redraws `areas` (in the view's coordinates; none, or only empty ones, means all of it).
+    void update(const std::vector<Rect>& areas);
 
     void setAnimator(Animator* animator) { m_animator = animator; }
     Animator* animator() const { return m_animator; }
@@ -60,6 +63,8 @@ public:
 private:
     void placeWidget();
     void updateVisibility();
+    bool isSolidRectangle() const;
+    bool moveSolidRectangle(const QRect& to);
 
     View& m_view;
     QPointer<QWidget> m_widget;
