@@ -18,6 +18,9 @@
 #include <QWindow>
 
 #include <clocale>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstdio>
 
 namespace platform {
@@ -117,6 +120,11 @@ std::optional<std::string> Application::launch()
         return std::string(error.what());
     }
     m_screen->hideLaunchPicture();
+#ifdef __GLIBC__
+    // The launch picture and the parsed interface files are freed by now: hand the heap's free
+    // top back to the system instead of holding it resident for the rest of the run.
+    malloc_trim(0);
+#endif
     m_launched = true;
     m_launchCompletedAt = m_runLoop.now();
     if (QWidget* w = m_screen->widget()) {

@@ -1,14 +1,17 @@
 #include "AudioPlayer.h"
 
 #include <QAudioDevice>
+#include <QCoreApplication>
 #include <QFile>
 #include <QMediaDevices>
 #include <QSoundEffect>
+#include <QThread>
 #include <QUrl>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace platform {
 namespace {
@@ -52,13 +55,50 @@ bool isPlayableWave(const std::string& path)
 } // namespace
 
 // The sound output, present only when the machine has somewhere to play to.
+//
+// It lives on a thread of its own: the output feeds the sound server every 20 ms or so, and on
+// the main thread that would be a second wake-up between two of the sweep's ticks. Every call
+// waits until the sound thread has made it, so the player's state changes in the same order
+// and at the same moments as if it were made here.
 class AudioPlayer::Output {
 public:
     explicit Output(const URL& url)
     {
-        m_effect.setSource(QUrl::fromLocalFile(QString::fromStdString(url.path)));
+        m_thread.setObjectName(QStringLiteral("sound"));
+        m_thread.start();
+        m_context.moveToThread(&m_thread);
+        const QUrl source = QUrl::fromLocalFile(QString::fromStdString(url.path));
+        run([this, source] {
+            m_effect = std::make_unique<QSoundEffect>();
+            m_effect->setSource(source);
+        });
     }
-    QSoundEffect m_effect;
+
+    ~Output()
+    {
+        run([this] {
+            m_effect->stop();
+            m_effect.reset();
+            m_context.moveToThread(QCoreApplication::instance() ? QCoreApplication::instance()->thread() : nullptr);
+        });
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    void apply(const std::function<void(QSoundEffect&)>& call)
+    {
+        run([this, &call] { call(*m_effect); });
+    }
+
+private:
+    void run(const std::function<void()>& call)
+    {
+        QMetaObject::invokeMethod(&m_context, call, Qt::BlockingQueuedConnection);
+    }
+
+    QThread m_thread;
+    QObject m_context;
+    std::unique_ptr<QSoundEffect> m_effect;
 };
 
 std::unique_ptr<AudioPlayer> AudioPlayer::initWithContentsOfURL(const URL& url)
@@ -75,11 +115,7 @@ AudioPlayer::AudioPlayer(URL url)
         m_output = std::make_unique<Output>(m_url);
 }
 
-AudioPlayer::~AudioPlayer()
-{
-    if (m_output)
-        m_output->m_effect.stop();
-}
+AudioPlayer::~AudioPlayer() = default;
 
 bool AudioPlayer::isAudible() const { return m_output != nullptr; }
 
@@ -87,15 +123,17 @@ void AudioPlayer::setNumberOfLoops(long loops)
 {
     m_numberOfLoops = loops;
     if (m_output)
-        m_output->m_effect.setLoopCount(
-            loops < 0 ? QSoundEffect::Infinite : static_cast<int>(std::min<long>(loops, 1 << 30) + 1));
+        m_output->apply([loops](QSoundEffect& effect) {
+            effect.setLoopCount(
+                loops < 0 ? QSoundEffect::Infinite : static_cast<int>(std::min<long>(loops, 1 << 30) + 1));
+        });
 }
 
 void AudioPlayer::setVolume(float volume)
 {
     m_volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
     if (m_output)
-        m_output->m_effect.setVolume(m_volume);
+        m_output->apply([volume = m_volume](QSoundEffect& effect) { effect.setVolume(volume); });
 }
 
 bool AudioPlayer::prepareToPlay() { return true; }
@@ -104,7 +142,7 @@ bool AudioPlayer::play()
 {
     m_playing = true;
     if (m_output)
-        m_output->m_effect.play();
+        m_output->apply([](QSoundEffect& effect) { effect.play(); });
     return true;
 }
 
@@ -112,7 +150,7 @@ void AudioPlayer::stop()
 {
     m_playing = false;
     if (m_output)
-        m_output->m_effect.stop();
+        m_output->apply([](QSoundEffect& effect) { effect.stop(); });
 }
 
 } // namespace platform

@@ -9,6 +9,7 @@
 #include "Window.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -198,7 +199,13 @@ std::unique_ptr<InterfaceFile> InterfaceFile::load(
     std::vector<std::string> errors;
     std::unique_ptr<InterfaceFile> result(new InterfaceFile);
 
+    // The loader looks for Designer plugins in the library folders as it is made. Our files use
+    // none, and the plugins installed bring in Qt Quick and QML (some 5 MB resident for nothing):
+    // it is made with no folders to look in.
+    const QStringList libraryPaths = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths({});
     Loader loader(application.classes(), created, errors);
+    QCoreApplication::setLibraryPaths(libraryPaths);
     loader.setWorkingDirectory(QFileInfo(path).absoluteDir());
     QWidget* root = loader.load(&input, nullptr);
     if (!root) {

@@ -146,6 +146,16 @@ void paintSublayers(const Layer& layer, QPainter& painter)
     }
 }
 
+// Whether `rect` falls on whole device pixels where `painter` draws it.
+bool coversWholePixels(const QRectF& rect, const QPainter& painter)
+{
+    const QTransform& t = painter.deviceTransform();
+    if (t.type() > QTransform::TxScale)
+        return false;
+    const QRectF device = t.mapRect(rect);
+    return device == QRectF(device.toRect());
+}
+
 } // namespace
 
 void paintViewLayers(View& view, QPainter& painter)
@@ -156,9 +166,15 @@ void paintViewLayers(View& view, QPainter& painter)
     painter.setRenderHint(QPainter::Antialiasing, true);
 
     if (!layer.backgroundColor().isClear()) {
-        QPainterPath background;
-        background.addRoundedRect(bounds, radius, radius);
-        painter.fillPath(background, toQColor(layer.backgroundColor()));
+        if (radius <= 0.0 && coversWholePixels(bounds, painter)) {
+            // A plain rectangle on the pixel grid: the same pixels as the path, without
+            // rasterizing one.
+            painter.fillRect(bounds, toQColor(layer.backgroundColor()));
+        } else {
+            QPainterPath background;
+            background.addRoundedRect(bounds, radius, radius);
+            painter.fillPath(background, toQColor(layer.backgroundColor()));
+        }
     }
 
     painter.save();
