@@ -334,12 +334,12 @@ def report(scale, programs, naives, pixels, accessible=None):
               f"{mb(a['idle']['rss_kb']):.1f} MB idle")
 
 
-def report_memory(programs):
+def report_memory(programs, how):
     total = collections.Counter()
     for r in programs:
         total.update(r["smaps"])
-    print("\n== where the resident memory goes while sweeping (pixel ratio 1, bridge off, mean of "
-          f"{len(programs)} launches, /proc/PID/smaps Rss)")
+    print(f"\n== where the resident memory goes while sweeping, {how} (first pixel ratio, bridge off, "
+          f"mean of {len(programs)} launches, /proc/PID/smaps Rss)")
     for group, kb in total.most_common():
         print(f"  {mb(kb / len(programs)):6.1f} MB  {group}")
     print(f"  {mb(sum(total.values()) / len(programs)):6.1f} MB  in all")
@@ -386,8 +386,14 @@ def main():
         accessible = measure_program(harness, program, args.seconds, scale, workdir, accessibility=True)
         report(scale, programs, naives, pixels, accessible)
         sys.stdout.flush()
-        first = first or programs
-    report_memory(first)
+        if first is None:
+            first = programs
+            kept = measure_program(harness, program, args.seconds, scale, workdir,
+                                   env={"SWEEPGRAPH_KEEP_LAUNCH_PAGES": "1"})
+    report_memory(first, "the launch's pages let go, as the program does")
+    print(f"\n== with SWEEPGRAPH_KEEP_LAUNCH_PAGES=1 (one launch): idle {mb(kept['idle']['rss_kb']):.1f} MB, "
+          f"sweeping {mb(kept['sweep']['rss_kb']):.1f} MB, idle after Stop {mb(kept['stopped']['rss_kb']):.1f} MB")
+    report_memory([kept], "the launch's pages kept (SWEEPGRAPH_KEEP_LAUNCH_PAGES=1)")
 
 
 if __name__ == "__main__":

@@ -18,8 +18,14 @@
 #include <QWindow>
 
 #include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 #ifdef __GLIBC__
 #include <malloc.h>
+#endif
+#ifdef __linux__
+#include <sys/mman.h>
 #endif
 #include <cstdio>
 
@@ -76,6 +82,57 @@ void flushToDisplay(QWidget* widget)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// The launch runs much code once (interface files, fonts, pictures) and frees what it built.
+// Hand the heap's free top back to the system, and let go of the pages of program code and
+// read-only data that the launch touched: they stay in the system's file cache, and whatever the
+// program uses again comes back at its first use, without reading the disk. Only private
+// mappings of files that are not writable and hold no page of their own are let go.
+void releaseLaunchMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+#ifdef __linux__
+    // SWEEPGRAPH_KEEP_LAUNCH_PAGES=1 keeps them, to measure what they hold.
+    if (const char* keep = std::getenv("SWEEPGRAPH_KEEP_LAUNCH_PAGES"); keep && std::strcmp(keep, "1") == 0)
+        return;
+    struct Range {
+        unsigned long start, end;
+    };
+    std::vector<Range> ranges;
+    std::FILE* smaps = std::fopen("/proc/self/smaps", "re");
+    if (!smaps)
+        return;
+    char line[4096];
+    Range range {};
+    bool releasable = false;
+    auto close = [&] {
+        if (releasable)
+            ranges.push_back(range);
+        releasable = false;
+    };
+    while (std::fgets(line, sizeof line, smaps)) {
+        char perms[8] = {};
+        unsigned long start = 0, end = 0, inode = 0;
+        if (std::sscanf(line, "%lx-%lx %7s %*s %*s %lu", &start, &end, perms, &inode) == 4) {
+            close();
+            range = {start, end};
+            releasable = perms[1] != 'w' && perms[3] == 'p' && inode != 0;
+            continue;
+        }
+        unsigned long kb = 0;
+        if ((std::sscanf(line, "Anonymous: %lu", &kb) == 1 || std::sscanf(line, "Private_Dirty: %lu", &kb) == 1
+                || std::sscanf(line, "Shared_Dirty: %lu", &kb) == 1)
+            && kb != 0)
+            releasable = false;
+    }
+    close();
+    std::fclose(smaps);
+    for (const Range& r : ranges)
+        ::madvise(reinterpret_cast<void*>(r.start), r.end - r.start, MADV_DONTNEED);
+#endif
+}
+
 } // namespace
 
 Application::Application(RunLoop& runLoop, const ClassRegistry& classes, std::string resourcePath)
@@ -120,11 +177,7 @@ std::optional<std::string> Application::launch()
         return std::string(error.what());
     }
     m_screen->hideLaunchPicture();
-#ifdef __GLIBC__
-    // The launch picture and the parsed interface files are freed by now: hand the heap's free
-    // top back to the system instead of holding it resident for the rest of the run.
-    malloc_trim(0);
-#endif
+    releaseLaunchMemory();
     m_launched = true;
     m_launchCompletedAt = m_runLoop.now();
     if (QWidget* w = m_screen->widget()) {
