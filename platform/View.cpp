@@ -52,12 +52,31 @@ void Color::set() const
 
 namespace {
 
-void paintSublayers(const Layer& layer, QPainter& painter);
+// The part of a view that a paint event redraws, in the view's coordinates: what lies wholly
+// outside it need not be drawn at all (it would be clipped away).
+class DirtyArea {
+public:
+    explicit DirtyArea(const QRegion* region)
+        : m_region(region)
+    {
+    }
+    // Whether anything drawn within `rect`, widened by `margin` for the edges' antialiasing,
+    // can show.
+    bool touches(const QRectF& rect, qreal margin = 2.0) const
+    {
+        return !m_region || m_region->intersects(rect.adjusted(-margin, -margin, margin, margin).toAlignedRect());
+    }
+
+private:
+    const QRegion* m_region;
+};
+
+void paintSublayers(const Layer& layer, QPainter& painter, const DirtyArea& dirty);
 
 // An opaque, round-capped stroke of straight segments drawn as its segments with flat ends and a
 // disc at every point: the same picture as a stroked path with round caps and round joins, at a
 // fraction of the cost (the curve is redrawn at every step of a sweep).
-bool paintRoundStrokeQuickly(const ShapeLayer& shape, QPainter& painter)
+bool paintRoundStrokeQuickly(const ShapeLayer& shape, QPainter& painter, const DirtyArea& dirty)
 {
     const QColor color = toQColor(shape.strokeColor());
     if (shape.lineCap() != LineCap::Round || color.alpha() != 255 || !shape.fillColor().isClear())
@@ -67,6 +86,7 @@ bool paintRoundStrokeQuickly(const ShapeLayer& shape, QPainter& painter)
     std::vector<QPointF> points;
     lines.reserve(elements.size());
     points.reserve(elements.size());
+    const qreal radius = shape.lineWidth() / 2.0;
     const Path::Element* previous = nullptr;
     for (const auto& e : elements) {
         if (!std::isfinite(e.point.x) || !std::isfinite(e.point.y)) {
@@ -75,14 +95,16 @@ bool paintRoundStrokeQuickly(const ShapeLayer& shape, QPainter& painter)
         }
         const QPointF p(e.point.x, e.point.y);
         if (e.kind == Path::Element::Kind::LineTo && previous) {
-            lines.emplace_back(QPointF(previous->point.x, previous->point.y), p);
-            if (points.empty() || points.back() != lines.back().p1())
-                points.push_back(lines.back().p1());
-            points.push_back(p);
+            const QLineF line(QPointF(previous->point.x, previous->point.y), p);
+            if (dirty.touches(QRectF(line.p1(), line.p2()).normalized(), radius + 2.0)) {
+                lines.push_back(line);
+                if (points.empty() || points.back() != line.p1())
+                    points.push_back(line.p1());
+                points.push_back(p);
+            }
         }
         previous = &e;
     }
-    const qreal radius = shape.lineWidth() / 2.0;
     QPen pen(color, shape.lineWidth());
     pen.setCapStyle(Qt::FlatCap);
     painter.setPen(pen);
@@ -104,13 +126,13 @@ bool paintRoundStrokeQuickly(const ShapeLayer& shape, QPainter& painter)
     return true;
 }
 
-void paintShape(const ShapeLayer& shape, QPainter& painter)
+void paintShape(const ShapeLayer& shape, QPainter& painter, const DirtyArea& dirty)
 {
     const auto& elements = shape.path().elements();
     if (elements.empty())
         return;
     const bool stroked = !shape.strokeColor().isClear() && shape.lineWidth() > 0.0f;
-    if (stroked && paintRoundStrokeQuickly(shape, painter))
+    if (stroked && paintRoundStrokeQuickly(shape, painter, dirty))
         return;
     QPainterPath path;
     for (const auto& e : elements) {
@@ -135,14 +157,14 @@ void paintShape(const ShapeLayer& shape, QPainter& painter)
     }
 }
 
-void paintSublayers(const Layer& layer, QPainter& painter)
+void paintSublayers(const Layer& layer, QPainter& painter, const DirtyArea& dirty)
 {
     // Sublayers have no frame of their own here (they share the view's coordinates), so only
     // what they draw, not a background, shows.
     for (const auto& sub : layer.sublayers()) {
         if (const auto* shape = dynamic_cast<const ShapeLayer*>(sub.get()))
-            paintShape(*shape, painter);
-        paintSublayers(*sub, painter);
+            paintShape(*shape, painter, dirty);
+        paintSublayers(*sub, painter, dirty);
     }
 }
 
@@ -158,14 +180,15 @@ bool coversWholePixels(const QRectF& rect, const QPainter& painter)
 
 } // namespace
 
-void paintViewLayers(View& view, QPainter& painter)
+void paintViewLayers(View& view, QPainter& painter, const QRegion* region)
 {
+    const DirtyArea dirty(region);
     const Layer& layer = view.layer();
     const QRectF bounds = toQRectF(view.bounds());
     const qreal radius = std::max(0.0f, layer.cornerRadius());
     painter.setRenderHint(QPainter::Antialiasing, true);
 
-    if (!layer.backgroundColor().isClear()) {
+    if (!layer.backgroundColor().isClear() && dirty.touches(bounds)) {
         if (radius <= 0.0 && coversWholePixels(bounds, painter)) {
             // A plain rectangle on the pixel grid: the same pixels as the path, without
             // rasterizing one.
@@ -184,10 +207,10 @@ void paintViewLayers(View& view, QPainter& painter)
     currentPainter = previous;
     painter.restore();
 
-    paintSublayers(layer, painter);
+    paintSublayers(layer, painter, dirty);
 
     const qreal width = layer.borderWidth();
-    if (width > 0.0 && !layer.borderColor().isClear()) {
+    if (width > 0.0 && !layer.borderColor().isClear() && dirty.touches(bounds)) {
         // The border lies inside the bounds and follows the rounded corners.
         const QRectF inner = bounds.adjusted(width / 2, width / 2, -width / 2, -width / 2);
         const qreal innerRadius = std::max<qreal>(0.0, radius - width / 2);
@@ -352,13 +375,17 @@ ViewWidget::ViewWidget(View& view)
 {
 }
 
-void ViewWidget::paintEvent(QPaintEvent*)
+void ViewWidget::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     auto* backing = ViewBacking::fromWidget(this);
-    if (backing)
-        painter.translate(backing->contentOffset());
-    paintViewLayers(m_view, painter);
+    const QPointF offset = backing ? backing->contentOffset() : QPointF();
+    painter.translate(offset);
+    // The region in the view's coordinates, a pixel larger for an offset between pixels.
+    QRegion dirty;
+    for (const QRect& r : event->region())
+        dirty += QRectF(r).translated(-offset).toAlignedRect().adjusted(-1, -1, 1, 1);
+    paintViewLayers(m_view, painter, &dirty);
 }
 
 // ---- view ----

@@ -23,8 +23,9 @@ Rect fromQRect(const QRect& r);
 QColor toQColor(const struct Color& c);
 struct Color fromQColor(const QColor& c);
 
-// Paints a view's layer tree (background, drawRect, sublayers, border) at the view's bounds.
-void paintViewLayers(View& view, QPainter& painter);
+// Paints a view's layer tree (background, drawRect, sublayers, border) at the view's bounds;
+// with `region` (in the view's coordinates), only what can show within it.
+void paintViewLayers(View& view, QPainter& painter, const QRegion* region = nullptr);
 
 class ViewBacking {
 public:
