@@ -118,19 +118,11 @@ def program_clock_offset(trace):
 
 def measure_program(harness, binary, seconds, scale, workdir, accessibility=False, env=None):
     trace = os.path.join(workdir, f"program-{time.time_ns()}.trace")
-    app_env = {"SWEEPGRAPH_TRACE_RUNLOOP": trace, "QT_SCALE_FACTOR": str(scale)}
-    app_env.update(env or {})
-    app = harness.App(binary, env=app_env)
-    if accessibility:
-        app.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-    else:
-        app.env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
-    app.start()
+    app = sp.launch(harness, binary, accessibility, trace, dict(env or {}, QT_SCALE_FACTOR=str(scale)))
     run = (RUN_BUTTON[0] * scale, RUN_BUTTON[1] * scale)
     out = {"marks": {}}
     mark = lambda name: out["marks"].__setitem__(name, time.clock_gettime(time.CLOCK_BOOTTIME))  # noqa: E731
     try:
-        sleep_until(app.window_time + sp.LAUNCH_PAUSE + 1.0)
         w = Window(app.pid)
         time.sleep(3.0)
         out["idle"] = w.until_now()
@@ -321,8 +313,10 @@ def report(scale, programs, naives, pixels, accessible=None):
           f"{mb(p('idle', 'rss_kb')):.1f} MB;  idle after Stop (sound loaded): {p('stopped', 'cpu%'):.2f} % CPU, "
           f"{p('stopped', 'wakeups/s'):.1f} wake-ups/s, {mb(p('stopped', 'rss_kb')):.1f} MB")
     if pixels:
+        # Qt logs the regions in window points; a point is scale x scale device pixels.
+        px = scale * scale
         print(f"  device pixels per flush (median, max; rectangles): " + "; ".join(
-            f"{label} {median([a for a, _ in pixels[key]]):.0f}, {max((a for a, _ in pixels[key]), default=0)}"
+            f"{label} {median([a * px for a, _ in pixels[key]]):.0f}, {max((a * px for a, _ in pixels[key]), default=0)}"
             f" ({median([n for _, n in pixels[key]]):.0f}; {len(pixels[key])} flushes)"
             for label, key in (("sweep", "sweep"), ("Run's slide", "slide"), ("Stop's slide", "stop"),
                                ("naive widget", "naive"))))
