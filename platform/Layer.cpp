@@ -145,7 +145,7 @@ std::vector<Rect> mergeNeighbours(std::vector<Rect> rects, float slack)
 
 void ShapeLayer::setNeedsDisplay()
 {
-    constexpr float slack = 4096.0f; // square points a merge may add: fewer, larger rectangles paint faster
+    constexpr float slack = 256.0f; // square points a merge may add
     std::vector<Rect> now = strokeAreas();
     std::vector<Rect> dirty = m_drawnAreas;
     dirty.insert(dirty.end(), now.begin(), now.end());

@@ -229,13 +229,13 @@ void RunLoop::rearm()
     if (m_items.empty())
         m_waker->stop();
     else
-        m_waker->armAt(wakeTime(), now());
+        m_waker->armAt(nextWakeTime(), now());
 }
 
-// The earliest due time, except that an item with a tolerance waits for the next item without
-// one when that falls due within the tolerance: both are then delivered in one wake-up.
-double RunLoop::wakeTime() const
+double RunLoop::nextWakeTime() const
 {
+    if (m_items.empty())
+        return -1.0;
     double strict = std::numeric_limits<double>::infinity();
     for (const Item& item : m_items)
         if (item.tolerance <= 0.0)

@@ -57,6 +57,10 @@ public:
     size_t pendingCount() const;
     // Time at which the next pending item falls due, or a negative value if none.
     double nextDueTime() const;
+    // Time at which the real-time loop wakes next: the earliest due time, except that an item
+    // with a tolerance waits for the next item without one that falls due within it, so that
+    // both are delivered in one wake-up. A negative value if nothing is pending.
+    double nextWakeTime() const;
 
 private:
     struct Item {
@@ -72,7 +76,6 @@ private:
     void schedule(double delay, std::function<void()> run, double tolerance = 0.0);
     void deliverDue(double until);
     void rearm();
-    double wakeTime() const;
 
     std::unique_ptr<Clock> m_clock;
     bool m_manual;
