@@ -129,9 +129,10 @@ def summary(values_ms):
 
 # --- the runs ----------------------------------------------------------------------------------------
 
-def launch(harness, binary, accessibility, trace):
-    env = {"SWEEPGRAPH_TRACE_RUNLOOP": trace}
-    app = harness.App(binary, env=env)
+def launch(harness, binary, accessibility, trace, env=None):
+    """Starts the program with its run-loop trace going to `trace` (and `env` added to its
+    environment) and returns once its launch is over."""
+    app = harness.App(binary, env=dict(env or {}, SWEEPGRAPH_TRACE_RUNLOOP=trace))
     if accessibility:
         app.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
     else:

@@ -131,12 +131,15 @@ void Animator::scheduleStep()
         return;
     m_stepScheduled = true;
     std::weak_ptr<int> alive = m_lifetime;
-    m_runLoop.performAfterDelay(frameInterval, [this, alive] {
-        if (alive.expired())
-            return;
-        m_stepScheduled = false;
-        step();
-    });
+    m_runLoop.performAfterDelay(
+        frameInterval,
+        [this, alive] {
+            if (alive.expired())
+                return;
+            m_stepScheduled = false;
+            step();
+        },
+        frameTolerance);
 }
 
 void Animator::step()

@@ -35,6 +35,9 @@ public:
     static double easeInEaseOut(double t);
 
     static constexpr double frameInterval = 1.0 / 60.0;
+    // How late a frame may come to share its wake-up with other work that falls due, such as a
+    // sweep's tick every 20 ms: then the picture moves with the tick instead of between ticks.
+    static constexpr double frameTolerance = frameInterval / 2.0;
 
 private:
     struct Animation {

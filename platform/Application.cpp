@@ -26,6 +26,9 @@
 
 #include <clocale>
 #include <csignal>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstdio>
 #include <cstdlib>
 
@@ -94,6 +97,15 @@ void flushToDisplay(QWidget* widget)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// The launch picture and the parsed interface files are freed by the end of the launch: hand the
+// heap's free top back to the system instead of holding it resident for the rest of the run.
+void releaseLaunchMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 } // namespace
 
 Application::Application(RunLoop& runLoop, const ClassRegistry& classes, std::string resourcePath)
@@ -145,6 +157,7 @@ std::optional<std::string> Application::launch()
         return "unexpected error: " + std::string(error.what());
     }
     m_screen->hideLaunchPicture();
+    releaseLaunchMemory();
     m_launched = true;
     m_launchCompletedAt = m_runLoop.now();
     if (QWidget* w = m_screen->widget()) {

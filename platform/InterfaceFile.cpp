@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -224,7 +225,13 @@ std::unique_ptr<InterfaceFile> InterfaceFile::loadData(
     std::vector<std::string> errors;
     std::unique_ptr<InterfaceFile> result(new InterfaceFile);
 
+    // The loader looks for Designer plugins in the library folders as it is made. Our files use
+    // none, and the plugins installed bring in Qt Quick and QML (some 5 MB resident for nothing):
+    // it is made with no folders to look in.
+    const QStringList libraryPaths = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths({});
     Loader loader(application.classes(), created, errors);
+    QCoreApplication::setLibraryPaths(libraryPaths);
     loader.setWorkingDirectory(QDir(QString::fromStdString(application.resourcePath())));
     QWidget* root = loader.load(&input, nullptr);
     if (!root) {

@@ -71,14 +71,22 @@ Layer& Layer::addSublayer(std::unique_ptr<Layer> layer)
 
 void Layer::setNeedsDisplay() { requestDisplay({}); }
 
-void Layer::requestDisplay(const Rect& area)
+void Layer::requestDisplay(const std::vector<Rect>& areas)
 {
     for (Layer* layer = this; layer; layer = layer->m_superlayer) {
         if (layer->m_displayHandler) {
-            layer->m_displayHandler(area);
+            layer->m_displayHandler(areas);
             return;
         }
     }
+}
+
+float ShapeLayer::strokeMargin() const
+{
+    // Round caps reach half a line width past the points; a mitred join reaches further, up to
+    // the miter limit. Allow a generous margin.
+    const float width = std::max(1.0f, m_lineWidth);
+    return (m_lineCap == LineCap::Round ? width * 2.0f : width * 5.0f) + 2.0f;
 }
 
 Rect ShapeLayer::strokeBounds() const
@@ -86,17 +94,64 @@ Rect ShapeLayer::strokeBounds() const
     if (m_path.isEmpty())
         return {};
     const Rect box = m_path.boundingBox();
-    // Round caps and miter joins reach past the points; allow a generous margin.
-    const float margin = std::max(1.0f, m_lineWidth) * 2.0f + 2.0f;
+    const float margin = strokeMargin();
     return {box.minX() - margin, box.minY() - margin, box.width() + 2 * margin, box.height() + 2 * margin};
 }
 
+// The stroke's area as rectangles from left to right: one per segment (or lone point), merged
+// with its neighbour while the merged rectangle covers little more than the two did.
+std::vector<Rect> ShapeLayer::strokeAreas() const
+{
+    const float margin = strokeMargin();
+    std::vector<Rect> areas;
+    const Point* previous = nullptr;
+    for (const auto& e : m_path.elements()) {
+        if (!std::isfinite(e.point.x) || !std::isfinite(e.point.y)) {
+            previous = nullptr;
+            continue;
+        }
+        const Point from = e.kind == Path::Element::Kind::LineTo && previous ? *previous : e.point;
+        const float x = std::min(from.x, e.point.x), y = std::min(from.y, e.point.y);
+        areas.push_back({x - margin, y - margin, std::max(from.x, e.point.x) - x + 2 * margin,
+            std::max(from.y, e.point.y) - y + 2 * margin});
+        previous = &e.point;
+    }
+    return areas;
+}
+
+namespace {
+
+float area(const Rect& r) { return r.width() * r.height(); }
+
+// Sorts `rects` from left to right and merges neighbours whose union wastes under `slack`.
+std::vector<Rect> mergeNeighbours(std::vector<Rect> rects, float slack)
+{
+    std::sort(rects.begin(), rects.end(), [](const Rect& a, const Rect& b) { return a.minX() < b.minX(); });
+    std::vector<Rect> merged;
+    for (const Rect& r : rects) {
+        if (!merged.empty()) {
+            const Rect both = unite(merged.back(), r);
+            if (area(both) <= area(merged.back()) + area(r) + slack) {
+                merged.back() = both;
+                continue;
+            }
+        }
+        merged.push_back(r);
+    }
+    return merged;
+}
+
+} // namespace
+
 void ShapeLayer::setNeedsDisplay()
 {
-    const Rect now = strokeBounds();
-    const Rect dirty = unite(m_drawnBounds, now);
-    m_drawnBounds = now;
-    requestDisplay(dirty.width() > 0.0f || dirty.height() > 0.0f ? dirty : Rect {});
+    constexpr float slack = 256.0f; // square points a merge may add
+    std::vector<Rect> now = strokeAreas();
+    std::vector<Rect> dirty = m_drawnAreas;
+    dirty.insert(dirty.end(), now.begin(), now.end());
+    m_drawnBounds = strokeBounds();
+    m_drawnAreas = std::move(now);
+    requestDisplay(mergeNeighbours(std::move(dirty), slack));
 }
 
 } // namespace platform

@@ -61,15 +61,15 @@ public:
     // marked for display; empty when the content lies within the owning view's bounds.
     virtual Rect overflowBounds() const { return {}; }
 
-    // Platform use: the owning view is told when the layer tree wants drawing, with the area
-    // to redraw in the view's coordinates (an empty rectangle means everything).
-    void setDisplayHandler(std::function<void(const Rect&)> handler)
+    // Platform use: the owning view is told when the layer tree wants drawing, with the areas
+    // to redraw in the view's coordinates (none means everything).
+    void setDisplayHandler(std::function<void(const std::vector<Rect>&)> handler)
     {
         m_displayHandler = std::move(handler);
     }
 
 protected:
-    void requestDisplay(const Rect& area);
+    void requestDisplay(const std::vector<Rect>& areas);
 
 private:
     Live<LiveKind::Layer> m_counted;
@@ -79,7 +79,7 @@ private:
     float m_cornerRadius = 0.0f;
     std::vector<std::unique_ptr<Layer>> m_sublayers;
     Layer* m_superlayer = nullptr;
-    std::function<void(const Rect&)> m_displayHandler;
+    std::function<void(const std::vector<Rect>&)> m_displayHandler;
 };
 
 enum class LineCap { Butt, Round, Square };
@@ -101,12 +101,14 @@ public:
     const Path& path() const { return m_path; }
     void setPath(Path path) { m_path = std::move(path); }
 
-    // Redraws the area the old path covered and the area the new one covers.
+    // Redraws the area the old path covered and the area the new one covers, segment by segment.
     void setNeedsDisplay() override;
     Rect overflowBounds() const override { return m_drawnBounds; }
 
 private:
     Rect strokeBounds() const;
+    float strokeMargin() const;
+    std::vector<Rect> strokeAreas() const;
 
     Color m_fillColor = Color::blackColor();
     Color m_strokeColor = Color::clearColor();
@@ -114,6 +116,7 @@ private:
     float m_lineWidth = 1.0f;
     Path m_path;
     Rect m_drawnBounds;
+    std::vector<Rect> m_drawnAreas;
 };
 
 } // namespace platform

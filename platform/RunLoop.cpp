@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <thread>
 
 #ifdef __linux__
@@ -61,7 +62,8 @@ class RunLoop::Waker {
 public:
     explicit Waker(RunLoop& loop)
     {
-        auto wake = [&loop] {
+        auto wake = [this, &loop] {
+            m_armedAt = -1.0; // a timer that has fired is disarmed
             loop.deliverDue(loop.now());
             loop.rearm();
         };
@@ -91,6 +93,16 @@ public:
 #endif
     }
 
+    // Wakes the loop at `due` on its clock, `now` being the time on it now. Arming again for
+    // the time already armed costs nothing.
+    void armAt(double due, double now)
+    {
+        if (due == m_armedAt)
+            return;
+        m_armedAt = due;
+        armFor(due - now);
+    }
+
     void armFor(double seconds)
     {
 #ifdef __linux__
@@ -111,6 +123,9 @@ public:
 
     void stop()
     {
+        if (m_armedAt < 0.0)
+            return;
+        m_armedAt = -1.0;
 #ifdef __linux__
         if (m_fd >= 0) {
             const itimerspec never {};
@@ -123,6 +138,7 @@ public:
 
 private:
     QTimer m_timer;
+    double m_armedAt = -1.0;
 #ifdef __linux__
     int m_fd = -1;
     std::unique_ptr<QSocketNotifier> m_notifier;
@@ -161,9 +177,9 @@ RunLoop::~RunLoop()
 
 double RunLoop::now() const { return m_clock->now(); }
 
-void RunLoop::performAfterDelay(double delay, std::function<void()> message)
+void RunLoop::performAfterDelay(double delay, std::function<void()> message, double tolerance)
 {
-    schedule(delay, std::move(message));
+    schedule(delay, std::move(message), std::isfinite(tolerance) ? std::max(0.0, tolerance) : 0.0);
 }
 
 void RunLoop::scheduleTimer(double interval, std::function<void(Timer&)> fire)
@@ -176,12 +192,14 @@ void RunLoop::scheduleTimer(double interval, std::function<void(Timer&)> fire)
 
 void RunLoop::pause(double seconds) { m_clock->sleep(seconds); }
 
-void RunLoop::schedule(double delay, std::function<void()> run)
+void RunLoop::schedule(double delay, std::function<void()> run, double tolerance)
 {
     const double due = now() + std::max(0.0, std::isnan(delay) ? 0.0 : delay);
-    m_items.push_back({delay, due, m_nextSequence++, std::move(run), {}});
+    m_items.push_back({delay, due, m_nextSequence++, std::move(run), tolerance, {}});
     std::push_heap(m_items.begin(), m_items.end(), [](auto& a, auto& b) { return later(a, b); });
-    rearm();
+    // What a delivery schedules is armed for once, when the delivery is over.
+    if (!m_delivering)
+        rearm();
 }
 
 void RunLoop::deliverDue(double until)
@@ -190,6 +208,7 @@ void RunLoop::deliverDue(double until)
     // On real time, what a delivered item schedules waits for the next turn of the event loop,
     // so that a chain of zero delays cannot starve input and drawing.
     const uint64_t scheduledBefore = m_nextSequence;
+    m_delivering = !m_manual;
     while (!m_items.empty() && m_items.front().due <= until
         && (m_manual || m_items.front().sequence < scheduledBefore)) {
         std::pop_heap(m_items.begin(), m_items.end(), heapOrder);
@@ -202,6 +221,7 @@ void RunLoop::deliverDue(double until)
         if (m_trace)
             std::fprintf(m_trace, "%.17g %.6f %.6f %.6f\n", item.delay, item.due, start, now());
     }
+    m_delivering = false;
 }
 
 void RunLoop::rearm()
@@ -211,7 +231,22 @@ void RunLoop::rearm()
     if (m_items.empty())
         m_waker->stop();
     else
-        m_waker->armFor(m_items.front().due - now());
+        m_waker->armAt(nextWakeTime(), now());
+}
+
+double RunLoop::nextWakeTime() const
+{
+    if (m_items.empty())
+        return -1.0;
+    double strict = std::numeric_limits<double>::infinity();
+    for (const Item& item : m_items)
+        if (item.tolerance <= 0.0)
+            strict = std::min(strict, item.due);
+    double wake = strict;
+    for (const Item& item : m_items)
+        if (item.tolerance > 0.0)
+            wake = std::min(wake, strict <= item.due + item.tolerance ? strict : item.due);
+    return wake;
 }
 
 void RunLoop::advance(double seconds)

@@ -40,7 +40,9 @@ public:
     double now() const;
 
     // Calls `message` once, `delay` seconds from now, after the current event has been handled.
-    void performAfterDelay(double delay, std::function<void()> message);
+    // On real time it may come up to `tolerance` seconds late, so that it can share a wake-up
+    // with something else that falls due then (the manual clock delivers it on time).
+    void performAfterDelay(double delay, std::function<void()> message, double tolerance = 0.0);
 
     // A one-shot timer: calls `fire` with the timer once, `interval` seconds from now.
     void scheduleTimer(double interval, std::function<void(Timer&)> fire);
@@ -57,6 +59,10 @@ public:
     size_t pendingCount() const;
     // Time at which the next pending item falls due, or a negative value if none.
     double nextDueTime() const;
+    // Time at which the real-time loop wakes next: the earliest due time, except that an item
+    // with a tolerance waits for the next item without one that falls due within it, so that
+    // both are delivered in one wake-up. A negative value if nothing is pending.
+    double nextWakeTime() const;
 
 private:
     struct Item {
@@ -64,12 +70,13 @@ private:
         double due;
         uint64_t sequence;
         std::function<void()> run;
+        double tolerance = 0.0;
         Live<LiveKind::ScheduledCall> counted;
     };
     class Waker;
 
     explicit RunLoop(std::unique_ptr<Clock> clock, bool manual);
-    void schedule(double delay, std::function<void()> run);
+    void schedule(double delay, std::function<void()> run, double tolerance = 0.0);
     void deliverDue(double until);
     void rearm();
 
@@ -78,6 +85,7 @@ private:
     std::vector<Item> m_items; // a heap ordered by (due, sequence)
     uint64_t m_nextSequence = 0;
     std::unique_ptr<Waker> m_waker;
+    bool m_delivering = false;
     // With SWEEPGRAPH_TRACE_RUNLOOP=<file>, the real-time loop writes one line per delivery:
     // requested delay, due time, start and end of the delivery, in seconds (the delay as it was
     // requested, to the last bit: "%.17g"; the times to the microsecond).

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace platform {
 namespace {
@@ -56,12 +57,31 @@ void Color::set() const
 
 namespace {
 
-void paintSublayers(const Layer& layer, QPainter& painter);
+// The part of a view that a paint event redraws, in the view's coordinates: what lies wholly
+// outside it need not be drawn at all (it would be clipped away).
+class DirtyArea {
+public:
+    explicit DirtyArea(const QRegion* region)
+        : m_region(region)
+    {
+    }
+    // Whether anything drawn within `rect`, widened by `margin` for the edges' antialiasing,
+    // can show.
+    bool touches(const QRectF& rect, qreal margin = 2.0) const
+    {
+        return !m_region || m_region->intersects(rect.adjusted(-margin, -margin, margin, margin).toAlignedRect());
+    }
+
+private:
+    const QRegion* m_region;
+};
+
+void paintSublayers(const Layer& layer, QPainter& painter, const DirtyArea& dirty);
 
 // An opaque, round-capped stroke of straight segments drawn as its segments with flat ends and a
 // disc at every point: the same picture as a stroked path with round caps and round joins, at a
 // fraction of the cost (the curve is redrawn at every step of a sweep).
-bool paintRoundStrokeQuickly(const ShapeLayer& shape, QPainter& painter)
+bool paintRoundStrokeQuickly(const ShapeLayer& shape, QPainter& painter, const DirtyArea& dirty)
 {
     const QColor color = toQColor(shape.strokeColor());
     if (shape.lineCap() != LineCap::Round || color.alpha() != 255 || !shape.fillColor().isClear())
@@ -71,6 +91,7 @@ bool paintRoundStrokeQuickly(const ShapeLayer& shape, QPainter& painter)
     std::vector<QPointF> points;
     lines.reserve(elements.size());
     points.reserve(elements.size());
+    const qreal radius = shape.lineWidth() / 2.0;
     const Path::Element* previous = nullptr;
     for (const auto& e : elements) {
         if (!std::isfinite(e.point.x) || !std::isfinite(e.point.y)) {
@@ -79,14 +100,16 @@ bool paintRoundStrokeQuickly(const ShapeLayer& shape, QPainter& painter)
         }
         const QPointF p(e.point.x, e.point.y);
         if (e.kind == Path::Element::Kind::LineTo && previous) {
-            lines.emplace_back(QPointF(previous->point.x, previous->point.y), p);
-            if (points.empty() || points.back() != lines.back().p1())
-                points.push_back(lines.back().p1());
-            points.push_back(p);
+            const QLineF line(QPointF(previous->point.x, previous->point.y), p);
+            if (dirty.touches(QRectF(line.p1(), line.p2()).normalized(), radius + 2.0)) {
+                lines.push_back(line);
+                if (points.empty() || points.back() != line.p1())
+                    points.push_back(line.p1());
+                points.push_back(p);
+            }
         }
         previous = &e;
     }
-    const qreal radius = shape.lineWidth() / 2.0;
     QPen pen(color, shape.lineWidth());
     pen.setCapStyle(Qt::FlatCap);
     painter.setPen(pen);
@@ -108,13 +131,13 @@ bool paintRoundStrokeQuickly(const ShapeLayer& shape, QPainter& painter)
     return true;
 }
 
-void paintShape(const ShapeLayer& shape, QPainter& painter)
+void paintShape(const ShapeLayer& shape, QPainter& painter, const DirtyArea& dirty)
 {
     const auto& elements = shape.path().elements();
     if (elements.empty())
         return;
     const bool stroked = !shape.strokeColor().isClear() && shape.lineWidth() > 0.0f;
-    if (stroked && paintRoundStrokeQuickly(shape, painter))
+    if (stroked && paintRoundStrokeQuickly(shape, painter, dirty))
         return;
     QPainterPath path;
     for (const auto& e : elements) {
@@ -139,30 +162,47 @@ void paintShape(const ShapeLayer& shape, QPainter& painter)
     }
 }
 
-void paintSublayers(const Layer& layer, QPainter& painter)
+void paintSublayers(const Layer& layer, QPainter& painter, const DirtyArea& dirty)
 {
     // Sublayers have no frame of their own here (they share the view's coordinates), so only
     // what they draw, not a background, shows.
     for (const auto& sub : layer.sublayers()) {
         if (const auto* shape = dynamic_cast<const ShapeLayer*>(sub.get()))
-            paintShape(*shape, painter);
-        paintSublayers(*sub, painter);
+            paintShape(*shape, painter, dirty);
+        paintSublayers(*sub, painter, dirty);
     }
+}
+
+// Whether `rect` falls on whole device pixels where `painter` draws it.
+bool coversWholePixels(const QRectF& rect, const QPainter& painter)
+{
+    const QTransform& t = painter.deviceTransform();
+    if (t.type() > QTransform::TxScale)
+        return false;
+    const QRectF device = t.mapRect(rect);
+    return device == QRectF(device.toRect());
 }
 
 } // namespace
 
-void paintViewLayers(View& view, QPainter& painter)
+void paintViewLayers(View& view, QPainter& painter, const QRegion* region)
 {
+    const DirtyArea dirty(region);
     const Layer& layer = view.layer();
     const QRectF bounds = toQRectF(view.bounds());
     const qreal radius = std::max(0.0f, layer.cornerRadius());
     painter.setRenderHint(QPainter::Antialiasing, true);
 
-    if (!layer.backgroundColor().isClear()) {
-        QPainterPath background;
-        background.addRoundedRect(bounds, radius, radius);
-        painter.fillPath(background, toQColor(layer.backgroundColor()));
+    if (!layer.backgroundColor().isClear() && dirty.touches(bounds)) {
+        if (radius <= 0.0 && coversWholePixels(bounds, painter)) {
+            // A plain rectangle on the pixel grid: the same pixels as the path, without
+            // rasterizing one.
+            painter.fillRect(bounds, toQColor(layer.backgroundColor()));
+        } else {
+            QPainterPath background;
+            background.addRoundedRect(bounds, radius, radius);
+            painter.fillPath(background, toQColor(layer.backgroundColor()));
+        }
     }
 
     painter.save();
@@ -172,10 +212,10 @@ void paintViewLayers(View& view, QPainter& painter)
     currentPainter = previous;
     painter.restore();
 
-    paintSublayers(layer, painter);
+    paintSublayers(layer, painter, dirty);
 
     const qreal width = layer.borderWidth();
-    if (width > 0.0 && !layer.borderColor().isClear()) {
+    if (width > 0.0 && !layer.borderColor().isClear() && dirty.touches(bounds)) {
         // The border lies inside the bounds and follows the rounded corners.
         const QRectF inner = bounds.adjusted(width / 2, width / 2, -width / 2, -width / 2);
         const qreal innerRadius = std::max<qreal>(0.0, radius - width / 2);
@@ -235,8 +275,38 @@ void ViewBacking::placeWidget()
     const int y = static_cast<int>(std::lround(f.minY()));
     const int right = static_cast<int>(std::lround(f.maxX()));
     const int bottom = static_cast<int>(std::lround(f.maxY()));
-    m_widget->setGeometry(x, y, std::max(0, right - x), std::max(0, bottom - y));
+    const QRect to(x, y, std::max(0, right - x), std::max(0, bottom - y));
+    if (!moveSolidRectangle(to))
+        m_widget->setGeometry(to);
     updateVisibility();
+}
+
+bool ViewBacking::isSolidRectangle() const
+{
+    // A plain view (its own drawing is the base class's, which draws nothing) with an opaque
+    // background, square corners, no border and nothing inside it.
+    const Layer& layer = m_view.layer();
+    return typeid(m_view) == typeid(View) && m_view.subviews().empty() && layer.sublayers().empty()
+        && layer.backgroundColor().alpha >= 1.0f && layer.cornerRadius() <= 0.0f
+        && (layer.borderWidth() <= 0.0f || layer.borderColor().isClear())
+        && m_widget->children().isEmpty();
+}
+
+bool ViewBacking::moveSolidRectangle(const QRect& to)
+{
+    // Qt repaints a moved widget at all of its new place, and with it everything in front of
+    // it. A rectangle of one colour looks the same wherever it covered before and covers now:
+    // only the strips it leaves and the strips it enters change.
+    QWidget* parent = m_widget->parentWidget();
+    const QRect from = m_widget->geometry();
+    if (!parent || !m_widget->isVisible() || to.size() != from.size() || to == from || !isSolidRectangle())
+        return false;
+    // The parent marks what the widget leaves; the widget's own repaint is held back.
+    m_widget->setAttribute(Qt::WA_UpdatesDisabled, true);
+    m_widget->setGeometry(to);
+    m_widget->setAttribute(Qt::WA_UpdatesDisabled, false);
+    parent->update(QRegion(to).subtracted(QRegion(from)));
+    return true;
 }
 
 void ViewBacking::updateVisibility()
@@ -268,18 +338,25 @@ QPointF ViewBacking::contentOffset() const
     return {m_presentation.minX(), m_presentation.minY()};
 }
 
-void ViewBacking::update(const Rect& area)
+void ViewBacking::update(const std::vector<Rect>& areas)
 {
     if (!m_widget)
         return;
-    if (area.width() <= 0.0f && area.height() <= 0.0f) {
-        m_widget->update();
-        return;
+    QRegion region;
+    bool someArea = false;
+    for (const Rect& area : areas) {
+        if (area.width() <= 0.0f && area.height() <= 0.0f)
+            continue;
+        someArea = true;
+        QRectF r = toQRectF(area).translated(contentOffset());
+        if (!m_overdraws)
+            r = r.intersected(QRectF(m_widget->rect()));
+        region += r.toAlignedRect().adjusted(-1, -1, 1, 1);
     }
-    QRectF r = toQRectF(area).translated(contentOffset());
-    if (!m_overdraws)
-        r = r.intersected(QRectF(m_widget->rect()));
-    m_widget->update(r.toAlignedRect().adjusted(-1, -1, 1, 1));
+    if (someArea)
+        m_widget->update(region);
+    else
+        m_widget->update();
 }
 
 namespace {
@@ -342,13 +419,17 @@ ViewWidget::ViewWidget(View& view)
 {
 }
 
-void ViewWidget::paintEvent(QPaintEvent*)
+void ViewWidget::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     auto* backing = ViewBacking::fromWidget(this);
-    if (backing)
-        painter.translate(backing->contentOffset());
-    paintViewLayers(m_view, painter);
+    const QPointF offset = backing ? backing->contentOffset() : QPointF();
+    painter.translate(offset);
+    // The region in the view's coordinates, a pixel larger for an offset between pixels.
+    QRegion dirty;
+    for (const QRect& r : event->region())
+        dirty += QRectF(r).translated(-offset).toAlignedRect().adjusted(-1, -1, 1, 1);
+    paintViewLayers(m_view, painter, &dirty);
     if (hasFocus() && m_view.accessibilityElementCount() > 0) {
         // Where the keyboard is among the elements.
         auto* element = dynamic_cast<AccessibilityElement*>(
@@ -418,7 +499,7 @@ View::View(std::unique_ptr<ViewBacking> backing)
     : m_backing(std::move(backing))
     , m_layer(std::make_unique<Layer>())
 {
-    m_layer->setDisplayHandler([this](const Rect& area) { layerNeedsDisplay(area); });
+    m_layer->setDisplayHandler([this](const std::vector<Rect>& areas) { layerNeedsDisplay(areas); });
 }
 
 View::~View()
@@ -513,13 +594,13 @@ void View::setNeedsDisplay() { m_backing->update({}); }
 
 void View::drawRect(const Rect&) { }
 
-void View::layerNeedsDisplay(const Rect& area)
+void View::layerNeedsDisplay(const std::vector<Rect>& areas)
 {
     bool overdraws = false;
     for (const auto& sub : m_layer->sublayers())
         overdraws = overdraws || dynamic_cast<const ShapeLayer*>(sub.get());
     m_backing->setOverdraws(overdraws);
-    m_backing->update(area);
+    m_backing->update(areas);
 }
 
 Rect View::convertRectToScreen(const Rect& rect) const

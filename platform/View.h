@@ -97,7 +97,7 @@ protected:
     explicit View(std::unique_ptr<ViewBacking> backing);
 
 private:
-    void layerNeedsDisplay(const Rect& area);
+    void layerNeedsDisplay(const std::vector<Rect>& areas);
 
     std::unique_ptr<ViewBacking> m_backing;
     std::unique_ptr<Layer> m_layer;

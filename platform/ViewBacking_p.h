@@ -4,8 +4,11 @@
 
 #include "Geometry.h"
 
+#include <vector>
+
 #include <QPointer>
 #include <QRectF>
+#include <QRegion>
 #include <QWidget>
 
 class QPainter;
@@ -20,8 +23,9 @@ Rect fromQRect(const QRect& r);
 QColor toQColor(const struct Color& c);
 struct Color fromQColor(const QColor& c);
 
-// Paints a view's layer tree (background, drawRect, sublayers, border) at the view's bounds.
-void paintViewLayers(View& view, QPainter& painter);
+// Paints a view's layer tree (background, drawRect, sublayers, border) at the view's bounds;
+// with `region` (in the view's coordinates), only what can show within it.
+void paintViewLayers(View& view, QPainter& painter, const QRegion* region = nullptr);
 
 class ViewBacking {
 public:
@@ -43,8 +47,8 @@ public:
     // The offset at which the view's bounds origin lies in its widget.
     QPointF contentOffset() const;
 
-    // Redraws `area` (in the view's coordinates; empty means all of it).
-    void update(const Rect& area);
+    // Redraws `areas` (in the view's coordinates; none, or only empty ones, means all of it).
+    void update(const std::vector<Rect>& areas);
 
     void setAnimator(Animator* animator) { m_animator = animator; }
     Animator* animator() const { return m_animator; }
@@ -62,6 +66,8 @@ protected:
 
 private:
     void placeWidget();
+    bool isSolidRectangle() const;
+    bool moveSolidRectangle(const QRect& to);
 
     View& m_view;
     QPointer<QWidget> m_widget;

@@ -11,6 +11,7 @@
 #
 # HEADLESS_SESSION_VERBOSE=1 prints what is started and stopped on stderr.
 # HEADLESS_SESSION_KEEP_LOGS=DIR copies the servers' logs into DIR at the end.
+# HEADLESS_SESSION_SCREEN=WxHxD sets the virtual screen (default 640x480x24).
 set -u
 
 if [ $# -eq 0 ]; then
@@ -196,7 +197,7 @@ for attempt in $(seq 1 40); do
   n=$(( n + 1 ))
   [ -e "/tmp/.X$n-lock" ] && continue
   [ -e "/tmp/.X11-unix/X$n" ] && continue
-  Xvfb ":$n" -noreset -nolisten tcp -screen 0 640x480x24 >"$session_dir/xvfb.log" 2>&1 &
+  Xvfb ":$n" -noreset -nolisten tcp -screen 0 "${HEADLESS_SESSION_SCREEN:-640x480x24}" >"$session_dir/xvfb.log" 2>&1 &
   xvfb_pid=$!
   log "started Xvfb :$n ($xvfb_pid)"
   deadline=$(( $(date +%s) + 15 ))

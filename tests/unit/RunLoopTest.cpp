@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -178,6 +179,48 @@ TEST_F(RunLoopTest, PauseMovesTimeOnWithoutDelivering)
     loop->runUntilIdle();
     EXPECT_EQ(delivered, (std::vector<Delivery> {{"due during the pause", 3.0}}))
         << "it runs once the thread moves again";
+}
+
+TEST_F(RunLoopTest, TolerantMessageWaitsToShareAWakeUpWithinItsTolerance)
+{
+    // A message due at 1/64 s that may come 1/128 s late, next to another one or none (times in
+    // binary fractions, so that sums are exact).
+    constexpr double due = 1.0 / 64, tolerance = 1.0 / 128;
+    struct Case {
+        const char* what;
+        double tolerance;
+        double otherDelay; // negative: no other message
+        double wake;
+    };
+    const Case cases[] = {
+        {"alone, it wakes the loop when due", tolerance, -1.0, due},
+        {"another one due within the tolerance: one wake-up for both", tolerance, 5.0 / 256, 5.0 / 256},
+        {"another one due just at the tolerance's end", tolerance, due + tolerance, due + tolerance},
+        {"another one due past the tolerance: on time", tolerance, 1.0 / 32, due},
+        {"another one due first: that one first", tolerance, 1.0 / 128, 1.0 / 128},
+        {"no tolerance: on time", 0.0, 5.0 / 256, due},
+    };
+    for (const Case& c : cases) {
+        auto fresh = platform::RunLoop::manual();
+        EXPECT_LT(fresh->nextWakeTime(), 0.0) << "nothing pending";
+        fresh->performAfterDelay(due, [] { }, c.tolerance);
+        if (c.otherDelay >= 0.0)
+            fresh->performAfterDelay(c.otherDelay, [] { });
+        EXPECT_EQ(fresh->nextWakeTime(), c.wake) << c.what;
+        EXPECT_EQ(fresh->nextDueTime(), c.otherDelay < 0.0 ? due : std::min(due, c.otherDelay))
+            << c.what << ": the due time itself stays";
+    }
+}
+
+TEST_F(RunLoopTest, ManualClockDeliversATolerantMessageOnTimeAndInDueOrder)
+{
+    loop->performAfterDelay(0.020, record("strict"));
+    loop->performAfterDelay(0.016, record("tolerant"), 0.008);
+
+    loop->advance(0.016);
+    EXPECT_EQ(delivered, (std::vector<Delivery> {{"tolerant", 0.016}}));
+    loop->advance(0.005);
+    EXPECT_EQ(delivered, (std::vector<Delivery> {{"tolerant", 0.016}, {"strict", 0.020}}));
 }
 
 } // namespace
