@@ -272,7 +272,7 @@ def classify(name):
     if re.match(r"libQt6Multimedia|libpulse|libsndfile|libFLAC|libvorbis|libogg|libopus|libmp3lame|"
                 r"libmpg123|libasyncns|libQt6Network|libkrb5|libgssapi|libk5crypto|libcom_err|libkeyutils",
                 base) or "/pulseaudio/" in name:
-        return "sound: Qt Multimedia, PulseAudio and what they load"
+        return "sound: the PulseAudio client library and what it loads"
     if re.match(r"libQt6(Core|Gui|Widgets|XcbQpa|DBus|UiTools|OpenGL)", base) or "/qt6/plugins/" in name:
         return "Qt Core, Gui, Widgets, UiTools and plugins"
     if re.match(r"libicu", base):
