@@ -7,7 +7,7 @@ const platform::Bindings<info>& info::bindings()
 }
 
 info::info()
-    : platform::ViewController()
+    : platform::ViewController("info")
 {
 }
 

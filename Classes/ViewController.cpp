@@ -47,7 +47,10 @@ const platform::Bindings<ViewController>& ViewController::bindings()
     return table;
 }
 
-ViewController::ViewController() = default;
+ViewController::ViewController()
+    : platform::ViewController("ViewController")
+{
+}
 
 // ---- constant input and the graph ----
 

@@ -2,6 +2,7 @@
 // refuses them with an InterfaceError; either way everything it made is let go.
 
 #include "AppDelegate.h"
+#include "ApplicationClasses.h"
 #include "GraphingView.h"
 #include "ViewController.h"
 #include "info.h"
@@ -19,7 +20,7 @@
 namespace {
 
 struct World {
-    platform::ClassRegistry classes;
+    platform::ClassRegistry classes = applicationClasses();
     std::unique_ptr<platform::RunLoop> runLoop = platform::RunLoop::manual();
     std::unique_ptr<platform::Application> application;
 };
@@ -33,10 +34,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication qtApplication(*argc, *argv);
     world = new World;
-    world->classes.add<AppDelegate>("AppDelegate");
-    world->classes.add<ViewController>("ViewController");
-    world->classes.add<GraphingView>("GraphingView");
-    world->classes.add<info>("info");
     const char* resources = std::getenv("SWEEPGRAPH_RESOURCES");
     world->application = std::make_unique<platform::Application>(
         *world->runLoop, world->classes, resources ? resources : ".");

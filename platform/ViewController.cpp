@@ -9,10 +9,6 @@
 #include "View.h"
 #include "ViewBacking_p.h"
 
-#include <cstdlib>
-#include <cxxabi.h>
-#include <typeinfo>
-
 namespace platform {
 
 ViewController::ViewController(std::string nibName)
@@ -27,20 +23,6 @@ ViewController::~ViewController()
     m_nib.reset();
 }
 
-std::string ViewController::className() const
-{
-    const char* mangled = typeid(*this).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    if (const auto colons = name.rfind("::"); colons != std::string::npos)
-        name = name.substr(colons + 2);
-    return name;
-}
-
-std::string ViewController::nibName() const { return m_nibName.empty() ? className() : m_nibName; }
-
 View* ViewController::view()
 {
     if (!m_view && !m_loadingView) {
@@ -54,7 +36,7 @@ void ViewController::loadView()
 {
     Application* app = application();
     if (!app)
-        throw InterfaceError("view controller '" + className() + "' belongs to no application");
+        throw InterfaceError("the view controller of '" + nibName() + "' belongs to no application");
     m_loadingView = true;
     try {
         m_nib = InterfaceFile::load(*app, nibName(), *this);

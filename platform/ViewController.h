@@ -12,12 +12,11 @@ class View;
 
 enum class ModalTransitionStyle { CoverVertical = 0, FlipHorizontal = 1, CrossDissolve = 2 };
 
-// Manages one screen's view. The view is loaded on first request, from the interface file given
-// at construction or, when none was given, from the one named after the class; viewDidLoad()
-// follows at once.
+// Manages one screen's view. The view is loaded on first request, from the interface file that
+// each controller names at construction; viewDidLoad() follows at once.
 class ViewController : public Object {
 public:
-    explicit ViewController(std::string nibName = {});
+    explicit ViewController(std::string nibName);
     ~ViewController() override;
 
     View* view();
@@ -27,9 +26,7 @@ public:
     virtual void didReceiveMemoryWarning() { }
 
     // The interface file the view comes from.
-    std::string nibName() const;
-    // The class's own name, as interface files and default file names use it.
-    std::string className() const;
+    const std::string& nibName() const { return m_nibName; }
 
     ModalTransitionStyle modalTransitionStyle() const { return m_transitionStyle; }
     void setModalTransitionStyle(ModalTransitionStyle style) { m_transitionStyle = style; }

@@ -26,7 +26,7 @@ bash "$here/headless-session.sh" ctest --test-dir "$build" --output-on-failure -
 build_and_test() {
   local what=$1 log=$2 dir=$3 label=$4
   shift 4
-  if cmake -S . -B "$dir" -G Ninja "$@" >"$logdir/$log-configure.log" 2>&1 \
+  if cmake -S . -B "$dir" -G Ninja -DSWEEPGRAPH_WERROR=ON "$@" >"$logdir/$log-configure.log" 2>&1 \
      && cmake --build "$dir" >"$logdir/$log-build.log" 2>&1; then
     ctest --test-dir "$dir" -L "$label" --output-on-failure --timeout 600 2>&1 | tee "$logdir/$log.log"
     [ "${PIPESTATUS[0]}" -eq 0 ] || status=1

@@ -1,20 +1,7 @@
 #include "AppFixture.h"
 
-#include "info.h"
-
 #include <fstream>
 #include <random>
-
-platform::ClassRegistry applicationClasses()
-{
-    platform::ClassRegistry classes;
-    classes.add<AppDelegate>("AppDelegate");
-    classes.add<ViewController>("ViewController");
-    classes.add<GraphingView>("GraphingView");
-    classes.add<info>("info");
-    classes.addSound("Merge2.wav");
-    return classes;
-}
 
 std::string resourceDirectory() { return SWEEPGRAPH_RESOURCE_DIR; }
 

@@ -4,6 +4,7 @@
 // controls, virtual time.
 
 #include "AppDelegate.h"
+#include "ApplicationClasses.h"
 #include "GraphingView.h"
 #include "ViewController.h"
 #include "platform/Application.h"
@@ -15,9 +16,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-
-// The application's classes, as main() registers them.
-platform::ClassRegistry applicationClasses();
 
 // The built resource directory.
 std::string resourceDirectory();

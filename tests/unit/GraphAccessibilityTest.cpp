@@ -68,18 +68,20 @@ TEST(GraphAccessibility, AnyFirstQueryBuildsTheSameFourObjectsForGood)
         GraphingView view;
         view.setFrame({20, 60, 280, 200});
         AccessibilityElement* firstElement = nullptr;
-        if (first == 0)
+        if (first == 0) {
             EXPECT_EQ(view.accessibilityElementCount(), 4);
-        else if (first == 1)
+        } else if (first == 1) {
             firstElement = elementAt(view, 0);
-        else
+        } else {
             EXPECT_EQ(view.indexOfAccessibilityElement(nullptr), platform::NotFound);
+        }
 
         std::vector<AccessibilityElement*> built;
         for (long i = 0; i < 4; ++i)
             built.push_back(elementAt(view, i));
-        if (firstElement)
+        if (firstElement) {
             EXPECT_EQ(firstElement, built[0]);
+        }
 
         view.setFrame({0, 0, 100, 50});
         view.setFormulaConstant(-2.0f);
