@@ -90,26 +90,26 @@ private:
 
     void openStream()
     {
-        pa_sample_spec spec {};
+        pa_sample_spec sampleFormat {};
         switch (m_sound->bitsPerSample) {
         case 8:
-            spec.format = PA_SAMPLE_U8;
+            sampleFormat.format = PA_SAMPLE_U8;
             break;
         case 16:
-            spec.format = PA_SAMPLE_S16LE;
+            sampleFormat.format = PA_SAMPLE_S16LE;
             break;
         case 24:
-            spec.format = PA_SAMPLE_S24LE;
+            sampleFormat.format = PA_SAMPLE_S24LE;
             break;
         default:
-            spec.format = PA_SAMPLE_S32LE;
+            sampleFormat.format = PA_SAMPLE_S32LE;
             break;
         }
-        spec.rate = m_sound->sampleRate;
-        spec.channels = static_cast<uint8_t>(m_sound->channels);
-        if (!pa_sample_spec_valid(&spec))
+        sampleFormat.rate = m_sound->sampleRate;
+        sampleFormat.channels = static_cast<uint8_t>(m_sound->channels);
+        if (!pa_sample_spec_valid(&sampleFormat))
             return;
-        m_stream = pa_stream_new(m_context, "Sweepgraph sound", &spec, nullptr);
+        m_stream = pa_stream_new(m_context, "Sweepgraph sound", &sampleFormat, nullptr);
         if (!m_stream)
             return;
         pa_stream_set_write_callback(m_stream, &Output::writable, this);
