@@ -1,6 +1,7 @@
 #include "Accessibility.h"
 
 #include "Control.h"
+#include "Screen_p.h"
 #include "TableView.h"
 #include "View.h"
 #include "ViewBacking_p.h"
@@ -612,7 +613,7 @@ QAccessibleInterface* factory(const QString&, QObject* object)
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget)
         return nullptr;
-    if (widget->isWindow() && widget->property("_sg_screen").toBool())
+    if (widget->isWindow() && widget->property(screenWidgetProperty).toBool())
         return new WindowAccessible(widget);
     ViewBacking* backing = ViewBacking::fromWidget(widget);
     if (!backing)

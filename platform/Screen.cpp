@@ -99,7 +99,7 @@ Screen::Screen(Application& application)
     quit->setContext(Qt::ApplicationShortcut);
     QObject::connect(quit, &QShortcut::activated, m_widget, &QCoreApplication::quit);
 
-    m_widget->setProperty("_sg_screen", true);
+    m_widget->setProperty(screenWidgetProperty, true);
     // Escape closes the screen in front, as its own closing control would.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_widget);
     escape->setContext(Qt::WindowShortcut);

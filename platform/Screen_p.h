@@ -38,6 +38,10 @@ private:
     QTimer* m_minuteTimer;
 };
 
+// Marks the screen's top-level widget, so that the accessibility factory presents it as the
+// application's window.
+inline constexpr char screenWidgetProperty[] = "_sg_screen";
+
 class Screen {
 public:
     static constexpr float width = 320.0f;
