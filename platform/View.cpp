@@ -66,10 +66,11 @@ public:
     {
     }
     // Whether anything drawn within `rect`, widened by `margin` for the edges' antialiasing,
-    // can show.
+    // can show. One pixel more allows for a region that was moved by part of a pixel.
     bool touches(const QRectF& rect, qreal margin = 2.0) const
     {
-        return !m_region || m_region->intersects(rect.adjusted(-margin, -margin, margin, margin).toAlignedRect());
+        const qreal m = margin + 1.0;
+        return !m_region || m_region->intersects(rect.adjusted(-m, -m, m, m).toAlignedRect());
     }
 
 private:
@@ -425,10 +426,15 @@ void ViewWidget::paintEvent(QPaintEvent* event)
     auto* backing = ViewBacking::fromWidget(this);
     const QPointF offset = backing ? backing->contentOffset() : QPointF();
     painter.translate(offset);
-    // The region in the view's coordinates, a pixel larger for an offset between pixels.
+    // The region in the view's coordinates. Moved by whole pixels (as it is but while the view
+    // itself moves) it keeps its rectangles, which is much cheaper than uniting them again.
     QRegion dirty;
-    for (const QRect& r : event->region())
-        dirty += QRectF(r).translated(-offset).toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (offset == QPointF(offset.toPoint())) {
+        dirty = event->region().translated(-offset.toPoint());
+    } else {
+        for (const QRect& r : event->region())
+            dirty += QRectF(r).translated(-offset).toAlignedRect();
+    }
     paintViewLayers(m_view, painter, &dirty);
     if (hasFocus() && m_view.accessibilityElementCount() > 0) {
         // Where the keyboard is among the elements.
