@@ -100,10 +100,16 @@ Screen::Screen(Application& application)
     QObject::connect(quit, &QShortcut::activated, m_widget, &QCoreApplication::quit);
 
     m_widget->setProperty(screenWidgetProperty, true);
-    // Escape closes the screen in front, as its own closing control would.
+    // Escape puts an error message away, or else closes the screen in front, as its own closing
+    // control would.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_widget);
     escape->setContext(Qt::WindowShortcut);
-    QObject::connect(escape, &QShortcut::activated, m_widget, [this] { closeFrontmostScreen(); });
+    QObject::connect(escape, &QShortcut::activated, m_widget, [this] {
+        if (m_errorMessage->isVisible())
+            m_errorMessage->hide();
+        else
+            closeFrontmostScreen();
+    });
 
     m_errorMessage->setWordWrap(true);
     m_errorMessage->setMargin(8);
@@ -118,7 +124,7 @@ Screen::Screen(Application& application)
 void Screen::showErrorMessage(const std::string& message)
 {
     const QString text
-        = QStringLiteral("Something went wrong: %1 (click to close)").arg(QString::fromStdString(message));
+        = QStringLiteral("Something went wrong: %1 (click or press Escape to close)").arg(QString::fromStdString(message));
     m_errorMessage->setText(text);
     m_errorMessage->setAccessibleName(text);
     const int h = m_errorMessage->heightForWidth(static_cast<int>(width));

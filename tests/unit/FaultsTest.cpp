@@ -9,12 +9,14 @@
 #include "platform/FlipTransition_p.h"
 #include "platform/Screen_p.h"
 #include "platform/SettingsFile.h"
+#include "platform/ViewBacking_p.h"
 #include "platform/WaveFile.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -320,6 +322,30 @@ TEST_F(Faults, ErrorsInActionsTimersAndDelayedMessagesAreReportedAndTheProgramGo
         Qt::NoModifier);
     QCoreApplication::sendEvent(errorMessage(), &press);
     EXPECT_FALSE(errorMessage()->isVisibleTo(app->screen().widget()));
+}
+
+TEST_F(Faults, EscapePutsTheErrorMessageAwayBeforeItClosesTheScreenInFront)
+{
+    vc->tableButtonWasPressed(nullptr);
+    runLoop->advance(1.0);
+    const float panelOpen = vc->tabularDataView->frame().minY();
+    ASSERT_LT(panelOpen, vc->tabularDataView->frame().height()) << "the values panel is open";
+    runLoop->performAfterDelay(0.0, [] { throw std::runtime_error("the message failed"); });
+    runLoop->runUntilIdle();
+    ASSERT_TRUE(errorMessage()->isVisibleTo(app->screen().widget()));
+    EXPECT_NE(errorMessage()->text().toStdString().find("Escape"), std::string::npos)
+        << "the message says how to put it away";
+
+    QWidget* table = vc->tabularDataTableView->backing().widget();
+    QTest::keyClick(table, Qt::Key_Escape);
+    runLoop->advance(1.0);
+    EXPECT_FALSE(errorMessage()->isVisibleTo(app->screen().widget()));
+    EXPECT_EQ(vc->tabularDataView->frame().minY(), panelOpen) << "the panel stays open";
+
+    QTest::keyClick(table, Qt::Key_Escape);
+    runLoop->advance(1.0);
+    EXPECT_EQ(vc->tabularDataView->frame().minY(), vc->tabularDataView->frame().height())
+        << "the next Escape closes the panel";
 }
 
 } // namespace
