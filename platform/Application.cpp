@@ -171,23 +171,10 @@ std::optional<std::string> Application::launch()
     return std::nullopt;
 }
 
-bool Application::setOutlet(std::string_view name, Object* value)
+const Bindings<Application>& Application::bindings()
 {
-    if (name != "delegate")
-        return false;
-    auto* delegate = dynamic_cast<ApplicationDelegate*>(value);
-    if (value && !delegate)
-        return false;
-    m_delegate = delegate;
-    m_delegateObject = value;
-    return true;
-}
-
-std::vector<std::string> Application::unconnectedOutlets() const
-{
-    if (m_delegate)
-        return {};
-    return {"delegate"};
+    static const Bindings<Application> table {{outlet("delegate", &Application::m_delegate)}, {}};
+    return table;
 }
 
 bool Application::isStatusBarHidden() const { return m_screen->isStatusStripHidden(); }

@@ -32,6 +32,8 @@ enum class StatusBarAnimation { None, Fade, Slide };
 // loads the main interface file (which must connect the application's `delegate`), tells the
 // delegate that launching has finished and then takes the launch picture away.
 class Application : public Object {
+    PLATFORM_BINDINGS(Application, Object)
+
 public:
     Application(RunLoop& runLoop, const ClassRegistry& classes, std::string resourcePath);
     ~Application() override;
@@ -64,9 +66,6 @@ public:
     Window* keyWindow() const { return m_keyWindow; }
     void makeKeyAndVisible(Window& window);
 
-    bool setOutlet(std::string_view name, Object* value) override;
-    std::vector<std::string> unconnectedOutlets() const override;
-
 private:
     RunLoop& m_runLoop;
     const ClassRegistry& m_classes;
@@ -75,7 +74,6 @@ private:
     std::unique_ptr<Screen> m_screen;
     std::unique_ptr<InterfaceFile> m_mainInterface;
     ApplicationDelegate* m_delegate = nullptr;
-    Object* m_delegateObject = nullptr;
     Window* m_keyWindow = nullptr;
     bool m_launched = false;
     double m_launchCompletedAt = 0.0;

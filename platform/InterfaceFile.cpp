@@ -48,10 +48,13 @@ namespace {
 
 constexpr const char* ownerName = "owner";
 
+// One object the file describes, as the form is read. The loader owns the object until it hands
+// it on: a nested view to its superview, everything else to the file.
 struct Created {
     std::string name;
     std::string className;
-    Object* object; // owned until handed on
+    std::unique_ptr<Object> owned; // until handed on
+    Object* object; // the object whoever owns it; nullptr for the owner's placeholder
     QWidget* widget; // the view's own widget, or a placeholder
     bool isPlaceholder; // not a view: the widget only stands for the object in the form
 };
@@ -78,7 +81,7 @@ public:
         if (cls == "FileOwner") {
             auto* placeholder = new QWidget(parent);
             placeholder->setObjectName(name);
-            m_created.push_back({objectName, cls, nullptr, placeholder, true});
+            m_created.push_back({objectName, cls, nullptr, nullptr, placeholder, true});
             return placeholder;
         }
         std::unique_ptr<Object> object = m_classes.create(cls);
@@ -98,7 +101,8 @@ public:
             placeholder = true;
         }
         widget->setObjectName(name);
-        m_created.push_back({objectName, cls, object.release(), widget, placeholder});
+        Object* made = object.get();
+        m_created.push_back({objectName, cls, std::move(object), made, widget, placeholder});
         return widget;
     }
 
@@ -212,181 +216,241 @@ std::unique_ptr<InterfaceFile> InterfaceFile::load(
         file, owner);
 }
 
-std::unique_ptr<InterfaceFile> InterfaceFile::loadData(
-    Application& application, std::string_view contents, const std::string& file, Object& owner)
-{
-    auto fail
-        = [&](const std::string& why) { throw InterfaceError("interface file '" + file + "': " + why); };
-    QByteArray bytes = QByteArray::fromRawData(contents.data(), static_cast<qsizetype>(contents.size()));
-    QBuffer input(&bytes);
-    input.open(QIODevice::ReadOnly);
-
-    std::vector<Created> created;
-    std::vector<std::string> errors;
-    std::unique_ptr<InterfaceFile> result(new InterfaceFile);
-
-    // The loader looks for Designer plugins in the library folders as it is made. Our files use
-    // none, and the plugins installed bring in Qt Quick and QML (some 5 MB resident for nothing):
-    // it is made with no folders to look in.
-    const QStringList libraryPaths = QCoreApplication::libraryPaths();
-    QCoreApplication::setLibraryPaths({});
-    Loader loader(application.classes(), created, errors);
-    QCoreApplication::setLibraryPaths(libraryPaths);
-    loader.setWorkingDirectory(QDir(QString::fromStdString(application.resourcePath())));
-    QWidget* root = loader.load(&input, nullptr);
-    if (!root) {
-        for (auto& c : created) {
-            if (c.object) {
-                if (auto* v = dynamic_cast<View*>(c.object))
-                    v->backing().widget()->setParent(nullptr);
-                delete c.object;
-            }
-        }
-        const QString why = loader.errorString();
-        fail(why.isEmpty() ? std::string("it is not a valid interface file") : why.toStdString());
-    }
-    std::unique_ptr<QWidget> rootHolder(root);
-
-    // Rebuild the view hierarchy from the widget tree, in document (and so stacking) order.
-    std::map<const QWidget*, View*> viewOfWidget;
-    for (auto& c : created)
-        if (auto* v = dynamic_cast<View*>(c.object))
-            viewOfWidget[c.widget] = v;
-    for (auto& c : created) {
-        auto* view = dynamic_cast<View*>(c.object);
-        QWidget* parent = c.widget->parentWidget();
-        if (!view) {
-            if (parent != root && c.object)
-                errors.push_back("object '" + c.name + "' of class '" + c.className
-                    + "' is not a view and must stand at the top of the file");
-            continue;
-        }
-        const Rect frame = fromQRect(c.widget->geometry());
-        const bool hidden = c.widget->property("hidden").toBool();
-        view->setHidden(hidden);
-        view->setFrame(frame);
-        if (parent == root) {
-            c.widget->setParent(nullptr);
-            c.widget->hide();
-        } else if (auto found = viewOfWidget.find(parent); found != viewOfWidget.end()) {
-            found->second->addSubview(view);
-        } else {
-            errors.push_back("view '" + c.name + "' lies inside something that is not a view");
-            c.widget->setParent(nullptr);
-        }
-    }
-    // The file holds what stands at its top; nested views belong to their superviews. From here on,
-    // whatever goes wrong, everything created is destroyed with `result`.
-    for (auto& c : created) {
-        auto* view = dynamic_cast<View*>(c.object);
-        if (c.object && !(view && view->superview()))
-            result->m_topLevel.push_back(c.object);
-    }
-    for (auto& c : created) {
-        if (!c.object)
-            continue;
-        c.object->setApplication(&application);
-        result->m_named[c.name] = c.object;
-        if (auto* v = dynamic_cast<View*>(c.object); v && !v->superview())
-            v->setOwningFile(result.get());
+// Loading one file, in steps. Faults are collected as the steps go, so that the one error that
+// loading ends with names them all.
+class InterfaceFile::Loading {
+public:
+    Loading(Application& application, const std::string& file, Object& owner)
+        : m_application(application)
+        , m_file(file)
+        , m_owner(owner)
+        , m_result(new InterfaceFile)
+    {
     }
 
-    auto resolve = [&](const std::string& target) -> Object* {
-        if (target == ownerName)
-            return &owner;
-        return result->object(target);
-    };
-
-    for (auto& c : created) {
-        Object* object = c.isPlaceholder && !c.object ? &owner : c.object;
-        const std::string shownName = c.object ? "'" + c.name + "'" : "the owner";
-        if (c.object)
+    std::unique_ptr<InterfaceFile> run(std::string_view contents)
+    {
+        createObjects(contents);
+        buildViewHierarchy();
+        handOverTopLevelObjects();
+        for (const Created& c : m_created) {
             if (auto* view = dynamic_cast<View*>(c.object))
                 applyViewProperties(*view, c.widget);
+            connectOutlets(c);
+            connectAction(c);
+            connectDelegates(c);
+        }
+        checkEveryOutlet();
+        failOnErrors();
+        wakeObjects();
+        return std::move(m_result);
+    }
 
+private:
+    [[noreturn]] void fail(const std::string& why) const
+    {
+        throw InterfaceError("interface file '" + m_file + "': " + why);
+    }
+
+    // Reads the form, creating an object of its class for every widget in it.
+    void createObjects(std::string_view contents)
+    {
+        QByteArray bytes = QByteArray::fromRawData(contents.data(), static_cast<qsizetype>(contents.size()));
+        QBuffer input(&bytes);
+        input.open(QIODevice::ReadOnly);
+        // The loader looks for Designer plugins in the library folders as it is made. Our files use
+        // none, and the plugins installed bring in Qt Quick and QML (some 5 MB resident for nothing):
+        // it is made with no folders to look in.
+        const QStringList libraryPaths = QCoreApplication::libraryPaths();
+        QCoreApplication::setLibraryPaths({});
+        Loader loader(m_application.classes(), m_created, m_errors);
+        QCoreApplication::setLibraryPaths(libraryPaths);
+        loader.setWorkingDirectory(QDir(QString::fromStdString(m_application.resourcePath())));
+        m_root.reset(loader.load(&input, nullptr));
+        if (!m_root) {
+            // The views go with the objects they belong to, not with what is left of the form.
+            for (const Created& c : m_created)
+                if (auto* view = dynamic_cast<View*>(c.object))
+                    view->backing().widget()->setParent(nullptr);
+            const QString why = loader.errorString();
+            fail(why.isEmpty() ? std::string("it is not a valid interface file") : why.toStdString());
+        }
+    }
+
+    // Rebuilds the view hierarchy from the widget tree, in document (and so stacking) order: a
+    // nested view goes to its superview, which owns it from then on.
+    void buildViewHierarchy()
+    {
+        std::map<const QWidget*, View*> viewOfWidget;
+        for (const Created& c : m_created)
+            if (auto* view = dynamic_cast<View*>(c.object))
+                viewOfWidget[c.widget] = view;
+        for (Created& c : m_created) {
+            auto* view = dynamic_cast<View*>(c.object);
+            QWidget* parent = c.widget->parentWidget();
+            if (!view) {
+                if (parent != m_root.get() && c.object)
+                    m_errors.push_back("object '" + c.name + "' of class '" + c.className
+                        + "' is not a view and must stand at the top of the file");
+                continue;
+            }
+            view->setHidden(c.widget->property("hidden").toBool());
+            view->setFrame(fromQRect(c.widget->geometry()));
+            if (parent == m_root.get()) {
+                c.widget->setParent(nullptr);
+                c.widget->hide();
+            } else if (auto found = viewOfWidget.find(parent); found != viewOfWidget.end()) {
+                c.owned.release(); // `view` is the same object, taken over by its superview
+                found->second->addSubview(std::unique_ptr<View>(view));
+            } else {
+                m_errors.push_back("view '" + c.name + "' lies inside something that is not a view");
+                c.widget->setParent(nullptr);
+            }
+        }
+    }
+
+    // The file holds what stands at its top; from here on, whatever goes wrong, everything created
+    // is destroyed with the file.
+    void handOverTopLevelObjects()
+    {
+        for (Created& c : m_created) {
+            if (!c.object)
+                continue;
+            c.object->setApplication(&m_application);
+            m_result->m_named[c.name] = c.object;
+            if (!c.owned)
+                continue;
+            if (auto* view = dynamic_cast<View*>(c.object))
+                view->setOwningFile(m_result.get());
+            m_result->m_topLevel.push_back(std::move(c.owned));
+        }
+    }
+
+    Object* resolve(const std::string& name) const
+    {
+        return name == ownerName ? &m_owner : m_result->object(name);
+    }
+    // The object a widget stands for, and how errors name it.
+    Object& objectOf(const Created& c) const { return c.object ? *c.object : m_owner; }
+    static std::string shownName(const Created& c) { return c.object ? "'" + c.name + "'" : "the owner"; }
+
+    void connectOutlets(const Created& c)
+    {
         std::vector<std::string> malformed;
-        for (const auto& [outletName, targetName] :
-            parsePairs(stringProperty(c.widget, "outlets"), malformed)) {
+        for (const auto& [outletName, targetName] : parsePairs(stringProperty(c.widget, "outlets"), malformed)) {
             Object* target = resolve(targetName);
             if (!target)
-                errors.push_back("outlet '" + outletName + "' of " + shownName + " names '" + targetName
+                m_errors.push_back("outlet '" + outletName + "' of " + shownName(c) + " names '" + targetName
                     + "', which the file does not have");
-            else if (!object->setOutlet(outletName, target))
-                errors.push_back("outlet '" + outletName + "' of " + shownName
+            else if (!objectOf(c).setOutlet(outletName, target))
+                m_errors.push_back("outlet '" + outletName + "' of " + shownName(c)
                     + " does not exist or cannot hold '" + targetName + "'");
         }
         for (const auto& entry : malformed)
-            errors.push_back("outlets of " + shownName + " has the malformed entry '" + entry + "'");
+            m_errors.push_back("outlets of " + shownName(c) + " has the malformed entry '" + entry + "'");
+    }
 
+    // The target and action of a control.
+    void connectAction(const Created& c)
+    {
         const std::string actionName = stringProperty(c.widget, "action");
         const std::string targetName = stringProperty(c.widget, "target");
-        if (!actionName.empty() || !targetName.empty()) {
-            auto* control = dynamic_cast<Control*>(c.object);
-            Object* target = resolve(targetName);
-            if (!control)
-                errors.push_back(shownName + " has an action but is not a control");
-            else if (!target)
-                errors.push_back("the target '" + targetName + "' of " + shownName + " is not in the file");
-            else if (!target->respondsToAction(actionName))
-                errors.push_back("the target '" + targetName + "' of " + shownName + " has no action '"
-                    + actionName + "'");
-            else {
-                const ControlEvent event = dynamic_cast<Slider*>(control) ? ControlEvent::ValueChanged
-                    : dynamic_cast<TextField*>(control)                   ? ControlEvent::EditingChanged
-                                                                          : ControlEvent::TouchUpInside;
-                control->addTarget(target, actionName, event);
-            }
+        if (actionName.empty() && targetName.empty())
+            return;
+        auto* control = dynamic_cast<Control*>(c.object);
+        Object* target = resolve(targetName);
+        if (!control)
+            m_errors.push_back(shownName(c) + " has an action but is not a control");
+        else if (!target)
+            m_errors.push_back("the target '" + targetName + "' of " + shownName(c) + " is not in the file");
+        else if (!target->respondsToAction(actionName))
+            m_errors.push_back(
+                "the target '" + targetName + "' of " + shownName(c) + " has no action '" + actionName + "'");
+        else {
+            const ControlEvent event = dynamic_cast<Slider*>(control) ? ControlEvent::ValueChanged
+                : dynamic_cast<TextField*>(control)                   ? ControlEvent::EditingChanged
+                                                                      : ControlEvent::TouchUpInside;
+            control->addTarget(target, actionName, event);
         }
+    }
 
-        if (const std::string delegateName = stringProperty(c.widget, "delegate"); !delegateName.empty()) {
+    // A text field's delegate and a table view's data source.
+    void connectDelegates(const Created& c)
+    {
+        if (const std::string name = stringProperty(c.widget, "delegate"); !name.empty()) {
             auto* field = dynamic_cast<TextField*>(c.object);
-            auto* delegate = dynamic_cast<TextFieldDelegate*>(resolve(delegateName));
+            auto* delegate = dynamic_cast<TextFieldDelegate*>(resolve(name));
             if (!field || !delegate)
-                errors.push_back(
-                    "the delegate '" + delegateName + "' of " + shownName + " is not a text field delegate");
+                m_errors.push_back(
+                    "the delegate '" + name + "' of " + shownName(c) + " is not a text field delegate");
             else
                 field->setDelegate(delegate);
         }
-        if (const std::string sourceName = stringProperty(c.widget, "dataSource"); !sourceName.empty()) {
+        if (const std::string name = stringProperty(c.widget, "dataSource"); !name.empty()) {
             auto* table = dynamic_cast<TableView*>(c.object);
-            auto* source = dynamic_cast<TableViewDataSource*>(resolve(sourceName));
+            auto* source = dynamic_cast<TableViewDataSource*>(resolve(name));
             if (!table || !source)
-                errors.push_back("the data source '" + sourceName + "' of " + shownName
-                    + " is not a table view data source");
+                m_errors.push_back(
+                    "the data source '" + name + "' of " + shownName(c) + " is not a table view data source");
             else
                 table->setDataSource(source);
         }
     }
 
-    // Every outlet must be connected: the owner's, and those of the objects the file made
-    // (a view controller's own outlets are its view file's business).
-    auto checkOutlets = [&](const Object& object, const std::string& shownName) {
-        for (const auto& outletName : object.unconnectedOutlets())
-            errors.push_back("outlet '" + outletName + "' of " + shownName + " is not connected");
-    };
-    checkOutlets(owner, "the owner");
-    for (auto& c : created)
-        if (c.object && !dynamic_cast<ViewController*>(c.object))
-            checkOutlets(*c.object, "'" + c.name + "'");
+    // Every outlet must be connected: the owner's, and those of the objects the file made (a view
+    // controller's own outlets are its view file's business).
+    void checkEveryOutlet()
+    {
+        auto check = [&](const Object& object, const std::string& shown) {
+            for (const auto& outletName : object.unconnectedOutlets())
+                m_errors.push_back("outlet '" + outletName + "' of " + shown + " is not connected");
+        };
+        check(m_owner, "the owner");
+        for (const Created& c : m_created)
+            if (c.object && !dynamic_cast<ViewController*>(c.object))
+                check(*c.object, shownName(c));
+    }
 
-    if (!errors.empty()) {
+    void failOnErrors() const
+    {
+        if (m_errors.empty())
+            return;
         std::string message;
-        for (const auto& e : errors)
+        for (const auto& e : m_errors)
             message += (message.empty() ? "" : "; ") + e;
         fail(message);
     }
 
-    for (auto& c : created)
-        if (c.object)
-            c.object->awakeFromNib();
-    return result;
+    void wakeObjects()
+    {
+        for (const Created& c : m_created)
+            if (c.object)
+                c.object->awakeFromNib();
+    }
+
+    Application& m_application;
+    const std::string& m_file;
+    Object& m_owner;
+    std::vector<Created> m_created;
+    std::vector<std::string> m_errors;
+    // Destroyed in reverse: the rest of the form first, then the file and what it holds.
+    std::unique_ptr<InterfaceFile> m_result;
+    std::unique_ptr<QWidget> m_root; // the form's top-level widget, which only groups the objects
+};
+
+std::unique_ptr<InterfaceFile> InterfaceFile::loadData(
+    Application& application, std::string_view contents, const std::string& file, Object& owner)
+{
+    return Loading(application, file, owner).run(contents);
 }
 
 InterfaceFile::~InterfaceFile()
 {
     // Views that went into a hierarchy were given up already; the rest go in reverse order.
-    for (auto it = m_topLevel.rbegin(); it != m_topLevel.rend(); ++it)
-        delete *it;
+    while (!m_topLevel.empty()) {
+        std::unique_ptr<Object> last = std::move(m_topLevel.back());
+        m_topLevel.pop_back();
+    }
 }
 
 Object* InterfaceFile::object(const std::string& name) const
@@ -395,6 +459,15 @@ Object* InterfaceFile::object(const std::string& name) const
     return found == m_named.end() ? nullptr : found->second;
 }
 
-void InterfaceFile::release(Object* object) { std::erase(m_topLevel, object); }
+std::unique_ptr<Object> InterfaceFile::release(const Object& object)
+{
+    const auto found
+        = std::find_if(m_topLevel.begin(), m_topLevel.end(), [&](const auto& held) { return held.get() == &object; });
+    if (found == m_topLevel.end())
+        return nullptr;
+    std::unique_ptr<Object> released = std::move(*found);
+    m_topLevel.erase(found);
+    return released;
+}
 
 } // namespace platform

@@ -75,17 +75,18 @@ public:
         Application& application, std::string_view contents, const std::string& shownName, Object& owner);
     ~InterfaceFile();
 
-    const std::vector<Object*>& topLevelObjects() const { return m_topLevel; }
     // An object by its name in the file.
     Object* object(const std::string& name) const;
 
-    // Called when a top-level view is put into a view hierarchy: the file gives it up.
-    void release(Object* object);
+    // Called when a top-level view is put into a view hierarchy: the file hands it over (nullptr
+    // if the file does not hold it).
+    std::unique_ptr<Object> release(const Object& object);
 
 private:
+    class Loading;
     InterfaceFile() = default;
 
-    std::vector<Object*> m_topLevel; // owned
+    std::vector<std::unique_ptr<Object>> m_topLevel;
     std::map<std::string, Object*> m_named;
 };
 

@@ -302,7 +302,7 @@ Rect TableView::rectForRow(long row) const
 void TableView::reloadData()
 {
     for (auto& [row, cell] : m_cells)
-        delete cell;
+        takeSubview(*cell); // and so destroyed
     m_cells.clear();
     m_rowCountKnown = false;
     layoutRows();
@@ -370,7 +370,7 @@ void TableView::layoutRows()
     // Rows that left the view are dropped; they are asked for again when they come back.
     for (auto it = m_cells.begin(); it != m_cells.end();) {
         if (it->first < first || it->first > last) {
-            delete it->second;
+            takeSubview(*it->second); // and so destroyed
             it = m_cells.erase(it);
         } else {
             ++it;
@@ -389,8 +389,8 @@ void TableView::layoutRows()
             });
             if (!made)
                 continue;
-            cell = made.release();
-            addSubview(cell);
+            cell = made.get();
+            addSubview(std::move(made));
             cell->backing().attachToParent(viewport);
             m_cells[row] = cell;
         }

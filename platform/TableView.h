@@ -90,7 +90,7 @@ private:
     bool m_rowCountKnown = false;
     float m_offset = 0.0f;
     long m_focusedRow = -1;
-    std::map<long, TableViewCell*> m_cells; // owned through the subviews
+    std::map<long, TableViewCell*> m_cells; // the rows in view, which the table owns as subviews
     bool m_inLayout = false;
 
     friend class TableBacking;

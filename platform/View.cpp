@@ -512,13 +512,13 @@ View::~View()
 {
     if (m_backing && m_backing->animator())
         m_backing->animator()->cancel(*this);
-    for (View* sub : m_subviews) {
-        sub->m_superview = nullptr;
-        delete sub;
-    }
-    m_subviews.clear();
+    // Destroyed from elsewhere while still a subview (nothing does so): the superview lets go of it.
     if (m_superview)
-        std::erase(m_superview->m_subviews, this);
+        m_superview->takeSubview(*this).release();
+    // The subviews go with this view, back to front.
+    for (auto& sub : m_subviews)
+        sub->m_superview = nullptr;
+    m_subviews.clear();
 }
 
 Application* View::application() const
@@ -563,29 +563,60 @@ void View::setBackgroundColor(const Color& color)
     m_backing->setBackgroundColor(toQColor(color));
 }
 
+std::vector<View*> View::subviews() const
+{
+    std::vector<View*> views;
+    views.reserve(m_subviews.size());
+    for (const auto& sub : m_subviews)
+        views.push_back(sub.get());
+    return views;
+}
+
+void View::addSubview(std::unique_ptr<View> view)
+{
+    if (!view || view.get() == this)
+        return;
+    view->m_superview = this;
+    View& added = *view;
+    m_subviews.push_back(std::move(view));
+    added.m_backing->attachToParent(m_backing->widget());
+}
+
 void View::addSubview(View* view)
 {
     if (!view || view == this)
         return;
-    if (view->m_superview)
-        std::erase(view->m_superview->m_subviews, view);
-    if (view->m_owningFile) {
-        view->m_owningFile->release(view);
+    std::unique_ptr<View> handed;
+    if (view->m_superview) {
+        handed = view->m_superview->takeSubview(*view);
+    } else if (view->m_owningFile) {
+        handed.reset(static_cast<View*>(view->m_owningFile->release(*view).release()));
         view->m_owningFile = nullptr;
     }
-    view->m_superview = this;
-    m_subviews.push_back(view);
-    view->m_backing->attachToParent(m_backing->widget());
+    if (!handed)
+        handed.reset(view); // no one held it yet
+    addSubview(std::move(handed));
+}
+
+std::unique_ptr<View> View::takeSubview(const View& subview)
+{
+    const auto found = std::find_if(
+        m_subviews.begin(), m_subviews.end(), [&](const auto& sub) { return sub.get() == &subview; });
+    if (found == m_subviews.end())
+        return nullptr;
+    std::unique_ptr<View> taken = std::move(*found);
+    m_subviews.erase(found);
+    taken->m_superview = nullptr;
+    return taken;
 }
 
 std::unique_ptr<View> View::removeFromSuperview()
 {
     if (!m_superview)
         return nullptr;
-    std::erase(m_superview->m_subviews, this);
-    m_superview = nullptr;
+    std::unique_ptr<View> self = m_superview->takeSubview(*this);
     m_backing->attachToParent(nullptr);
-    return std::unique_ptr<View>(this);
+    return self;
 }
 
 bool View::isDescendantOf(const View* ancestor) const

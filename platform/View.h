@@ -51,8 +51,12 @@ public:
     void setBackgroundColor(const Color& color);
 
     View* superview() const { return m_superview; }
-    const std::vector<View*>& subviews() const { return m_subviews; }
+    // The subviews, back to front.
+    std::vector<View*> subviews() const;
     // Adds `view` in front of the other subviews; this view owns it from then on.
+    void addSubview(std::unique_ptr<View> view);
+    // The same for a view that another view or an interface file holds, which hands it over, or
+    // that no one holds yet.
     void addSubview(View* view);
     // Takes the view out of its superview and hands its ownership to the caller (nullptr, and
     // nothing changes, when the view has no superview).
@@ -95,6 +99,9 @@ public:
 
 protected:
     explicit View(std::unique_ptr<ViewBacking> backing);
+    // Takes `subview` out of the subviews and hands it to the caller, leaving its picture where it
+    // is (nullptr if it is not a subview of this view).
+    std::unique_ptr<View> takeSubview(const View& subview);
 
 private:
     void layerNeedsDisplay(const std::vector<Rect>& areas);
@@ -107,7 +114,7 @@ private:
     bool m_hidden = false;
     Color m_backgroundColor = Color::clearColor();
     View* m_superview = nullptr;
-    std::vector<View*> m_subviews;
+    std::vector<std::unique_ptr<View>> m_subviews;
     bool m_isAccessibilityElement = false;
     std::string m_accessibilityLabel;
     std::string m_accessibilityHint;

@@ -47,22 +47,10 @@ void ViewController::loadView()
     m_loadingView = false;
 }
 
-bool ViewController::setOutlet(std::string_view name, Object* value)
+const Bindings<ViewController>& ViewController::bindings()
 {
-    if (name != "view")
-        return false;
-    auto* view = dynamic_cast<View*>(value);
-    if (value && !view)
-        return false;
-    m_view = view;
-    return true;
-}
-
-std::vector<std::string> ViewController::unconnectedOutlets() const
-{
-    if (m_view)
-        return {};
-    return {"view"};
+    static const Bindings<ViewController> table {{outlet("view", &ViewController::m_view)}, {}};
+    return table;
 }
 
 namespace {

@@ -15,6 +15,8 @@ enum class ModalTransitionStyle { CoverVertical = 0, FlipHorizontal = 1, CrossDi
 // Manages one screen's view. The view is loaded on first request, from the interface file that
 // each controller names at construction; viewDidLoad() follows at once.
 class ViewController : public Object {
+    PLATFORM_BINDINGS(ViewController, Object)
+
 public:
     explicit ViewController(std::string nibName);
     ~ViewController() override;
@@ -38,9 +40,6 @@ public:
     void dismissModalViewControllerAnimated(bool animated);
     ViewController* modalViewController() const { return m_presented.get(); }
     ViewController* parentViewController() const { return m_presenter; }
-
-    bool setOutlet(std::string_view name, Object* value) override;
-    std::vector<std::string> unconnectedOutlets() const override;
 
 private:
     void loadView();
