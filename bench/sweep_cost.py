@@ -274,7 +274,7 @@ def classify(name):
                 base) or "/pulseaudio/" in name:
         return "sound: the PulseAudio client library and what it loads"
     if re.match(r"libQt6(Core|Gui|Widgets|XcbQpa|DBus|UiTools|OpenGL)", base) or "/qt6/plugins/" in name:
-        return "Qt Core, Gui, Widgets, UiTools and plugins"
+        return "Qt Core, Gui, Widgets and plugins"
     if re.match(r"libicu", base):
         return "ICU"
     if re.match(r"lib(c|m|stdc\+\+|gcc_s)\.|ld-linux", base):

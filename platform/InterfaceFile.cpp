@@ -2,19 +2,17 @@
 
 #include "Application.h"
 #include "Control.h"
+#include "FormReader_p.h"
 #include "Strings.h"
 #include "TableView.h"
 #include "ViewBacking_p.h"
 #include "ViewController.h"
 #include "Window.h"
 
-#include <QBuffer>
 #include <QColor>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUiLoader>
 #include <QVariant>
 
 #include <algorithm>
@@ -57,59 +55,6 @@ struct Created {
     Object* object; // the object whoever owns it; nullptr for the owner's placeholder
     QWidget* widget; // the view's own widget, or a placeholder
     bool isPlaceholder; // not a view: the widget only stands for the object in the form
-};
-
-class Loader : public QUiLoader {
-public:
-    Loader(const ClassRegistry& classes, std::vector<Created>& created, std::vector<std::string>& errors)
-        : m_classes(classes)
-        , m_created(created)
-        , m_errors(errors)
-    {
-    }
-
-    QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override
-    {
-        const std::string cls = className.toStdString();
-        const std::string objectName = name.toStdString();
-        if (!parent) {
-            // The form's top-level widget: it only groups the file's objects.
-            auto* root = new QWidget;
-            root->setObjectName(name);
-            return root;
-        }
-        if (cls == "FileOwner") {
-            auto* placeholder = new QWidget(parent);
-            placeholder->setObjectName(name);
-            m_created.push_back({objectName, cls, nullptr, nullptr, placeholder, true});
-            return placeholder;
-        }
-        std::unique_ptr<Object> object = m_classes.create(cls);
-        if (!object) {
-            m_errors.push_back("object '" + objectName + "' is of the unknown class '" + cls + "'");
-            auto* placeholder = new QWidget(parent);
-            placeholder->setObjectName(name);
-            return placeholder;
-        }
-        QWidget* widget = nullptr;
-        bool placeholder = false;
-        if (auto* view = dynamic_cast<View*>(object.get())) {
-            widget = view->backing().widget();
-            widget->setParent(parent);
-        } else {
-            widget = new QWidget(parent);
-            placeholder = true;
-        }
-        widget->setObjectName(name);
-        Object* made = object.get();
-        m_created.push_back({objectName, cls, std::move(object), made, widget, placeholder});
-        return widget;
-    }
-
-private:
-    const ClassRegistry& m_classes;
-    std::vector<Created>& m_created;
-    std::vector<std::string>& m_errors;
 };
 
 std::string trimmed(std::string s)
@@ -255,26 +200,45 @@ private:
     // Reads the form, creating an object of its class for every widget in it.
     void createObjects(std::string_view contents)
     {
-        QByteArray bytes = QByteArray::fromRawData(contents.data(), static_cast<qsizetype>(contents.size()));
-        QBuffer input(&bytes);
-        input.open(QIODevice::ReadOnly);
-        // The loader looks for Designer plugins in the library folders as it is made. Our files use
-        // none, and the plugins installed bring in Qt Quick and QML (some 5 MB resident for nothing):
-        // it is made with no folders to look in.
-        const QStringList libraryPaths = QCoreApplication::libraryPaths();
-        QCoreApplication::setLibraryPaths({});
-        Loader loader(m_application.classes(), m_created, m_errors);
-        QCoreApplication::setLibraryPaths(libraryPaths);
-        loader.setWorkingDirectory(QDir(QString::fromStdString(m_application.resourcePath())));
-        m_root.reset(loader.load(&input, nullptr));
-        if (!m_root) {
-            // The views go with the objects they belong to, not with what is left of the form.
-            for (const Created& c : m_created)
-                if (auto* view = dynamic_cast<View*>(c.object))
-                    view->backing().widget()->setParent(nullptr);
-            const QString why = loader.errorString();
-            fail(why.isEmpty() ? std::string("it is not a valid interface file") : why.toStdString());
+        FormWidget form;
+        try {
+            form = readForm(QByteArray(contents.data(), static_cast<qsizetype>(contents.size())));
+        } catch (const std::runtime_error& e) {
+            fail(e.what());
         }
+        // The form's top-level widget only groups the file's objects.
+        m_root = std::make_unique<QWidget>();
+        m_root->setObjectName(form.name);
+        applyFormProperties(*m_root, form.properties);
+        for (const FormWidget& child : form.children)
+            createObject(child, m_root.get());
+    }
+
+    // The object a widget of the form describes, with a widget under `parent` that shows it (a
+    // view's own) or stands for it in the form; then what lies inside it.
+    void createObject(const FormWidget& w, QWidget* parent)
+    {
+        const std::string cls = w.className.toStdString();
+        const std::string name = w.name.toStdString();
+        QWidget* widget = nullptr;
+        if (cls == "FileOwner") {
+            widget = new QWidget(parent);
+            m_created.push_back({name, cls, nullptr, nullptr, widget, true});
+        } else if (std::unique_ptr<Object> object = m_application.classes().create(cls)) {
+            auto* view = dynamic_cast<View*>(object.get());
+            widget = view ? view->backing().widget() : new QWidget(parent);
+            if (view)
+                widget->setParent(parent);
+            Object* made = object.get();
+            m_created.push_back({name, cls, std::move(object), made, widget, !view});
+        } else {
+            m_errors.push_back("object '" + name + "' is of the unknown class '" + cls + "'");
+            widget = new QWidget(parent);
+        }
+        widget->setObjectName(w.name);
+        applyFormProperties(*widget, w.properties);
+        for (const FormWidget& child : w.children)
+            createObject(child, widget);
     }
 
     // Rebuilds the view hierarchy from the widget tree, in document (and so stacking) order: a

@@ -8,8 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   # libFuzzer targets: clang with its sanitizer and fuzzer run-time
   clang libclang-rt-14-dev
-  # Qt 6: widgets, run-time .ui loading, sound
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-tools-dev
+  # Qt 6 widgets (the .ui files are read by our own loader), sound
+  qt6-base-dev qt6-base-dev-tools
   libgl-dev libpulse-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev

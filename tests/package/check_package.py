@@ -124,7 +124,7 @@ def check_contents(deb, app_id, version, source_dir):
     check(re.fullmatch(r"[^<>]+ <[^@\s]+@[^@\s]+\.[^@\s]+>", fields["Maintainer"]),
           f"the maintainer {fields['Maintainer']!r} is not 'name <address>'")
     # dpkg-shlibdeps found what the program links, with versions.
-    for library in ("libqt6widgets6", "libqt6uitools6", "libpulse0", "libc6", "libstdc++6"):
+    for library in ("libqt6widgets6", "libpulse0", "libc6", "libstdc++6"):
         check(re.search(rf"(^|, ){re.escape(library)} \(>= [^)]+\)", fields["Depends"]),
               f"Depends lacks a versioned {library}: {fields['Depends']!r}")
     summary, _, extended = fields["Description"].partition("\n")
