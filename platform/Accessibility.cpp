@@ -615,6 +615,8 @@ QAccessibleInterface* factory(const QString&, QObject* object)
         return nullptr;
     if (widget->isWindow() && widget->property(screenWidgetProperty).toBool())
         return new WindowAccessible(widget);
+    if (widget->property(errorMessageProperty).toBool())
+        return new QAccessibleWidget(widget, QAccessible::Notification);
     ViewBacking* backing = ViewBacking::fromWidget(widget);
     if (!backing)
         return nullptr;

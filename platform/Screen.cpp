@@ -111,6 +111,7 @@ Screen::Screen(Application& application)
             closeFrontmostScreen();
     });
 
+    m_errorMessage->setProperty(errorMessageProperty, true);
     m_errorMessage->setWordWrap(true);
     m_errorMessage->setMargin(8);
     m_errorMessage->setAutoFillBackground(true);
@@ -129,6 +130,8 @@ void Screen::showErrorMessage(const std::string& message)
     m_errorMessage->setAccessibleName(text);
     const int h = m_errorMessage->heightForWidth(static_cast<int>(width));
     m_errorMessage->setGeometry(0, 0, static_cast<int>(width), std::max(h, 40));
+    // Shown afresh, so that a screen reader hears a message that replaces another one too.
+    m_errorMessage->hide();
     m_errorMessage->show();
     raiseOverlays();
 }

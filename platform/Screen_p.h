@@ -41,6 +41,9 @@ private:
 // Marks the screen's top-level widget, so that the accessibility factory presents it as the
 // application's window.
 inline constexpr char screenWidgetProperty[] = "_sg_screen";
+// Marks the error message across the top of the screen, which a screen reader hears as a
+// notification when it shows.
+inline constexpr char errorMessageProperty[] = "_sg_error_message";
 
 class Screen {
 public:

@@ -12,6 +12,7 @@
 #include "platform/ViewBacking_p.h"
 #include "platform/WaveFile.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -335,6 +336,10 @@ TEST_F(Faults, EscapePutsTheErrorMessageAwayBeforeItClosesTheScreenInFront)
     ASSERT_TRUE(errorMessage()->isVisibleTo(app->screen().widget()));
     EXPECT_NE(errorMessage()->text().toStdString().find("Escape"), std::string::npos)
         << "the message says how to put it away";
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(errorMessage());
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->role(), QAccessible::Notification) << "a screen reader announces it as it shows";
+    EXPECT_EQ(spoken->text(QAccessible::Name), errorMessage()->text());
 
     QWidget* table = vc->tabularDataTableView->backing().widget();
     QTest::keyClick(table, Qt::Key_Escape);
