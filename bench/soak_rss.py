@@ -43,7 +43,9 @@ def rss_kib(pid):
 
 
 def soak(program, minutes, every, samples_path):
-    from harness import App, pause, showing, wait_until
+    from harness.atspi import showing
+    from harness.program import App
+    from harness.session import pause, wait_until
 
     with App(binary=program) as app:
         run_button = app.wait_for_main_screen(name="Start animating graph", role="push button")

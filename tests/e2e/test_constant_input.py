@@ -13,7 +13,10 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from harness import (App, check, count_differences, HarnessError, run_test, text_of, value_of, wait_until)  # noqa: E402
+from harness.program import App  # noqa: E402
+from harness.session import check, HarnessError, run_test, wait_until  # noqa: E402
+from harness.atspi import text_of, value_of  # noqa: E402
+from harness.screen import count_differences  # noqa: E402
 
 # The graph view in window points: the main view starts at y = 20, the graph at (20, 36) in it.
 GRAPH = (20, 56, 280, 200)

@@ -17,8 +17,9 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from harness import (App, artifacts_dir, check, enabled, HarnessError, program_path, run, run_test,  # noqa: E402
-                     showing, text_of, wait_until)
+from harness.program import App  # noqa: E402
+from harness.session import artifacts_dir, check, HarnessError, program_path, run, run_test, wait_until  # noqa: E402
+from harness.atspi import enabled, showing, text_of  # noqa: E402
 
 RUN_NAME = "Start animating graph"
 STOP_NAME = "Stop animating graph"

@@ -16,8 +16,10 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from harness import App, check, extents, pause, role_name, run, run_test, states_of, text_of, wait_until  # noqa: E402
-from orca_client import Orca  # noqa: E402
+from harness.program import App  # noqa: E402
+from harness.session import check, pause, run, run_test, wait_until  # noqa: E402
+from harness.atspi import extents, states_of, text_of  # noqa: E402
+from harness.orca import Orca  # noqa: E402
 
 GUIDE_START = "Sweepgraph plots f(x) = (C ÷ x) · tan(x) from −2π to 2π"
 

@@ -13,8 +13,10 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from harness import (App, check, enabled, HarnessError, pause, run_test, showing, SoundRecorder,
-                     states_of, text_of, wait_until)  # noqa: E402
+from harness.program import App  # noqa: E402
+from harness.session import check, pause, run_test, wait_until  # noqa: E402
+from harness.atspi import enabled, showing, text_of  # noqa: E402
+from harness.sound import SoundRecorder  # noqa: E402
 
 RUN_NAME = "Start animating graph"
 RUN_NAME_WHILE_ON = "Stop animating graph"

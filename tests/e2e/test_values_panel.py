@@ -15,7 +15,9 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from harness import (App, check, HarnessError, run_test, showing, states_of, text_of, wait_until)  # noqa: E402
+from harness.program import App  # noqa: E402
+from harness.session import check, HarnessError, run_test, wait_until  # noqa: E402
+from harness.atspi import showing, states_of, text_of  # noqa: E402
 
 ROWS = 100
 ROW_HEIGHT = 44

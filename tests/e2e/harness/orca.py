@@ -22,7 +22,7 @@ import subprocess
 import tempfile
 import time
 
-from harness import HarnessError, Started, artifacts_dir, pause, run, wait_until
+from harness.session import HarnessError, Started, artifacts_dir, pause, run, stop_process, wait_until
 
 # Appends each utterance, with the time it was sent, to the file named by SWEEPGRAPH_SPEECH_LOG.
 CUSTOMIZATIONS = '''\
@@ -94,14 +94,7 @@ class Orca(Started):
         """Ends Orca as its own shutdown expects: TERM, then a key press so that its handler runs."""
         if self.process is None:
             return
-        if self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-            run(["xdotool", "key", "shift"], check=False)
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait(5)
+        stop_process(self.process, timeout=10, nudge=lambda: run(["xdotool", "key", "shift"], check=False))
         self.process = None
         self._stop_speech_server()
         kept = os.environ.get("SWEEPGRAPH_E2E_ARTIFACTS")
