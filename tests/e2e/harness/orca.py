@@ -22,7 +22,8 @@ import subprocess
 import tempfile
 import time
 
-from harness.session import HarnessError, Started, artifacts_dir, pause, run, stop_process, wait_until
+from harness.session import (HarnessError, Started, artifacts_dir, pause, ready_or_stopped, run, stop_process,
+                             wait_until)
 
 # Appends each utterance, with the time it was sent, to the file named by SWEEPGRAPH_SPEECH_LOG.
 CUSTOMIZATIONS = '''\
@@ -83,12 +84,7 @@ class Orca(Started):
         with open(self.output_path, "wb") as out:
             self.process = subprocess.Popen(["orca"], env=env, stdin=subprocess.DEVNULL, stdout=out,
                                             stderr=subprocess.STDOUT)
-        try:
-            self.wait_for("Screen reader on.", since=0, timeout=timeout)
-        except HarnessError:
-            self.stop()
-            raise
-        return self
+        return ready_or_stopped(self, lambda: self.wait_for("Screen reader on.", since=0, timeout=timeout))
 
     def stop(self):
         """Ends Orca as its own shutdown expects: TERM, then a key press so that its handler runs."""

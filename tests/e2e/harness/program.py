@@ -10,8 +10,8 @@ import time
 from harness.atspi import AccessibleProgram, states_of
 from harness.input import WindowInput
 from harness.screen import WindowPictures
-from harness.session import (HarnessError, Started, artifacts_dir, pause, program_path, run, stop_at_exit,
-                             stop_process, stopped, wait_until)
+from harness.session import (HarnessError, Started, artifacts_dir, pause, program_path, ready_or_stopped, run,
+                             stop_at_exit, stop_process, stopped, wait_until)
 
 WINDOW_TITLE = "Sweepgraph"
 
@@ -51,13 +51,11 @@ class App(Started, WindowInput, WindowPictures, AccessibleProgram):
         finally:
             log.close()
         stop_at_exit(self)
-        try:
+
+        def window_up():
             self.window = self.wait_for_window(timeout)
             self.window_time = time.monotonic()
-        except HarnessError:
-            self.stop()
-            raise
-        return self
+        return ready_or_stopped(self, window_up)
 
     @property
     def pid(self):

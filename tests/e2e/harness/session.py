@@ -148,6 +148,17 @@ class Started:
         return False
 
 
+def ready_or_stopped(thing, ready):
+    """Runs ready(), which waits for `thing`, just started, to be ready; if that fails, stops thing
+    and lets the failure through. Returns thing."""
+    try:
+        ready()
+    except HarnessError:
+        thing.stop()
+        raise
+    return thing
+
+
 def stop_at_exit(thing):
     """Has thing.stop() called when the tests end, however they end, unless stopped(thing) came
     first. What started last is stopped first."""

@@ -10,7 +10,8 @@ import subprocess
 import sys
 import time
 
-from harness.session import HarnessError, artifacts_dir, stop_at_exit, stop_process, stopped, wait_until
+from harness.session import (HarnessError, artifacts_dir, ready_or_stopped, stop_at_exit, stop_process, stopped,
+                             wait_until)
 
 
 class SoundRecorder:
@@ -44,15 +45,13 @@ class SoundRecorder:
                 raise HarnessError(f"parec exited with {self.process.returncode}: "
                                    f"{self.process.stderr.read().decode(errors='replace').strip()}")
             return os.path.getsize(self.path) > 0
-        try:
+
+        def warmed_up():
             wait_until(flowing, timeout, f"parec to deliver sound from {self.device}")
             first = os.path.getsize(self.path)
             wait_until(lambda: os.path.getsize(self.path) - first >= warmup * bytes_per_second,
                        timeout + warmup, f"{warmup} s of sound from {self.device}")
-        except HarnessError:
-            self.stop()
-            raise
-        return self
+        return ready_or_stopped(self, warmed_up)
 
     def stop(self):
         """Stops parec (SIGINT) and returns the Recording."""
