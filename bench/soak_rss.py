@@ -43,13 +43,15 @@ def rss_kib(pid):
 
 
 def soak(program, minutes, every, samples_path):
-    from harness import App, pause, showing, wait_until
+    from harness.atspi import showing
+    from harness.program import App
+    from harness.session import pause
 
     with App(binary=program) as app:
         run_button = app.wait_for_main_screen(name="Start animating graph", role="push button")
         app.click_accessible(run_button)
-        stop_button = app.find(name="Stop", role="push button")
-        wait_until(lambda: showing(stop_button), 5, "the sweep to start")
+        # The sweep has started once the stop button shows (the hidden run button takes its name).
+        stop_button = app.find(name="Stop animating graph", role="push button", where=showing)
 
         def open_panel():
             app.click_accessible(app.find(name="Show table of values", role="push button", where=showing))

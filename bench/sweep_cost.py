@@ -116,9 +116,9 @@ def program_clock_offset(trace):
     return rows[-1][3] - time.monotonic() if rows else None
 
 
-def measure_program(harness, binary, seconds, scale, workdir, accessibility=False, env=None):
+def measure_program(binary, seconds, scale, workdir, accessibility=False, env=None):
     trace = os.path.join(workdir, f"program-{time.time_ns()}.trace")
-    app = sp.launch(harness, binary, accessibility, trace, dict(env or {}, QT_SCALE_FACTOR=str(scale)))
+    app = sp.launch(binary, accessibility, trace, dict(env or {}, QT_SCALE_FACTOR=str(scale)))
     run = (RUN_BUTTON[0] * scale, RUN_BUTTON[1] * scale)
     out = {"marks": {}}
     mark = lambda name: out["marks"].__setitem__(name, time.clock_gettime(time.CLOCK_BOOTTIME))  # noqa: E731
@@ -227,12 +227,12 @@ def flushed_areas(output):
     return areas
 
 
-def measure_pixels(harness, binary, naive, scale, workdir):
+def measure_pixels(binary, naive, scale, workdir):
     """Per stretch of the program's run (slide, sweep, Stop's slide) and for the naive widget:
     [(pixels, rectangles)] of each flush."""
     logging = {"QT_LOGGING_RULES": "qt.widgets.painting.info=true",
                "QT_MESSAGE_PATTERN": "%{time boot} %{if-category}%{category}: %{endif}%{message}"}
-    run = measure_program(harness, binary, 4.0, scale, workdir, env=logging)
+    run = measure_program(binary, 4.0, scale, workdir, env=logging)
     areas, marks = flushed_areas(run["output"]), run["marks"]
 
     def within(a, b):
@@ -364,8 +364,8 @@ def main():
     if args.keep:
         os.makedirs(args.keep, exist_ok=True)
         os.environ["SWEEPGRAPH_E2E_ARTIFACTS"] = os.path.abspath(args.keep)
-    import harness
-    harness.program_path([sys.argv[0], program])
+    from harness.session import program_path
+    program_path([sys.argv[0], program])
     workdir = os.path.abspath(args.keep) if args.keep else tempfile.mkdtemp(prefix="sweep-cost-")
     print(f"program {program}; naive widget {naive}; {os.cpu_count()} CPUs; load average "
           f"{os.getloadavg()[0]:.1f}; {args.seconds:g} s of sweep per launch")
@@ -374,10 +374,10 @@ def main():
         scale = int(scale) if scale.is_integer() else scale
         programs, naives = [], []
         for _ in range(args.rounds):
-            programs.append(measure_program(harness, program, args.seconds, scale, workdir))
+            programs.append(measure_program(program, args.seconds, scale, workdir))
             naives.append(measure_naive(naive, args.seconds, scale, workdir))
-        pixels = measure_pixels(harness, program, naive, scale, workdir)
-        accessible = measure_program(harness, program, args.seconds, scale, workdir, accessibility=True)
+        pixels = measure_pixels(program, naive, scale, workdir)
+        accessible = measure_program(program, args.seconds, scale, workdir, accessibility=True)
         report(scale, programs, naives, pixels, accessible)
         sys.stdout.flush()
         if first is None:

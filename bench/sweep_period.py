@@ -129,10 +129,11 @@ def summary(values_ms):
 
 # --- the runs ----------------------------------------------------------------------------------------
 
-def launch(harness, binary, accessibility, trace, env=None):
+def launch(binary, accessibility, trace, env=None):
     """Starts the program with its run-loop trace going to `trace` (and `env` added to its
     environment) and returns once its launch is over."""
-    app = harness.App(binary, env=dict(env or {}, SWEEPGRAPH_TRACE_RUNLOOP=trace))
+    from harness.program import App
+    app = App(binary, env=dict(env or {}, SWEEPGRAPH_TRACE_RUNLOOP=trace))
     if accessibility:
         app.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
     else:
@@ -143,9 +144,9 @@ def launch(harness, binary, accessibility, trace, env=None):
     return app
 
 
-def measure_sweep(harness, binary, seconds, accessibility, workdir):
+def measure_sweep(binary, seconds, accessibility, workdir):
     trace = os.path.join(workdir, f"sweep-{'a11y' if accessibility else 'plain'}.trace")
-    app = launch(harness, binary, accessibility, trace)
+    app = launch(binary, accessibility, trace)
     try:
         app.click(*RUN_BUTTON)
         deadline = time.monotonic() + 5
@@ -181,9 +182,9 @@ def measure_sweep(harness, binary, seconds, accessibility, workdir):
     }
 
 
-def measure_idle(harness, binary, seconds, accessibility, workdir):
+def measure_idle(binary, seconds, accessibility, workdir):
     trace = os.path.join(workdir, f"idle-{'a11y' if accessibility else 'plain'}.trace")
-    app = launch(harness, binary, accessibility, trace)
+    app = launch(binary, accessibility, trace)
     try:
         delivered = len(read_trace(trace))
         before = process_sample(app.pid)
@@ -259,15 +260,15 @@ def main():
     if args.keep:
         os.makedirs(args.keep, exist_ok=True)
         os.environ["SWEEPGRAPH_E2E_ARTIFACTS"] = os.path.abspath(args.keep)
-    import harness
-    harness.program_path([sys.argv[0], program])  # fails clearly if it is not there
+    from harness.session import program_path
+    program_path([sys.argv[0], program])  # fails clearly if it is not there
     workdir = os.path.abspath(args.keep) if args.keep else tempfile.mkdtemp(prefix="sweep-period-")
 
     settings = {"on": [True], "off": [False], "both": [False, True]}[args.accessibility]
     print(f"program {program}; tick delay {TICK_DELAY!r} s; {os.cpu_count()} CPUs")
     for accessibility in settings:
-        sweep = measure_sweep(harness, program, args.seconds, accessibility, workdir)
-        idle = measure_idle(harness, program, args.idle, accessibility, workdir) if args.idle > 0 else None
+        sweep = measure_sweep(program, args.seconds, accessibility, workdir)
+        idle = measure_idle(program, args.idle, accessibility, workdir) if args.idle > 0 else None
         label = ("accessibility on (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, as in the end-to-end tests)"
                  if accessibility else "accessibility off (no screen reader)")
         report(label, sweep, idle, args.seconds, keep=bool(args.keep))

@@ -13,7 +13,10 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from harness import (App, check, count_differences, HarnessError, run_test, text_of, value_of, wait_until)  # noqa: E402
+from harness.program import App  # noqa: E402
+from harness.session import check, HarnessError, run_test, wait_until  # noqa: E402
+from harness.atspi import text_of, value_of  # noqa: E402
+from harness.screen import count_differences  # noqa: E402
 
 # The graph view in window points: the main view starts at y = 20, the graph at (20, 36) in it.
 GRAPH = (20, 56, 280, 200)
@@ -26,6 +29,11 @@ C_MIN, C_MAX = -2.0, 2.0        # the slider's range
 SLIDER_STEPS = 10000            # the thumb's positions over the range
 # A redrawn curve changes far more than this many pixels of the graph; noise changes none.
 CURVE_CHANGED = 1500
+
+
+def in_graph(rect):
+    """A window rectangle in the coordinates of a screenshot of GRAPH."""
+    return (rect[0] - GRAPH[0], rect[1] - GRAPH[1], rect[2], rect[3])
 
 
 def f32(value):
@@ -67,6 +75,28 @@ def redrawn(app, before, what):
         lambda shot: count_differences(before, shot, tolerance=40) > CURVE_CHANGED,
         f"the graph to be redrawn {what}", timeout=3, rect=GRAPH)
     return after, count_differences(before, after, tolerance=40)
+
+
+# C = 0 draws a line along the middle from the left margin (10 points in) to the last sample (about
+# 263 points in), so the middle row is blank just inside the border at both ends.
+INSIDE_BORDER = (GRAPH[0] + BORDER, GRAPH[1] + BORDER, GRAPH[2] - 2 * BORDER, GRAPH[3] - 2 * BORDER)
+FLAT_LINE = (GRAPH[0] + 12, GRAPH_MIDDLE_ROW, 248, 1)
+FLAT_LINE_ENDS = [(GRAPH[0] + BORDER, GRAPH_MIDDLE_ROW - 2, 4, 4), (GRAPH[0] + 268, GRAPH_MIDDLE_ROW - 2, 8, 4)]
+FLAT_LINE_BAND = (GRAPH_MIDDLE_ROW - 6, GRAPH_MIDDLE_ROW + 6)
+
+
+def flat_middle_line(shot):
+    """Whether a screenshot of GRAPH shows the flat line of C = 0 on white and nothing else."""
+    grey = shot.count_matching(GREY, rect=in_graph(FLAT_LINE), tolerance=40)
+    blank_ends = all(shot.count_matching(WHITE, rect=in_graph(end)) == end[2] * end[3] for end in FLAT_LINE_ENDS)
+    white = 0
+    total = 0
+    for _, y, colour in shot.pixels(in_graph(INSIDE_BORDER)):
+        if FLAT_LINE_BAND[0] <= y + GRAPH[1] <= FLAT_LINE_BAND[1]:
+            continue
+        total += 1
+        white += colour == WHITE
+    return grey >= 0.95 * FLAT_LINE[2] and blank_ends and white >= 0.99 * total
 
 
 def main():
@@ -122,42 +152,18 @@ def main():
         type_into(app, field, "abc")
         wait_until(lambda: value_of(slider) == 0.0, 3, "the slider to go to C = 0")
 
-        # The line runs along the middle from the left margin (10 points in) to the last sample
-        # (about 263 points in), so the middle row is blank just inside the border at both ends.
-        inner = (GRAPH[0] + BORDER, GRAPH[1] + BORDER, GRAPH[2] - 2 * BORDER, GRAPH[3] - 2 * BORDER)
-        line = (GRAPH[0] + 12, GRAPH_MIDDLE_ROW, 248, 1)
-        ends = [(GRAPH[0] + BORDER, GRAPH_MIDDLE_ROW - 2, 4, 4), (GRAPH[0] + 268, GRAPH_MIDDLE_ROW - 2, 8, 4)]
-        band = (GRAPH_MIDDLE_ROW - 6, GRAPH_MIDDLE_ROW + 6)
-
-        def flat(shot):
-            grey = shot.count_matching(GREY, rect=_shift(line), tolerance=40)
-            blank_ends = all(shot.count_matching(WHITE, rect=_shift(end)) == end[2] * end[3] for end in ends)
-            white = 0
-            total = 0
-            for _, y, colour in shot.pixels(_shift(inner)):
-                if band[0] <= y + GRAPH[1] <= band[1]:
-                    continue
-                total += 1
-                white += colour == WHITE
-            return grey >= 0.95 * line[2] and blank_ends and white >= 0.99 * total
-
         try:
-            app.wait_for_picture(flat, "a flat grey line along the middle of a white graph",
+            app.wait_for_picture(flat_middle_line, "a flat grey line along the middle of a white graph",
                                  timeout=3, rect=GRAPH)
         except HarnessError:
             shot = app.screenshot(rect=GRAPH)
-            grey = shot.count_matching(GREY, rect=_shift(line), tolerance=40)
+            grey = shot.count_matching(GREY, rect=in_graph(FLAT_LINE), tolerance=40)
             raise HarnessError(f"for 'abc' the graph is not a flat middle line from margin to margin: "
-                               f"{grey} of {line[2]} middle-row pixels are grey (see {shot.path})") from None
+                               f"{grey} of {FLAT_LINE[2]} middle-row pixels are grey (see {shot.path})") from None
 
         print(f"constant input: drag -> {text} (slider step {position}, {dragged_changes} pixels changed), "
               f"typed -1.5 -> slider step {typed_position} ({typed_changes} pixels changed), "
               f"'abc' -> flat line; {time.monotonic() - started:.1f} s of checks")
-
-
-def _shift(rect):
-    """A window rectangle in the coordinates of a screenshot of GRAPH."""
-    return (rect[0] - GRAPH[0], rect[1] - GRAPH[1], rect[2], rect[3])
 
 
 if __name__ == "__main__":

@@ -17,14 +17,18 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from harness import (App, artifacts_dir, check, enabled, HarnessError, program_path, run, run_test,  # noqa: E402
-                     showing, text_of, wait_until)
+from harness.program import App  # noqa: E402
+from harness.session import (artifacts_dir, check, HarnessError, program_path, run, run_test,  # noqa: E402
+                             stop_process, wait_until)
+from harness.atspi import enabled, showing, text_of  # noqa: E402
 
 RUN_NAME = "Start animating graph"
 STOP_NAME = "Stop animating graph"
 STOP_LOCK = 6.0
 RUN_LOCK = 8.0
 
+
+# --- helpers ---------------------------------------------------------------------------------------
 
 def resources_dir():
     return os.path.join(os.path.dirname(program_path()), "resources")
@@ -45,6 +49,74 @@ def expect_one_line_and_status_one(what, env, args, wanted):
     check(len(lines) == 1, f"{what}: {len(lines)} lines on stderr, expected one: {lines}")
     for part in wanted:
         check(part in lines[0], f"{what}: the line {lines[0]!r} does not say {part!r}")
+
+
+def streams_of(pid, server=None):
+    """The sound streams that process `pid` has open on the server."""
+    args = ["pactl"] + (["-s", server] if server else []) + ["list", "sink-inputs"]
+    out = run(args, check=False, timeout=10)
+    return out.count(f'application.process.id = "{pid}"')
+
+
+class PrivateSoundServer:
+    """A PulseAudio server of this test's own with a null sink, that it may kill and restart."""
+
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="sweepgraph-pulse-")
+        os.chmod(self.dir, 0o700)
+        self.address = f"unix:{self.dir}/pulse.sock"
+        self.process = None
+        self.feeder = None
+
+    def start(self):
+        env = dict(os.environ, HOME=self.dir, XDG_CONFIG_HOME=os.path.join(self.dir, ".config"),
+                   XDG_RUNTIME_DIR=self.dir)
+        # Without the session's bus and display: the session's own server holds the bus name.
+        for name in ("PULSE_SERVER", "DBUS_SESSION_BUS_ADDRESS", "DISPLAY"):
+            env.pop(name, None)
+        log = open(os.path.join(artifacts_dir(), f"pulse-{time.time_ns()}.log"), "wb")
+        self.process = subprocess.Popen(
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+             "-L", f"module-native-protocol-unix socket={self.dir}/pulse.sock auth-anonymous=1",
+             "-L", "module-null-sink sink_name=test"],
+            env=env, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        log.close()
+        wait_until(lambda: subprocess.run(["pactl", "-s", self.address, "info"], capture_output=True,
+                                          timeout=5).returncode == 0, 15, "the private sound server")
+        run(["pactl", "-s", self.address, "set-default-sink", "test"])
+        return self
+
+    def kill(self):
+        if self.process:
+            stop_process(self.process, signal.SIGKILL, timeout=10)
+        self.process = None
+
+    def close(self):
+        self.kill()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def field_keeps_moving(field, what):
+    first = text_of(field)
+    wait_until(lambda: text_of(field) != first, 5, f"the field to move {what}")
+    second = text_of(field)
+    wait_until(lambda: text_of(field) != second, 5, f"the field to keep moving {what}")
+
+
+def stop_when_enabled(app, run_button, stop_button):
+    """Stop once its lock has run out; returns when the run button can be pressed again."""
+    wait_until(lambda: enabled(stop_button), STOP_LOCK + 10, "the stop button to be enabled")
+    app.click_accessible(stop_button)
+    wait_until(lambda: showing(run_button), 5, "the run button to show after Stop")
+    wait_until(lambda: enabled(run_button), RUN_LOCK + 10, "the run button to be enabled")
+
+
+def sweep_goes_on(app, field, run_button, stop_button):
+    """Run, the field moving, Stop once it is enabled, and the run button back after its lock."""
+    app.click_accessible(run_button)
+    wait_until(lambda: showing(stop_button), 5, "the stop button to show after Run")
+    field_keeps_moving(field, "with the sweep")
+    stop_when_enabled(app, run_button, stop_button)
 
 
 # --- launch faults ---------------------------------------------------------------------------------
@@ -96,13 +168,6 @@ def info_file_gone_after_launch():
 
 # --- ending signals --------------------------------------------------------------------------------
 
-def streams_of(pid, server=None):
-    """The sound streams that process `pid` has open on the server."""
-    args = ["pactl"] + (["-s", server] if server else []) + ["list", "sink-inputs"]
-    out = run(args, check=False, timeout=10)
-    return out.count(f'application.process.id = "{pid}"')
-
-
 def ends_cleanly_on(signum):
     app = App().start()
     try:
@@ -122,68 +187,6 @@ def ends_cleanly_on(signum):
 
 
 # --- sound servers ---------------------------------------------------------------------------------
-
-class PrivateSoundServer:
-    """A PulseAudio server of this test's own with a null sink, that it may kill and restart."""
-
-    def __init__(self):
-        self.dir = tempfile.mkdtemp(prefix="sweepgraph-pulse-")
-        os.chmod(self.dir, 0o700)
-        self.address = f"unix:{self.dir}/pulse.sock"
-        self.process = None
-        self.feeder = None
-
-    def start(self):
-        env = dict(os.environ, HOME=self.dir, XDG_CONFIG_HOME=os.path.join(self.dir, ".config"),
-                   XDG_RUNTIME_DIR=self.dir)
-        # Without the session's bus and display: the session's own server holds the bus name.
-        for name in ("PULSE_SERVER", "DBUS_SESSION_BUS_ADDRESS", "DISPLAY"):
-            env.pop(name, None)
-        log = open(os.path.join(artifacts_dir(), f"pulse-{time.time_ns()}.log"), "wb")
-        self.process = subprocess.Popen(
-            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-             "-L", f"module-native-protocol-unix socket={self.dir}/pulse.sock auth-anonymous=1",
-             "-L", "module-null-sink sink_name=test"],
-            env=env, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
-        log.close()
-        wait_until(lambda: subprocess.run(["pactl", "-s", self.address, "info"], capture_output=True,
-                                          timeout=5).returncode == 0, 15, "the private sound server")
-        run(["pactl", "-s", self.address, "set-default-sink", "test"])
-        return self
-
-    def kill(self):
-        if self.process and self.process.poll() is None:
-            self.process.kill()
-            self.process.wait(10)
-        self.process = None
-
-    def close(self):
-        self.kill()
-        shutil.rmtree(self.dir, ignore_errors=True)
-
-
-def field_keeps_moving(field, what):
-    first = text_of(field)
-    wait_until(lambda: text_of(field) != first, 5, f"the field to move {what}")
-    second = text_of(field)
-    wait_until(lambda: text_of(field) != second, 5, f"the field to keep moving {what}")
-
-
-def stop_when_enabled(app, run_button, stop_button):
-    """Stop once its lock has run out; returns when the run button can be pressed again."""
-    wait_until(lambda: enabled(stop_button), STOP_LOCK + 10, "the stop button to be enabled")
-    app.click_accessible(stop_button)
-    wait_until(lambda: showing(run_button), 5, "the run button to show after Stop")
-    wait_until(lambda: enabled(run_button), RUN_LOCK + 10, "the run button to be enabled")
-
-
-def sweep_goes_on(app, field, run_button, stop_button):
-    """Run, the field moving, Stop once it is enabled, and the run button back after its lock."""
-    app.click_accessible(run_button)
-    wait_until(lambda: showing(stop_button), 5, "the stop button to show after Run")
-    field_keeps_moving(field, "with the sweep")
-    stop_when_enabled(app, run_button, stop_button)
-
 
 def no_sound_server():
     with App(env={"PULSE_SERVER": "unix:/nonexistent/pulse.sock"}) as app:

@@ -9,8 +9,10 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from harness import (App, check, count_differences, HarnessError, pause, run_test, showing, states_of,
-                     wait_until)  # noqa: E402
+from harness.program import App  # noqa: E402
+from harness.session import check, pause, run_test, wait_until  # noqa: E402
+from harness.atspi import showing, states_of  # noqa: E402
+from harness.screen import count_differences  # noqa: E402
 
 SCREEN = (0, 20, 320, 460)      # the area below the status strip that the screens fill
 GRAPH = (20, 56, 280, 200)

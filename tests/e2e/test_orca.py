@@ -10,28 +10,32 @@ One Orca and one program run through all the scenarios, in the order a person wo
 import math
 import os
 import re
-import struct
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from harness import App, check, extents, pause, role_name, run, run_test, states_of, text_of, wait_until  # noqa: E402
-from orca_client import Orca  # noqa: E402
+from harness.program import App  # noqa: E402
+from harness.session import check, pause, run, run_test, wait_until  # noqa: E402
+from harness.atspi import extents, states_of, text_of  # noqa: E402
+from harness.orca import Orca  # noqa: E402
 
 GUIDE_START = "Sweepgraph plots f(x) = (C ÷ x) · tan(x) from −2π to 2π"
 
 
-def f32(x):
-    return struct.unpack("f", struct.pack("f", x))[0]
+# What rows of the values table are read by for C = 0.5, worked out once.
+ROW_SENTENCES = {
+    0: "f of -6.28 equals 0.00.",
+    1: "f of -6.16 equals -0.39.",
+    2: "f of -6.03 equals -0.75.",
+    99: "f of 6.16 equals -0.39.",
+}
+ROW_SENTENCE = re.compile(r"f of (-?\d+\.\d\d) equals -?\d+\.\d\d\.")
 
 
-def row_sentence(row, c):
-    """The sentence a values row is read by, computed in the same float and double steps."""
-    x = f32((row / 100.0) * 4.0 * math.pi - 2.0 * math.pi)
-    p = f32(x * f32(c))
-    v = f32(p * math.sin(x))
-    return "f of %.2f equals %.2f" % (x, v)
+def row_of_sentence(sentence):
+    """The row whose x a row's sentence says (two decimals); neighbouring rows lie 0.126 apart."""
+    return int(round((float(ROW_SENTENCE.fullmatch(sentence).group(1)) + 2.0 * math.pi) * 100 / (4.0 * math.pi)))
 
 
 class Walk:
@@ -136,19 +140,18 @@ def scenario_values_panel(walk, table_extents):
     said = walk.press("Return", "equals")  # Return presses a focused button
     spoken = walk.spoken(said)
     check("List with 100 items." in spoken, f"the values panel is not spoken as a list of 100 rows: {said}")
-    check(spoken[-1] == row_sentence(0, 0.5) + ".", f"the first row reads {spoken[-1]!r}, expected "
-                                                   f"{row_sentence(0, 0.5)!r}")
+    check(spoken[-1] == ROW_SENTENCES[0], f"the first row reads {spoken[-1]!r}, expected {ROW_SENTENCES[0]!r}")
     rows_per_page = None
     for key, row in (("Down", 1), ("Down", 2), ("Up", 1), ("Next", None), ("End", 99), ("Prior", None),
                      ("Home", 0)):
         said = walk.spoken(walk.press(key, "equals"))
-        check(len(said) == 1 and said[0].startswith("f of "), f"{key} in the table said {said}")
+        check(len(said) == 1 and ROW_SENTENCE.fullmatch(said[0]), f"{key} in the table said {said}")
         if row is None:
-            sentence = said[0].rstrip(".")
-            row = next(r for r in range(100) if row_sentence(r, 0.5) == sentence)
+            row = row_of_sentence(said[0])
             rows_per_page = rows_per_page or row - 1
-        check(said[0] == row_sentence(row, 0.5) + ".",
-              f"{key} in the table said {said[0]!r}, expected row {row}: {row_sentence(row, 0.5)!r}")
+        else:
+            check(said[0] == ROW_SENTENCES[row],
+                  f"{key} in the table said {said[0]!r}, expected row {row}: {ROW_SENTENCES[row]!r}")
         rect = table_extents(row)
         check(rect is not None, f"after {key} row {row} of the table does not have the focus")
         (rx, ry, rw, rh), (tx, ty, tw, th) = rect

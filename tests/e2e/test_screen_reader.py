@@ -12,8 +12,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from harness import (App, check, dump_tree, extents, HarnessError, pause, role_name, run_test, showing,
-                     states_of, text_of, wait_until, walk)  # noqa: E402
+from harness.program import App  # noqa: E402
+from harness.session import check, HarnessError, pause, run_test, wait_until  # noqa: E402
+from harness.atspi import dump_tree, extents, role_name, showing, states_of, text_of, walk  # noqa: E402
 
 RUN_NAME = "Start animating graph"
 RUN_NAME_WHILE_ON = "Stop animating graph"

@@ -13,8 +13,10 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from harness import (App, check, enabled, HarnessError, pause, run_test, showing, SoundRecorder,
-                     states_of, text_of, wait_until)  # noqa: E402
+from harness.program import App  # noqa: E402
+from harness.session import check, pause, run_test, wait_until  # noqa: E402
+from harness.atspi import enabled, showing, text_of  # noqa: E402
+from harness.sound import SoundRecorder  # noqa: E402
 
 RUN_NAME = "Start animating graph"
 RUN_NAME_WHILE_ON = "Stop animating graph"
@@ -30,6 +32,20 @@ PEAK_TOLERANCE = 0.02
 SILENCE = 0.01          # RMS below this is silence; the quietest part of the loop is about 0.047
 LOOP_SECONDS = 1.6
 WINDOW = 0.05
+
+
+def watch_until_enabled(field, button, texts, deadline):
+    """Reads the field until the button is enabled or the deadline passes; answers the field's texts
+    as they changed, [(time, text)] after the given ones, and when the button was enabled (None if
+    it was not)."""
+    while time.monotonic() < deadline:
+        text = text_of(field)
+        if text != texts[-1][1]:
+            texts = texts + [(time.monotonic(), text)]
+        if enabled(button):
+            return texts, time.monotonic()
+        pause(0.02)
+    return texts, None
 
 
 def main():
@@ -56,17 +72,8 @@ def main():
               f"the run button is named {run_button.name!r} after Run, expected {RUN_NAME_WHILE_ON!r}")
 
         # Watch the field while the stop button is locked.
-        texts = [(clicked_run, "1.00000")]
-        stop_enabled_at = None
         deadline = clicked_run + STOP_LOCK + LATE + 1.0
-        while time.monotonic() < deadline:
-            text = text_of(field)
-            if text != texts[-1][1]:
-                texts.append((time.monotonic(), text))
-            if enabled(stop_button):
-                stop_enabled_at = time.monotonic()
-                break
-            pause(0.02)
+        texts, stop_enabled_at = watch_until_enabled(field, stop_button, [(clicked_run, "1.00000")], deadline)
         check(stop_enabled_at is not None,
               f"the stop button was still disabled {deadline - clicked_run:.1f} s after Run")
         locked = stop_enabled_at - clicked_run

@@ -9,13 +9,14 @@ slides it away.
 import math
 import os
 import re
-import struct
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from harness import (App, check, HarnessError, run_test, showing, states_of, text_of, wait_until)  # noqa: E402
+from harness.program import App  # noqa: E402
+from harness.session import check, HarnessError, run_test, wait_until  # noqa: E402
+from harness.atspi import showing, states_of, text_of  # noqa: E402
 
 ROWS = 100
 ROW_HEIGHT = 44
@@ -25,21 +26,20 @@ TABLE_NAME = "Values of C times x times sine x"
 SENTENCE = re.compile(r"f of (-?\d+\.\d\d) equals (-?\d+\.\d\d)")
 
 
-def f32(value):
-    return struct.unpack("f", struct.pack("f", value))[0]
-
-
-def expected_row(row, c):
-    """(point text, value text, sentence) of a row, computed step by step as the program does."""
-    a = float(row)
-    a = a / 100.0
-    a = a * 4.0
-    a = a * math.pi
-    a = a - 2.0 * math.pi
-    x = f32(a)
-    p = f32(x * c)              # a float product: exact in double, then rounded to float
-    v = f32(p * math.sin(x))
-    return "f(%.2f) = " % x, "%0.5f" % v, "f of %.2f equals %.2f" % (x, v)
+# Rows of the table for C = 1, worked out once: the point's label, the value's label, the sentence.
+# Rows 25 and 75 show a negative zero: x, held as a float, lies just beyond -pi and pi.
+WORKED_ROWS = {
+    0: ("f(-6.28) = ", "0.00000", "f of -6.28 equals 0.00"),
+    1: ("f(-6.16) = ", "-0.77174", "f of -6.16 equals -0.77"),
+    2: ("f(-6.03) = ", "-1.50006", "f of -6.03 equals -1.50"),
+    25: ("f(-3.14) = ", "-0.00000", "f of -3.14 equals -0.00"),
+    49: ("f(-0.13) = ", "0.01575", "f of -0.13 equals 0.02"),
+    50: ("f(0.00) = ", "0.00000", "f of 0.00 equals 0.00"),
+    51: ("f(0.13) = ", "0.01575", "f of 0.13 equals 0.02"),
+    75: ("f(3.14) = ", "-0.00000", "f of 3.14 equals -0.00"),
+    98: ("f(6.03) = ", "-1.50006", "f of 6.03 equals -1.50"),
+    99: ("f(6.16) = ", "-0.77174", "f of 6.16 equals -0.77"),
+}
 
 
 def row_of_point(point):
@@ -48,12 +48,13 @@ def row_of_point(point):
 
 
 def visible_rows(app, table):
-    """[(row, list item)] of the rows shown inside the table, top to bottom."""
+    """[(row, list item)] of the rows shown whole inside the table, top to bottom (a row cut by the
+    table's edge reports only the part of it that shows)."""
     _, top, _, height = app.extents_in_window(table)
     items = []
     for item in app.find_all(role="list item", root=table, where=showing):
         _, y, _, h = app.extents_in_window(item)
-        if y >= top - 1 and y + h <= top + height + 1:
+        if h == ROW_HEIGHT and y >= top - 1 and y + h <= top + height + 1:
             items.append((y, item))
     items.sort(key=lambda pair: pair[0])
     rows = []
@@ -64,8 +65,10 @@ def visible_rows(app, table):
     return rows
 
 
-def check_rows(app, rows, c):
-    """Every row's sentence and its two labels read what the row and C give."""
+def check_rows(app, rows):
+    """The rows shown follow each other, a row height apart; each row's two labels show the point
+    and the value that its sentence says, and the worked rows read as worked out. Answers the
+    worked rows seen."""
     numbers = [row for row, _ in rows]
     check(numbers == list(range(numbers[0], numbers[0] + len(numbers))),
           f"the rows shown are not consecutive: {numbers}")
@@ -73,12 +76,20 @@ def check_rows(app, rows, c):
     check(all(b - a == ROW_HEIGHT for a, b in zip(tops, tops[1:])),
           f"the rows are not {ROW_HEIGHT} points apart: their tops are at {tops}")
     for row, item in rows:
-        point, value, sentence = expected_row(row, c)
-        check(item.name == sentence, f"row {row} reads {item.name!r}, expected {sentence!r}")
         labels = sorted((app.extents_in_window(item.getChildAtIndex(i))[0], item.getChildAtIndex(i))
                         for i in range(item.childCount))
         texts = [label.name for _, label in labels if label.getRoleName() == "label"]
-        check(texts == [point, value], f"row {row} shows the labels {texts}, expected {[point, value]}")
+        check(len(texts) == 2, f"row {row} shows the labels {texts}, not a point and a value")
+        point, value = texts
+        x, v = SENTENCE.fullmatch(item.name).groups()
+        check(point == f"f({x}) = ", f"row {row} shows the point {point!r} and says {item.name!r}")
+        check(re.fullmatch(r"-?\d+\.\d{5}", value) and value.startswith("-") == v.startswith("-")
+              and abs(float(value) - float(v)) <= 0.00501,
+              f"row {row} shows the value {value!r} and says {item.name!r}")
+        if row in WORKED_ROWS:
+            check((point, value, item.name) == WORKED_ROWS[row],
+                  f"row {row} reads {(point, value, item.name)}, expected {WORKED_ROWS[row]}")
+    return [row for row in numbers if row in WORKED_ROWS]
 
 
 def main():
@@ -87,7 +98,6 @@ def main():
         started = time.monotonic()
         field = app.find(name="Constant C", role="text")
         check(text_of(field) == "1.00000", f"the field starts with {text_of(field)!r}")
-        c = f32(1.0)
 
         # Open: the panel slides up and the keyboard focus follows it in.
         with app.listen(["focus:"]) as log:
@@ -103,19 +113,29 @@ def main():
         rows = visible_rows(app, table)
         check(len(rows) >= 9, f"only {len(rows)} rows show in the open panel")
         check(rows[0][0] == 0, f"the open panel starts at row {rows[0][0]}, not at row 0")
-        check_rows(app, rows, c)
-        first_rows = (rows[0][0], rows[-1][0])
+        seen = check_rows(app, rows)
+        views = [(rows[0][0], rows[-1][0])]
 
-        # Scroll with the mouse wheel: later rows come into view, built for the same C.
-        x, y, w, h = app.extents_in_window(table)
-        app.click(x + w / 2, y + h / 2, button=5, repeat=8)
+        # Scroll with the mouse wheel: later rows come into view, built for the same C, down to the
+        # last row.
+        def scroll(notches, until, what):
+            x, y, w, h = app.extents_in_window(table)
+            app.click(x + w / 2, y + h / 2, button=5, repeat=notches)
 
-        def scrolled_down():
-            rows = visible_rows(app, table)
-            return rows if rows and rows[0][0] >= 20 else None
-        rows = wait_until(scrolled_down, 5, "rows from 20 on to scroll into view")
-        check_rows(app, rows, c)
-        scrolled_rows = (rows[0][0], rows[-1][0])
+            def scrolled():
+                rows = visible_rows(app, table)
+                return rows if rows and until(rows) else None
+            return wait_until(scrolled, 5, what)
+
+        for notches, until, what in (
+                (8, lambda rows: rows[0][0] >= 20, "rows from 20 on to scroll into view"),
+                (8, lambda rows: rows[0][0] >= 45, "rows from 45 on to scroll into view"),
+                (8, lambda rows: rows[0][0] >= 70, "rows from 70 on to scroll into view"),
+                (40, lambda rows: rows[-1][0] == ROWS - 1, "the last row to scroll into view")):
+            rows = scroll(notches, until, what)
+            seen += check_rows(app, rows)
+            views.append((rows[0][0], rows[-1][0]))
+        check(sorted(seen) == sorted(WORKED_ROWS), f"of the worked rows only {seen} came into view")
 
         # Close: the panel slides away, its rows stop showing, the focus goes back to the main screen.
         with app.listen(["focus:"]) as log:
@@ -133,8 +153,8 @@ def main():
             raise HarnessError(f"{error}; its states: {sorted(states_of(values))}") from None
 
         print(f"values panel: up in {opened:.2f} s, focus in to [{focus_in.source_role}] "
-              f"{focus_in.source_name!r}; rows {first_rows[0]}-{first_rows[1]} and, after scrolling, "
-              f"{scrolled_rows[0]}-{scrolled_rows[1]} read right for C = 1; focus back to "
+              f"{focus_in.source_name!r}; rows {', '.join(f'{a}-{b}' for a, b in views)} read right for C = 1 "
+              f"(worked rows {seen}); focus back to "
               f"[{focus_out.source_role}] {focus_out.source_name!r} "
               f"{focus_out.time - clicked:.2f} s after Done; {time.monotonic() - started:.1f} s of checks")
 

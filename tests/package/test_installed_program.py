@@ -17,7 +17,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(here), "e2e"))
 sys.path.insert(0, here)
 
 from check_package import desktop_entry, find_package  # noqa: E402
-from harness import App, check, HarnessError, run, run_test, wait_until  # noqa: E402
+from harness.program import App  # noqa: E402
+from harness.session import check, HarnessError, run, run_test, wait_until  # noqa: E402
 
 GRAPH = (20, 56, 280, 200)      # the graph view in window points
 GREY = (128, 128, 128)          # the curve's stroke

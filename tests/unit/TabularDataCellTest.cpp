@@ -1,5 +1,5 @@
 // The values table's row: the sample point and value of a row, the texts it shows and says, and
-// the two labels it places.
+// the two labels that show them (how they look in the table: ValuesPanelTest).
 
 #include "TabularDataCell.h"
 
@@ -7,15 +7,7 @@
 
 #include <cmath>
 #include <limits>
-#include <ostream>
 #include <string>
-
-namespace platform {
-static void PrintTo(const Rect& r, std::ostream* os)
-{
-    *os << "(" << r.minX() << ", " << r.minY() << ", " << r.width() << ", " << r.height() << ")";
-}
-} // namespace platform
 
 namespace {
 
@@ -142,7 +134,7 @@ TEST(TabularDataCellTexts, InfiniteAndUndefinedValues)
 
 // ---- the cell itself ----
 
-TEST(TabularDataCell, NewCellHasTwoEmptyLabelsAtTheirPlaces)
+TEST(TabularDataCell, NewCellHasTwoEmptyLabels)
 {
     TabularDataCell cell(platform::TableViewCellStyle::Default, nullptr);
     EXPECT_EQ(cell.row(), 0);
@@ -157,20 +149,10 @@ TEST(TabularDataCell, NewCellHasTwoEmptyLabelsAtTheirPlaces)
     EXPECT_EQ(cell.label2->superview(), &cell);
     EXPECT_EQ(cell.subviews().size(), 2u);
 
-    EXPECT_EQ(cell.label1->frame(), (platform::Rect {5, 10, 100, 30}));
-    EXPECT_EQ(cell.label2->frame(), (platform::Rect {105, 10, 100, 30}));
     EXPECT_EQ(cell.label1->text(), "");
     EXPECT_EQ(cell.label2->text(), "");
     EXPECT_EQ(cell.accessibilityLabel(), "");
     EXPECT_TRUE(cell.isAccessibilityElement());
-
-    // The platform keeps the requested family name and the size in whole pixels.
-    const platform::Font left = cell.label1->font();
-    const platform::Font right = cell.label2->font();
-    EXPECT_EQ(left.name, "Arial");
-    EXPECT_EQ(left.size, 14.0f);
-    EXPECT_EQ(right.name, "Courier");
-    EXPECT_EQ(right.size, 18.0f);
 }
 
 TEST(TabularDataCell, SetRowFillsLabelsAndSentence)

@@ -94,6 +94,43 @@ TEST_F(ValuesPanel, CellsTakeTheTypedConstantUnclamped)
     EXPECT_EQ(shownCell(1)->formulaConstant(), 5.0f);
 }
 
+// Every row shows its point and its value whole, side by side within the row; also at the
+// slider's end, where the values have the most digits.
+TEST_F(ValuesPanel, EveryRowShowsItsTwoTextsWholeAndApart)
+{
+    typeIntoField("-2");
+    vc->tableButtonWasPressed(nullptr);
+    runLoop->advance(slide);
+    platform::TableView* table = vc->tabularDataTableView;
+    const float rowHeight = table->rowHeight();
+    for (long row = 0; row < 100; ++row) {
+        SCOPED_TRACE(row);
+        table->setContentOffset(std::min(static_cast<float>(row) * rowHeight, table->maximumContentOffset()));
+        TabularDataCell* cell = shownCell(row);
+        ASSERT_NE(cell, nullptr);
+        const Rect inRow {0.0f, 0.0f, cell->frame().width(), rowHeight};
+        const Rect point = cell->label1->frame();
+        const Rect value = cell->label2->frame();
+        EXPECT_LE(point.maxX(), value.minX()) << "the point's label reaches into the value's";
+        for (platform::Label* label : {cell->label1, cell->label2}) {
+            SCOPED_TRACE(label->text());
+            const Rect at = label->frame();
+            EXPECT_GE(at.minX(), inRow.minX());
+            EXPECT_LE(at.maxX(), inRow.maxX());
+            EXPECT_GE(at.minY(), inRow.minY());
+            EXPECT_LE(at.maxY(), inRow.maxY());
+            // What the text needs in its font, against what the label gives it.
+            const QSize needed = label->backing().widget()->sizeHint();
+            EXPECT_LE(needed.width(), at.width());
+            EXPECT_LE(needed.height(), at.height());
+        }
+        if (row == 10) { // a worked example: the value of C = 1 doubled, its sign turned
+            EXPECT_EQ(cell->label1->text(), "f(-5.03) = ");
+            EXPECT_EQ(cell->label2->text(), "9.56106");
+        }
+    }
+}
+
 TEST_F(ValuesPanel, TextThatIsNoNumberGivesZeroInEveryRow)
 {
     for (const char* text : {"", "abc", "-", "x1.5"}) {

@@ -22,7 +22,8 @@ import subprocess
 import tempfile
 import time
 
-from harness import HarnessError, Started, artifacts_dir, pause, run, wait_until
+from harness.session import (HarnessError, Started, artifacts_dir, pause, ready_or_stopped, run, stop_process,
+                             wait_until)
 
 # Appends each utterance, with the time it was sent, to the file named by SWEEPGRAPH_SPEECH_LOG.
 CUSTOMIZATIONS = '''\
@@ -83,25 +84,13 @@ class Orca(Started):
         with open(self.output_path, "wb") as out:
             self.process = subprocess.Popen(["orca"], env=env, stdin=subprocess.DEVNULL, stdout=out,
                                             stderr=subprocess.STDOUT)
-        try:
-            self.wait_for("Screen reader on.", since=0, timeout=timeout)
-        except HarnessError:
-            self.stop()
-            raise
-        return self
+        return ready_or_stopped(self, lambda: self.wait_for("Screen reader on.", since=0, timeout=timeout))
 
     def stop(self):
         """Ends Orca as its own shutdown expects: TERM, then a key press so that its handler runs."""
         if self.process is None:
             return
-        if self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-            run(["xdotool", "key", "shift"], check=False)
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait(5)
+        stop_process(self.process, timeout=10, nudge=lambda: run(["xdotool", "key", "shift"], check=False))
         self.process = None
         self._stop_speech_server()
         kept = os.environ.get("SWEEPGRAPH_E2E_ARTIFACTS")
