@@ -143,7 +143,7 @@ def launch_faults():
 
 def info_file_gone_after_launch():
     """The file is checked at launch; if it goes later, opening the screen reports it on stderr and
-    on screen, and the main screen goes on."""
+    on screen, Escape puts the message away, and the main screen goes on."""
     scratch = tempfile.mkdtemp(prefix="sweepgraph-faults-")
     try:
         copy = os.path.join(scratch, "resources")
@@ -152,12 +152,15 @@ def info_file_gone_after_launch():
             run_button = app.wait_for_main_screen(name=RUN_NAME, role="push button")
             os.remove(os.path.join(copy, "info.ui"))
             app.click_accessible(app.find(name="About Sweepgraph", role="push button"))
-            message = app.find(role="label", where=lambda acc: "info.ui" in (acc.name or "") and showing(acc),
-                               timeout=10)
+            # A screen reader hears the message as a notification when it shows.
+            message = app.find(role="notification",
+                               where=lambda acc: "info.ui" in (acc.name or "") and showing(acc), timeout=10)
             check("Something went wrong" in message.name, f"the message on screen reads {message.name!r}")
             wait_until(lambda: "unexpected error" in app.output() and "info.ui" in app.output(), 5,
                        "the error on stderr")
             app.screenshot(os.path.join(artifacts_dir(), "error-message.png"))
+            app.key("Escape")
+            wait_until(lambda: not showing(message), 5, "Escape putting the message away")
             field = app.find(name="Constant C", role="text")
             stop_button = app.find(name=STOP_NAME, role="push button")
             sweep_goes_on(app, field, run_button, stop_button)
