@@ -402,10 +402,9 @@ void ViewBacking::setHidden(bool hidden)
         && m_widget->isVisible() && screen->isScreenReaderListening()) {
         // A status is announced once the event that showed it is done, after whatever that
         // event did to the keyboard focus: the reader speaks the focus first, then the status.
-        QPointer<QWidget> widget(m_widget);
-        m_view.application()->runLoop().performAfterDelay(0.0, [widget] {
-            if (widget && widget->isVisible())
-                announceStatusShown(widget);
+        m_view.application()->runLoop().performAfterDelay(0.0, m_view, [this] {
+            if (m_widget && m_widget->isVisible())
+                announceStatusShown(m_widget);
         });
     }
     if (!hidden && screen && !wasVisible && m_widget->isVisible())
