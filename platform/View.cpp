@@ -612,14 +612,6 @@ std::unique_ptr<View> View::removeFromSuperview()
     return self;
 }
 
-bool View::isDescendantOf(const View* ancestor) const
-{
-    for (const View* v = this; v; v = v->m_superview)
-        if (v == ancestor)
-            return true;
-    return false;
-}
-
 void View::setNeedsDisplay() { m_backing->update({}); }
 
 void View::drawRect(const Rect&) { }
@@ -643,7 +635,7 @@ Rect View::convertRectToScreen(const Rect& rect) const
     return {x, y, rect.width(), rect.height()};
 }
 
-bool View::isAccessibilityElement() const { return m_isAccessibilityElement; }
+bool View::isAccessibilityElement() const { return false; }
 
 void View::setAccessibilityLabel(const std::string& label)
 {
