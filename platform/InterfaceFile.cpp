@@ -54,7 +54,7 @@ struct Created {
     std::string name;
     std::string className;
     std::unique_ptr<Object> owned; // until handed on
-    Object* object; // the object whoever owns it; nullptr for the owner's placeholder
+    Object* object; // the object, whoever holds it; nullptr for the owner's placeholder
     QWidget* widget; // the view's own widget, or a placeholder
     bool isPlaceholder; // not a view: the widget only stands for the object in the form
 };

@@ -26,9 +26,10 @@ class Application;
 //
 // Scheduled work (a delayed call, a timer, the next step of an animation) is bound to a Context:
 // it runs only while that context exists and is dropped, unrun, once it is destroyed, as a Qt
-// timer bound to a context object is. Nothing else cancels it. Every Object is a context; the
-// parts of this layer that schedule work for themselves keep one. An animation is bound to the
-// view it moves and ends with it.
+// timer bound to a context object is; nothing else cancels it. Every Object is a context; the
+// parts of this layer that schedule work for themselves (the animator, the flip between screens,
+// the screen) keep one. An animation is bound to the view it moves and ends with it, or when the
+// view is given another frame.
 class Context {
 public:
     Context() = default;
