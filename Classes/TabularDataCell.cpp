@@ -51,15 +51,15 @@ TabularDataCell::Texts TabularDataCell::textsForRow(int row, float c)
 TabularDataCell::TabularDataCell(platform::TableViewCellStyle style, const char* reuseIdentifier)
     : platform::TableViewCell(style, reuseIdentifier)
 {
-    auto* left = new platform::Label({5.0f, 10.0f, 100.0f, 30.0f});
+    auto left = std::make_unique<platform::Label>(platform::Rect {5.0f, 10.0f, 100.0f, 30.0f});
     left->setFont(platform::Font::fontWithNameSize("Arial", 14.0f));
-    addSubview(left);
-    label1 = left;
+    label1 = left.get();
+    addSubview(std::move(left));
 
-    auto* right = new platform::Label({105.0f, 10.0f, 100.0f, 30.0f});
+    auto right = std::make_unique<platform::Label>(platform::Rect {105.0f, 10.0f, 100.0f, 30.0f});
     right->setFont(platform::Font::fontWithNameSize("Courier", 18.0f));
-    addSubview(right);
-    label2 = right;
+    label2 = right.get();
+    addSubview(std::move(right));
 }
 
 void TabularDataCell::setRow(int row)

@@ -115,7 +115,7 @@ void ViewController::_countdownValue()
     valueField->setText(platform::format("%.5f", static_cast<double>(value)));
     updateGraphingView();
     application()->runLoop().performAfterDelay(
-        static_cast<double>(sweepPeriod), [this] { _countdownValue(); });
+        static_cast<double>(sweepPeriod), *this, [this] { _countdownValue(); });
 }
 
 // ---- run and stop ----
@@ -151,7 +151,7 @@ void ViewController::stopWatchButtonWasPressed(platform::Object*)
     stopWatch2->setHidden(false);
     stopWatch2->setEnabled(false);
     app.runLoop().scheduleTimer(
-        stopButtonLock, [this](platform::Timer& timer) { stopWatchButtonWasPressed3(&timer); });
+        stopButtonLock, *this, [this](platform::Timer& timer) { stopWatchButtonWasPressed3(&timer); });
 
     const char* label = nullptr;
     if (stopWatchStateOn) {
@@ -159,7 +159,7 @@ void ViewController::stopWatchButtonWasPressed(platform::Object*)
         label = "Start animating graph";
     } else {
         stopWatchStateOn = true;
-        app.runLoop().performAfterDelay(0.0, [this] { _countdownValue(); });
+        app.runLoop().performAfterDelay(0.0, *this, [this] { _countdownValue(); });
         label = "Stop animating graph";
     }
     stopWatch->setAccessibilityLabel(label);
@@ -177,7 +177,7 @@ void ViewController::stopWatchButtonWasPressed2(platform::Object*)
     stopWatch2->setHidden(true);
     stopWatch->setEnabled(false);
     app.runLoop().scheduleTimer(
-        runButtonLock, [this](platform::Timer& timer) { stopWatchButtonWasPressed4(&timer); });
+        runButtonLock, *this, [this](platform::Timer& timer) { stopWatchButtonWasPressed4(&timer); });
     slideMoverTo(moverStopCenterY);
     stopWatch->setAccessibilityLabel("Start animating graph");
 }

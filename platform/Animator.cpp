@@ -130,12 +130,9 @@ void Animator::scheduleStep()
     if (m_stepScheduled)
         return;
     m_stepScheduled = true;
-    std::weak_ptr<int> alive = m_lifetime;
     m_runLoop.performAfterDelay(
-        frameInterval,
-        [this, alive] {
-            if (alive.expired())
-                return;
+        frameInterval, m_context,
+        [this] {
             m_stepScheduled = false;
             step();
         },

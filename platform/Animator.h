@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Geometry.h"
+#include "Object.h"
 
 #include <cstddef>
 #include <memory>
@@ -13,7 +14,8 @@ class View;
 
 // Animation blocks: frames set between begin() and commit() move there over the block's duration
 // with an ease-in-ease-out curve, stepped on the run loop's clock. A frame animated again while it
-// is still moving continues from where its picture is at that moment.
+// is still moving continues from where its picture is at that moment. A view's animation ends
+// when the view goes.
 class Animator {
 public:
     explicit Animator(RunLoop& runLoop);
@@ -56,8 +58,7 @@ private:
     std::vector<Animation> m_pending;
     std::vector<Animation> m_running;
     bool m_stepScheduled = false;
-    // Steps scheduled on the run loop hold this weakly: they find the animator gone.
-    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
+    Context m_context; // the steps are bound to it, and so go with the animator
 };
 
 } // namespace platform

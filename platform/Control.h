@@ -40,10 +40,7 @@ struct Font {
     std::string name;
     float size = 17.0f;
     static Font fontWithNameSize(std::string name, float size) { return {std::move(name), size}; }
-    static Font systemFontOfSize(float size) { return {"Liberation Sans", size}; }
 };
-
-enum class TextAlignment { Left, Center, Right };
 
 class Label : public View {
 public:
@@ -54,9 +51,6 @@ public:
     void setText(const std::string& text);
     Font font() const;
     void setFont(const Font& font);
-    Color textColor() const;
-    void setTextColor(const Color& color);
-    void setTextAlignment(TextAlignment alignment);
 };
 
 enum class ButtonType { RoundedRect, InfoLight, InfoDark };
@@ -68,12 +62,8 @@ public:
     explicit Button(ButtonType type = ButtonType::RoundedRect);
 
     void setEnabled(bool enabled) override;
-    ButtonType buttonType() const { return m_type; }
     std::string title() const;
     void setTitle(const std::string& title);
-
-private:
-    ButtonType m_type;
 };
 
 // A slider over a continuous range of 32-bit floats. setValue() keeps the value within the

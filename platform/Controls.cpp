@@ -370,32 +370,10 @@ void Label::setFont(const Font& font)
     nativeOf<QLabel>(*this)->setFont(f);
 }
 
-Color Label::textColor() const
-{
-    return fromQColor(nativeOf<QLabel>(*this)->palette().color(QPalette::WindowText));
-}
-
-void Label::setTextColor(const Color& color)
-{
-    QLabel* label = nativeOf<QLabel>(*this);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, toQColor(color));
-    label->setPalette(palette);
-}
-
-void Label::setTextAlignment(TextAlignment alignment)
-{
-    nativeOf<QLabel>(*this)->setAlignment((alignment == TextAlignment::Center         ? Qt::AlignHCenter
-                                                  : alignment == TextAlignment::Right ? Qt::AlignRight
-                                                                                      : Qt::AlignLeft)
-        | Qt::AlignVCenter);
-}
-
 // ---- Button ----
 
 Button::Button(ButtonType type)
     : Control(std::make_unique<NativeBacking<QPushButton>>(*this, makeButtonWidget(type)))
-    , m_type(type)
 {
     QPushButton* button = nativeOf<QPushButton>(*this);
     button->setFocusPolicy(Qt::StrongFocus);

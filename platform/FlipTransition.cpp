@@ -5,7 +5,6 @@
 #include "ViewBacking_p.h"
 
 #include <QPainter>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -21,13 +20,13 @@ FlipTransition::FlipTransition(QWidget* host, QPixmap from, QPixmap to, bool fro
 }
 
 void FlipTransition::run(RunLoop& runLoop, QWidget* host, const Rect& area, QPixmap from, QPixmap to,
-    bool fromLeft, std::function<void()> done)
+    bool fromLeft, const Context& context, std::function<void()> done)
 {
     auto* flip = new FlipTransition(host, std::move(from), std::move(to), fromLeft);
     flip->setGeometry(toQRectF(area).toAlignedRect());
     flip->show();
     flip->raise();
-    flip->step(runLoop, runLoop.now(), std::move(done));
+    flip->step(runLoop, runLoop.now(), boundTo(context, std::move(done)));
 }
 
 void FlipTransition::step(RunLoop& runLoop, double start, std::function<void()> done)
@@ -41,12 +40,8 @@ void FlipTransition::step(RunLoop& runLoop, double start, std::function<void()> 
             done();
         return;
     }
-    QPointer<FlipTransition> self(this);
-    runLoop.performAfterDelay(
-        Animator::frameInterval, [self, &runLoop, start, done = std::move(done)]() mutable {
-            if (self)
-                self->step(runLoop, start, std::move(done));
-        });
+    runLoop.performAfterDelay(Animator::frameInterval, m_context,
+        [this, &runLoop, start, done = std::move(done)]() mutable { step(runLoop, start, std::move(done)); });
 }
 
 void FlipTransition::paintEvent(QPaintEvent*)

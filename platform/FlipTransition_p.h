@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Geometry.h"
+#include "Object.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -13,14 +14,15 @@ class RunLoop;
 
 // Turns the window over about its vertical axis, from one screen's picture to another's, on the
 // run loop's clock. The pictures are shown on a widget laid over `area` of `host`, which also
-// keeps the pointer off the screens while they turn.
+// keeps the pointer off the screens while they turn. The turn goes with `host`; `done` is called
+// at its end unless `context` has gone by then.
 class FlipTransition : public QWidget {
 public:
     static constexpr double duration = 0.75;
 
     // `fromLeft` turns the right edge towards the viewer first (the way back).
     static void run(RunLoop& runLoop, QWidget* host, const Rect& area, QPixmap from, QPixmap to,
-        bool fromLeft, std::function<void()> done);
+        bool fromLeft, const Context& context, std::function<void()> done);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -33,6 +35,7 @@ private:
     QPixmap m_to;
     bool m_fromLeft;
     double m_progress = 0.0;
+    Context m_context; // the steps are bound to it, and so go with the widget
 };
 
 } // namespace platform

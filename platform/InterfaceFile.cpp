@@ -52,7 +52,7 @@ struct Created {
     std::string name;
     std::string className;
     std::unique_ptr<Object> owned; // until handed on
-    Object* object; // the object whoever owns it; nullptr for the owner's placeholder
+    Object* object; // the object, whoever holds it; nullptr for the owner's placeholder
     QWidget* widget; // the view's own widget, or a placeholder
     bool isPlaceholder; // not a view: the widget only stands for the object in the form
 };
@@ -301,7 +301,8 @@ private:
     void connectOutlets(const Created& c)
     {
         std::vector<std::string> malformed;
-        for (const auto& [outletName, targetName] : parsePairs(stringProperty(c.widget, "outlets"), malformed)) {
+        for (const auto& [outletName, targetName] :
+            parsePairs(stringProperty(c.widget, "outlets"), malformed)) {
             Object* target = resolve(targetName);
             if (!target)
                 m_errors.push_back("outlet '" + outletName + "' of " + shownName(c) + " names '" + targetName
@@ -425,8 +426,8 @@ Object* InterfaceFile::object(const std::string& name) const
 
 std::unique_ptr<Object> InterfaceFile::release(const Object& object)
 {
-    const auto found
-        = std::find_if(m_topLevel.begin(), m_topLevel.end(), [&](const auto& held) { return held.get() == &object; });
+    const auto found = std::find_if(
+        m_topLevel.begin(), m_topLevel.end(), [&](const auto& held) { return held.get() == &object; });
     if (found == m_topLevel.end())
         return nullptr;
     std::unique_ptr<Object> released = std::move(*found);

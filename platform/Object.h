@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,10 +10,57 @@ namespace platform {
 
 class Application;
 
+// Who owns what, the same for every kind of object in this layer:
+//   - A view is owned by its superview: addSubview takes it over, removeFromSuperview hands it
+//     back, and a view goes with its superview. A view that stands at the top of an interface
+//     file is owned by the file until it is added to a view.
+//   - A layer is owned by its view, a sublayer by its layer; the Qt widget that shows a view
+//     belongs to the view, whatever Qt parent it has for the moment.
+//   - A table's cells are owned by the table, as its subviews, from the data source's handing
+//     them over until they scroll out or the table reloads.
+//   - A controller is owned by whoever created it: the interface file that names it, or the
+//     controller that presents it. A controller owns its view's file, and so its view until the
+//     view is added to another.
+//   - The interface file of the main window is owned by the application.
+// Other references between objects (outlets, delegates, data sources, targets) own nothing.
+//
+// Scheduled work (a delayed call, a timer, the next step of an animation) is bound to a Context:
+// it runs only while that context exists and is dropped, unrun, once it is destroyed, as a Qt
+// timer bound to a context object is; nothing else cancels it. Every Object is a context; the
+// parts of this layer that schedule work for themselves (the animator, the flip between screens,
+// the screen) keep one. An animation is bound to the view it moves and ends with it, or when the
+// view is given another frame.
+class Context {
+public:
+    Context() = default;
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    // A watch on this context that expires when the context is destroyed.
+    std::weak_ptr<const void> watch() const
+    {
+        if (!m_token)
+            m_token = std::make_shared<const char>('\0');
+        return m_token;
+    }
+
+private:
+    mutable std::shared_ptr<const char> m_token; // made when first watched
+};
+
+// `call`, bound to `context`: it does nothing once the context is gone.
+inline std::function<void()> boundTo(const Context& context, std::function<void()> call)
+{
+    return [alive = context.watch(), call = std::move(call)] {
+        if (!alive.expired() && call)
+            call();
+    };
+}
+
 // The base of everything an interface file can create or connect. An object answers by name
 // for its outlets (references the file fills in) and its actions (operations a control or
 // another object sends to it), so that the file alone makes the connections.
-class Object {
+class Object : public Context {
 public:
     Object() = default;
     virtual ~Object() = default;

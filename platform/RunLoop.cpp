@@ -177,14 +177,15 @@ RunLoop::~RunLoop()
 
 double RunLoop::now() const { return m_clock->now(); }
 
-void RunLoop::performAfterDelay(double delay, std::function<void()> message, double tolerance)
+void RunLoop::performAfterDelay(
+    double delay, const Context& context, std::function<void()> message, double tolerance)
 {
-    schedule(delay, std::move(message), std::isfinite(tolerance) ? std::max(0.0, tolerance) : 0.0);
+    schedule(delay, context, std::move(message), std::isfinite(tolerance) ? std::max(0.0, tolerance) : 0.0);
 }
 
-void RunLoop::scheduleTimer(double interval, std::function<void(Timer&)> fire)
+void RunLoop::scheduleTimer(double interval, const Context& context, std::function<void(Timer&)> fire)
 {
-    schedule(interval, [interval, fire = std::move(fire)] {
+    schedule(interval, context, [interval, fire = std::move(fire)] {
         Timer timer(interval);
         fire(timer);
     });
@@ -192,10 +193,10 @@ void RunLoop::scheduleTimer(double interval, std::function<void(Timer&)> fire)
 
 void RunLoop::pause(double seconds) { m_clock->sleep(seconds); }
 
-void RunLoop::schedule(double delay, std::function<void()> run, double tolerance)
+void RunLoop::schedule(double delay, const Context& context, std::function<void()> run, double tolerance)
 {
     const double due = now() + std::max(0.0, std::isnan(delay) ? 0.0 : delay);
-    m_items.push_back({delay, due, m_nextSequence++, std::move(run), tolerance, {}});
+    m_items.push_back({delay, due, m_nextSequence++, std::move(run), context.watch(), tolerance, {}});
     std::push_heap(m_items.begin(), m_items.end(), [](auto& a, auto& b) { return later(a, b); });
     // What a delivery schedules is armed for once, when the delivery is over.
     if (!m_delivering)
@@ -208,12 +209,15 @@ void RunLoop::deliverDue(double until)
     // On real time, what a delivered item schedules waits for the next turn of the event loop,
     // so that a chain of zero delays cannot starve input and drawing.
     const uint64_t scheduledBefore = m_nextSequence;
+    dropItemsOfGoneContexts();
     m_delivering = !m_manual;
     while (!m_items.empty() && m_items.front().due <= until
         && (m_manual || m_items.front().sequence < scheduledBefore)) {
         std::pop_heap(m_items.begin(), m_items.end(), heapOrder);
         Item item = std::move(m_items.back());
         m_items.pop_back();
+        if (item.context.expired())
+            continue; // dropped with its context
         if (m_manual)
             static_cast<ManualClock&>(*m_clock).setNow(std::max(now(), item.due));
         const double start = m_trace ? now() : 0.0;
@@ -228,10 +232,17 @@ void RunLoop::rearm()
 {
     if (m_manual)
         return;
-    if (m_items.empty())
+    dropItemsOfGoneContexts();
+    if (const double wake = nextWakeTime(); wake < 0.0)
         m_waker->stop();
     else
-        m_waker->armAt(nextWakeTime(), now());
+        m_waker->armAt(wake, now());
+}
+
+void RunLoop::dropItemsOfGoneContexts()
+{
+    if (std::erase_if(m_items, [](const Item& item) { return item.context.expired(); }) > 0)
+        std::make_heap(m_items.begin(), m_items.end(), [](auto& a, auto& b) { return later(a, b); });
 }
 
 double RunLoop::nextWakeTime() const
@@ -240,13 +251,13 @@ double RunLoop::nextWakeTime() const
         return -1.0;
     double strict = std::numeric_limits<double>::infinity();
     for (const Item& item : m_items)
-        if (item.tolerance <= 0.0)
+        if (item.tolerance <= 0.0 && !item.context.expired())
             strict = std::min(strict, item.due);
     double wake = strict;
     for (const Item& item : m_items)
-        if (item.tolerance > 0.0)
+        if (item.tolerance > 0.0 && !item.context.expired())
             wake = std::min(wake, strict <= item.due + item.tolerance ? strict : item.due);
-    return wake;
+    return std::isinf(wake) ? -1.0 : wake;
 }
 
 void RunLoop::advance(double seconds)
@@ -259,8 +270,19 @@ void RunLoop::advance(double seconds)
     static_cast<ManualClock&>(*m_clock).setNow(std::max(now(), target));
 }
 
-size_t RunLoop::pendingCount() const { return m_items.size(); }
+size_t RunLoop::pendingCount() const
+{
+    return static_cast<size_t>(std::count_if(
+        m_items.begin(), m_items.end(), [](const Item& item) { return !item.context.expired(); }));
+}
 
-double RunLoop::nextDueTime() const { return m_items.empty() ? -1.0 : m_items.front().due; }
+double RunLoop::nextDueTime() const
+{
+    const Item* next = nullptr;
+    for (const Item& item : m_items)
+        if (!item.context.expired() && (!next || later(*next, item)))
+            next = &item;
+    return next ? next->due : -1.0;
+}
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LiveObjects.h"
+#include "Object.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -39,13 +40,16 @@ public:
 
     double now() const;
 
-    // Calls `message` once, `delay` seconds from now, after the current event has been handled.
-    // On real time it may come up to `tolerance` seconds late, so that it can share a wake-up
-    // with something else that falls due then (the manual clock delivers it on time).
-    void performAfterDelay(double delay, std::function<void()> message, double tolerance = 0.0);
+    // Calls `message` once, `delay` seconds from now, after the current event has been handled,
+    // unless `context` has been destroyed by then. On real time it may come up to `tolerance`
+    // seconds late, so that it can share a wake-up with something else that falls due then (the
+    // manual clock delivers it on time).
+    void performAfterDelay(
+        double delay, const Context& context, std::function<void()> message, double tolerance = 0.0);
 
-    // A one-shot timer: calls `fire` with the timer once, `interval` seconds from now.
-    void scheduleTimer(double interval, std::function<void(Timer&)> fire);
+    // A one-shot timer: calls `fire` with the timer once, `interval` seconds from now, unless
+    // `context` has been destroyed by then.
+    void scheduleTimer(double interval, const Context& context, std::function<void(Timer&)> fire);
 
     // Holds the thread still for `seconds`: nothing is delivered meanwhile.
     void pause(double seconds);
@@ -55,7 +59,7 @@ public:
     // Manual clock only: delivers what is due now, including what that schedules for now.
     void runUntilIdle() { advance(0.0); }
 
-    // Number of messages and timers not yet delivered.
+    // Number of messages and timers not yet delivered (and not dropped with their context).
     size_t pendingCount() const;
     // Time at which the next pending item falls due, or a negative value if none.
     double nextDueTime() const;
@@ -70,14 +74,16 @@ private:
         double due;
         uint64_t sequence;
         std::function<void()> run;
+        std::weak_ptr<const void> context;
         double tolerance = 0.0;
         Live<LiveKind::ScheduledCall> counted;
     };
     class Waker;
 
     explicit RunLoop(std::unique_ptr<Clock> clock, bool manual);
-    void schedule(double delay, std::function<void()> run, double tolerance = 0.0);
+    void schedule(double delay, const Context& context, std::function<void()> run, double tolerance = 0.0);
     void deliverDue(double until);
+    void dropItemsOfGoneContexts();
     void rearm();
 
     std::unique_ptr<Clock> m_clock;

@@ -138,7 +138,6 @@ void Screen::showErrorMessage(const std::string& message)
 
 Screen::~Screen()
 {
-    *m_alive = false;
     // The window's widget belongs to its view; take it out before the screen widget goes.
     releaseWindow();
     delete m_widget;
@@ -387,11 +386,8 @@ void Screen::announceProgramChange(const QObject* source, std::function<void()> 
         return;
     const double wait = pending.lastAnnounced + quietInterval - runLoop.now();
     pending.scheduled = true;
-    std::weak_ptr<bool> alive = m_alive;
     QPointer<const QObject> guard(source);
-    runLoop.performAfterDelay(wait > 0.0 ? wait : 0.0, [this, alive, guard, source] {
-        if (alive.expired())
-            return;
+    runLoop.performAfterDelay(wait > 0.0 ? wait : 0.0, m_context, [this, guard, source] {
         auto found = m_announcements.find(source);
         if (found == m_announcements.end())
             return;
@@ -430,10 +426,9 @@ void Screen::focusedWidgetHiding(QWidget* widget)
     }
     m_focusHiding = focused;
     focused->clearFocus();
-    std::weak_ptr<bool> alive = m_alive;
     QPointer<QWidget> left(focused);
-    m_application.runLoop().performAfterDelay(0.0, [this, alive, left] {
-        if (alive.expired() || !m_focusHiding || m_focusHiding != left)
+    m_application.runLoop().performAfterDelay(0.0, m_context, [this, left] {
+        if (!m_focusHiding || m_focusHiding != left)
             return;
         m_focusHiding = nullptr;
         if (QApplication::focusWidget())

@@ -5,6 +5,7 @@
 // while the application launches.
 
 #include "Geometry.h"
+#include "Object.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -129,7 +130,7 @@ private:
         std::function<void()> announce;
     };
     std::map<const QObject*, PendingAnnouncement> m_announcements;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    Context m_context; // what the screen schedules is bound to it
 
     bool m_listening = false;
     QPointer<QWidget> m_focusHiding;

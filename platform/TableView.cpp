@@ -274,13 +274,6 @@ void TableView::setDataSource(TableViewDataSource* dataSource)
     m_rowCountKnown = false;
 }
 
-void TableView::setRowHeight(float height)
-{
-    m_rowHeight = std::max(1.0f, height);
-    if (m_rowCountKnown)
-        layoutRows();
-}
-
 void TableView::setFocusedRow(long row)
 {
     if (row < 0 || row >= m_rowCount)

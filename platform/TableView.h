@@ -52,11 +52,9 @@ public:
     TableView();
     ~TableView() override;
 
-    TableViewDataSource* dataSource() const { return m_dataSource; }
     void setDataSource(TableViewDataSource* dataSource);
 
     float rowHeight() const { return m_rowHeight; }
-    void setRowHeight(float height);
 
     // Drops every row and asks the data source again for the rows in view.
     void reloadData();

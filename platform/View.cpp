@@ -403,10 +403,9 @@ void ViewBacking::setHidden(bool hidden)
         && m_widget->isVisible() && screen->isScreenReaderListening()) {
         // A status is announced once the event that showed it is done, after whatever that
         // event did to the keyboard focus: the reader speaks the focus first, then the status.
-        QPointer<QWidget> widget(m_widget);
-        m_view.application()->runLoop().performAfterDelay(0.0, [widget] {
-            if (widget && widget->isVisible())
-                announceStatusShown(widget);
+        m_view.application()->runLoop().performAfterDelay(0.0, m_view, [this] {
+            if (m_widget && m_widget->isVisible())
+                announceStatusShown(m_widget);
         });
     }
     if (!hidden && screen && !wasVisible && m_widget->isVisible())
@@ -619,14 +618,6 @@ std::unique_ptr<View> View::removeFromSuperview()
     return self;
 }
 
-bool View::isDescendantOf(const View* ancestor) const
-{
-    for (const View* v = this; v; v = v->m_superview)
-        if (v == ancestor)
-            return true;
-    return false;
-}
-
 void View::setNeedsDisplay() { m_backing->update({}); }
 
 void View::drawRect(const Rect&) { }
@@ -650,7 +641,7 @@ Rect View::convertRectToScreen(const Rect& rect) const
     return {x, y, rect.width(), rect.height()};
 }
 
-bool View::isAccessibilityElement() const { return m_isAccessibilityElement; }
+bool View::isAccessibilityElement() const { return false; }
 
 void View::setAccessibilityLabel(const std::string& label)
 {

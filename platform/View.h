@@ -61,7 +61,6 @@ public:
     // Takes the view out of its superview and hands its ownership to the caller (nullptr, and
     // nothing changes, when the view has no superview).
     std::unique_ptr<View> removeFromSuperview();
-    bool isDescendantOf(const View* ancestor) const;
 
     Layer& layer() { return *m_layer; }
     const Layer& layer() const { return *m_layer; }
@@ -75,7 +74,6 @@ public:
 
     // Accessibility.
     virtual bool isAccessibilityElement() const;
-    void setIsAccessibilityElement(bool element) { m_isAccessibilityElement = element; }
     std::string accessibilityLabel() const { return m_accessibilityLabel; }
     void setAccessibilityLabel(const std::string& label);
     std::string accessibilityHint() const { return m_accessibilityHint; }
@@ -115,7 +113,6 @@ private:
     Color m_backgroundColor = Color::clearColor();
     View* m_superview = nullptr;
     std::vector<std::unique_ptr<View>> m_subviews;
-    bool m_isAccessibilityElement = false;
     std::string m_accessibilityLabel;
     std::string m_accessibilityHint;
     AccessibilityTraits m_accessibilityTraits = AccessibilityTraitNone;

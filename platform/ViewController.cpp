@@ -85,7 +85,7 @@ void ViewController::presentModalViewControllerAnimated(
     };
     if (animated && app && m_presented->modalTransitionStyle() == ModalTransitionStyle::FlipHorizontal) {
         FlipTransition::run(app->runLoop(), host->backing().widget(), ownView->frame(), before,
-            pictureOf(*presentedView), false, arrived);
+            pictureOf(*presentedView), false, *this, arrived);
         // The keyboard works on the screen that is coming, not on the one turning away.
         arrived();
     } else {
@@ -126,13 +126,13 @@ void ViewController::dismissModalViewControllerAnimated(bool animated)
         m_presentedViewHolder = std::move(detached);
         if (animated && ownView
             && m_presented->modalTransitionStyle() == ModalTransitionStyle::FlipHorizontal) {
-            FlipTransition::run(
-                app->runLoop(), host->backing().widget(), area, before, pictureOf(*ownView), true, finish);
+            FlipTransition::run(app->runLoop(), host->backing().widget(), area, before, pictureOf(*ownView),
+                true, *this, finish);
             app->screen().moveFocusToFrontmostScreen();
             return;
         }
     }
-    app->runLoop().performAfterDelay(0.0, finish);
+    app->runLoop().performAfterDelay(0.0, *this, finish);
 }
 
 void ViewController::finishDismissal()

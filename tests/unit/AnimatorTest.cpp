@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 
 #include "platform/Animator.h"
+#include "platform/RunLoop.h"
 #include "platform/View.h"
 #include "platform/ViewBacking_p.h"
 
@@ -102,6 +103,50 @@ TEST_F(AnimatorTest, ModelFrameAtOncePictureOverTheDuration)
     EXPECT_FALSE(app.animator().isAnimating(view));
     EXPECT_EQ(app.animator().runningCount(), 0u);
     EXPECT_EQ(runLoop->pendingCount(), 0u) << "nothing wakes the run loop once animations end";
+}
+
+TEST_F(AnimatorTest, AnAnimationEndsWithItsViewWhileTheOthersRunOn)
+{
+    auto leaving = std::make_unique<platform::View>(start);
+    leaving->setApplication(&app);
+    app.beginAnimations();
+    app.setAnimationDuration(1.0);
+    view.setFrame(target);
+    leaving->setFrame(target);
+    app.commitAnimations();
+    EXPECT_EQ(app.animator().runningCount(), 2u);
+
+    advanceTo(0.5);
+    leaving.reset();
+    EXPECT_EQ(app.animator().runningCount(), 1u) << "the animation went with its view";
+
+    advanceTo(1.0 + Animator::frameInterval);
+    EXPECT_EQ(presented(), target) << "the other one runs to its end";
+    EXPECT_EQ(runLoop->pendingCount(), 0u);
+}
+
+TEST(AnimatorLifetime, TheNextStepGoesWithTheAnimator)
+{
+    auto runLoop = platform::RunLoop::manual();
+    platform::View view({0.0f, 0.0f, 100.0f, 50.0f});
+    const Rect to {200.0f, 0.0f, 100.0f, 50.0f};
+    auto animator = std::make_unique<Animator>(*runLoop);
+    animator->begin();
+    animator->setDuration(1.0);
+    animator->record(view, to);
+    animator->commit();
+    runLoop->advance(0.5);
+    const Rect halfway = view.backing().presentationFrame();
+    EXPECT_GT(halfway.minX(), 0.0f);
+    EXPECT_EQ(runLoop->pendingCount(), 1u) << "the next step waits";
+
+    animator.reset();
+
+    EXPECT_EQ(runLoop->pendingCount(), 0u) << "the step went with the animator";
+    runLoop->advance(1.0);
+    EXPECT_EQ(view.backing().presentationFrame(), halfway) << "nothing moves the picture on";
+    view.setFrame(to);
+    EXPECT_EQ(view.backing().presentationFrame(), to) << "the view places its picture itself again";
 }
 
 TEST_F(AnimatorTest, FrameSetWithoutAnimationJumps)

@@ -303,9 +303,10 @@ TEST_F(Faults, ErrorsInActionsTimersAndDelayedMessagesAreReportedAndTheProgramGo
     EXPECT_NE(errorMessage()->text().toStdString().find("fail:"), std::string::npos);
 
     bool laterDelivered = false;
-    runLoop->performAfterDelay(0.0, [] { throw std::runtime_error("the message failed"); });
-    runLoop->scheduleTimer(0.5, [](platform::Timer&) { throw 42; });
-    runLoop->performAfterDelay(1.0, [&] { laterDelivered = true; });
+    const platform::Context context;
+    runLoop->performAfterDelay(0.0, context, [] { throw std::runtime_error("the message failed"); });
+    runLoop->scheduleTimer(0.5, context, [](platform::Timer&) { throw 42; });
+    runLoop->performAfterDelay(1.0, context, [&] { laterDelivered = true; });
     const std::string before = vc->valueField->text();
     runLoop->advance(1.0);
     EXPECT_EQ(platform::unexpectedErrorCount(), errorsBefore + 3);

@@ -28,17 +28,18 @@ protected:
     }
 
     std::unique_ptr<platform::RunLoop> loop = platform::RunLoop::manual();
+    platform::Context context; // what the tests schedule is bound to it
     std::vector<Delivery> delivered;
 };
 
 TEST_F(RunLoopTest, DeliversInDueOrderAndEqualTimesInSchedulingOrder)
 {
-    loop->performAfterDelay(0.3, record("c"));
-    loop->performAfterDelay(0.1, record("a1"));
-    loop->performAfterDelay(0.2, record("b"));
-    loop->performAfterDelay(0.1, record("a2"));
-    loop->performAfterDelay(0.0, record("now"));
-    loop->performAfterDelay(0.1, record("a3"));
+    loop->performAfterDelay(0.3, context, record("c"));
+    loop->performAfterDelay(0.1, context, record("a1"));
+    loop->performAfterDelay(0.2, context, record("b"));
+    loop->performAfterDelay(0.1, context, record("a2"));
+    loop->performAfterDelay(0.0, context, record("now"));
+    loop->performAfterDelay(0.1, context, record("a3"));
 
     loop->advance(1.0);
 
@@ -53,7 +54,7 @@ TEST_F(RunLoopTest, DeliversInDueOrderAndEqualTimesInSchedulingOrder)
 TEST_F(RunLoopTest, DueTimeCountsFromWhenTheMessageWasScheduled)
 {
     loop->advance(0.25);
-    loop->performAfterDelay(0.5, record("late"));
+    loop->performAfterDelay(0.5, context, record("late"));
     EXPECT_EQ(loop->nextDueTime(), 0.75);
 
     loop->advance(0.4);
@@ -66,9 +67,9 @@ TEST_F(RunLoopTest, DueTimeCountsFromWhenTheMessageWasScheduled)
 TEST_F(RunLoopTest, NothingRunsFromWithinTheSchedulingCall)
 {
     std::vector<std::string> steps;
-    loop->performAfterDelay(0.0, [&] {
+    loop->performAfterDelay(0.0, context, [&] {
         steps.push_back("outer begins");
-        loop->performAfterDelay(0.0, [&] { steps.push_back("inner"); });
+        loop->performAfterDelay(0.0, context, [&] { steps.push_back("inner"); });
         steps.push_back("outer ends");
     });
     EXPECT_TRUE(steps.empty()) << "a zero delay still waits for the run loop";
@@ -83,8 +84,8 @@ TEST_F(RunLoopTest, NothingRunsFromWithinTheSchedulingCall)
 
 TEST_F(RunLoopTest, RunUntilIdleLeavesLaterMessagesWaiting)
 {
-    loop->performAfterDelay(0.0, record("now"));
-    loop->performAfterDelay(0.001, record("later"));
+    loop->performAfterDelay(0.0, context, record("now"));
+    loop->performAfterDelay(0.001, context, record("later"));
     loop->runUntilIdle();
     EXPECT_EQ(delivered, (std::vector<Delivery> {{"now", 0.0}}));
     EXPECT_EQ(loop->pendingCount(), 1u);
@@ -101,7 +102,7 @@ public:
     }
     void start()
     {
-        m_loop.performAfterDelay(0.0, [this] { tick(); });
+        m_loop.performAfterDelay(0.0, m_context, [this] { tick(); });
     }
     const std::vector<double>& ticks() const { return m_ticks; }
 
@@ -109,11 +110,12 @@ private:
     void tick()
     {
         m_ticks.push_back(m_loop.now());
-        m_loop.performAfterDelay(m_period, [this] { tick(); });
+        m_loop.performAfterDelay(m_period, m_context, [this] { tick(); });
     }
     platform::RunLoop& m_loop;
     double m_period;
     std::vector<double> m_ticks;
+    platform::Context m_context;
 };
 
 const double sweepPeriod = static_cast<double>(0.02f);
@@ -157,7 +159,7 @@ TEST_F(RunLoopTest, TimerFiresOnceWithItsInterval)
 {
     std::vector<std::pair<double, double>> fired; // (time, interval)
     loop->scheduleTimer(
-        6.0, [&](platform::Timer& timer) { fired.emplace_back(loop->now(), timer.timeInterval()); });
+        6.0, context, [&](platform::Timer& timer) { fired.emplace_back(loop->now(), timer.timeInterval()); });
 
     loop->advance(5.999);
     EXPECT_TRUE(fired.empty());
@@ -170,7 +172,7 @@ TEST_F(RunLoopTest, TimerFiresOnceWithItsInterval)
 
 TEST_F(RunLoopTest, PauseMovesTimeOnWithoutDelivering)
 {
-    loop->performAfterDelay(1.0, record("due during the pause"));
+    loop->performAfterDelay(1.0, context, record("due during the pause"));
 
     loop->pause(3.0);
 
@@ -203,9 +205,10 @@ TEST_F(RunLoopTest, TolerantMessageWaitsToShareAWakeUpWithinItsTolerance)
     for (const Case& c : cases) {
         auto fresh = platform::RunLoop::manual();
         EXPECT_LT(fresh->nextWakeTime(), 0.0) << "nothing pending";
-        fresh->performAfterDelay(due, [] { }, c.tolerance);
+        fresh->performAfterDelay(
+            due, context, [] {}, c.tolerance);
         if (c.otherDelay >= 0.0)
-            fresh->performAfterDelay(c.otherDelay, [] { });
+            fresh->performAfterDelay(c.otherDelay, context, [] {});
         EXPECT_EQ(fresh->nextWakeTime(), c.wake) << c.what;
         EXPECT_EQ(fresh->nextDueTime(), c.otherDelay < 0.0 ? due : std::min(due, c.otherDelay))
             << c.what << ": the due time itself stays";
@@ -214,13 +217,59 @@ TEST_F(RunLoopTest, TolerantMessageWaitsToShareAWakeUpWithinItsTolerance)
 
 TEST_F(RunLoopTest, ManualClockDeliversATolerantMessageOnTimeAndInDueOrder)
 {
-    loop->performAfterDelay(0.020, record("strict"));
-    loop->performAfterDelay(0.016, record("tolerant"), 0.008);
+    loop->performAfterDelay(0.020, context, record("strict"));
+    loop->performAfterDelay(0.016, context, record("tolerant"), 0.008);
 
     loop->advance(0.016);
     EXPECT_EQ(delivered, (std::vector<Delivery> {{"tolerant", 0.016}}));
     loop->advance(0.005);
     EXPECT_EQ(delivered, (std::vector<Delivery> {{"tolerant", 0.016}, {"strict", 0.020}}));
+}
+
+TEST_F(RunLoopTest, CallsAndTimersGoWithTheirContextAndRunOtherwise)
+{
+    auto leaving = std::make_unique<platform::Context>();
+    loop->performAfterDelay(0.1, *leaving, record("call of the gone context"));
+    loop->performAfterDelay(0.1, context, record("call"));
+    loop->scheduleTimer(0.2, *leaving, [&](platform::Timer&) {
+        delivered.push_back({"timer of the gone context", loop->now()});
+    });
+    loop->scheduleTimer(0.2, context, [&](platform::Timer&) { delivered.push_back({"timer", loop->now()}); });
+    EXPECT_EQ(loop->pendingCount(), 4u);
+
+    leaving.reset();
+    EXPECT_EQ(loop->pendingCount(), 2u) << "what was bound to the destroyed context is dropped";
+    loop->advance(1.0);
+
+    EXPECT_EQ(delivered, (std::vector<Delivery> {{"call", 0.1}, {"timer", 0.2}}));
+    EXPECT_EQ(loop->pendingCount(), 0u);
+}
+
+TEST_F(RunLoopTest, AnObjectDestroyedByAnEarlierDeliveryTakesItsCallsWithIt)
+{
+    // Due at the same time, one after the other: the first destroys the second's object.
+    auto object = std::make_unique<platform::Object>();
+    loop->performAfterDelay(0.1, context, [&] { object.reset(); });
+    loop->performAfterDelay(0.1, *object, record("after its object went"));
+    loop->performAfterDelay(0.1, context, record("unbound to it"));
+
+    loop->advance(0.1);
+
+    EXPECT_EQ(delivered, (std::vector<Delivery> {{"unbound to it", 0.1}}));
+}
+
+TEST_F(RunLoopTest, NothingWakesTheLoopForCallsOfAGoneContext)
+{
+    auto leaving = std::make_unique<platform::Context>();
+    loop->performAfterDelay(0.1, *leaving, record("strict"));
+    loop->performAfterDelay(0.05, *leaving, record("tolerant"), 0.1);
+    loop->performAfterDelay(0.3, context, record("kept"));
+    EXPECT_EQ(loop->nextWakeTime(), 0.1) << "the tolerant call waits to share the strict one's wake-up";
+
+    leaving.reset();
+
+    EXPECT_EQ(loop->nextWakeTime(), 0.3);
+    EXPECT_EQ(loop->nextDueTime(), 0.3);
 }
 
 } // namespace
