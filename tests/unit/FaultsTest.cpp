@@ -332,7 +332,7 @@ TEST_F(Faults, EscapePutsTheErrorMessageAwayBeforeItClosesTheScreenInFront)
     runLoop->advance(1.0);
     const float panelOpen = vc->tabularDataView->frame().minY();
     ASSERT_LT(panelOpen, vc->tabularDataView->frame().height()) << "the values panel is open";
-    runLoop->performAfterDelay(0.0, [] { throw std::runtime_error("the message failed"); });
+    runLoop->performAfterDelay(0.0, *vc, [] { throw std::runtime_error("the message failed"); });
     runLoop->runUntilIdle();
     ASSERT_TRUE(errorMessage()->isVisibleTo(app->screen().widget()));
     EXPECT_NE(errorMessage()->text().toStdString().find("Escape"), std::string::npos)
