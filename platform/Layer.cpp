@@ -19,23 +19,6 @@ Rect unite(const Rect& a, const Rect& b)
 
 } // namespace
 
-Rect Path::boundingBox() const
-{
-    if (m_elements.empty())
-        return {};
-    float minX = m_elements.front().point.x, maxX = minX;
-    float minY = m_elements.front().point.y, maxY = minY;
-    for (const auto& e : m_elements) {
-        if (!std::isfinite(e.point.x) || !std::isfinite(e.point.y))
-            continue;
-        minX = std::min(minX, e.point.x);
-        maxX = std::max(maxX, e.point.x);
-        minY = std::min(minY, e.point.y);
-        maxY = std::max(maxY, e.point.y);
-    }
-    return {minX, minY, maxX - minX, maxY - minY};
-}
-
 void Layer::setBackgroundColor(const Color& color)
 {
     m_backgroundColor = color;
@@ -89,15 +72,6 @@ float ShapeLayer::strokeMargin() const
     return (m_lineCap == LineCap::Round ? width * 2.0f : width * 5.0f) + 2.0f;
 }
 
-Rect ShapeLayer::strokeBounds() const
-{
-    if (m_path.isEmpty())
-        return {};
-    const Rect box = m_path.boundingBox();
-    const float margin = strokeMargin();
-    return {box.minX() - margin, box.minY() - margin, box.width() + 2 * margin, box.height() + 2 * margin};
-}
-
 // The stroke's area as rectangles from left to right: one per segment (or lone point), merged
 // with its neighbour while the merged rectangle covers little more than the two did.
 std::vector<Rect> ShapeLayer::strokeAreas() const
@@ -149,7 +123,6 @@ void ShapeLayer::setNeedsDisplay()
     std::vector<Rect> now = strokeAreas();
     std::vector<Rect> dirty = m_drawnAreas;
     dirty.insert(dirty.end(), now.begin(), now.end());
-    m_drawnBounds = strokeBounds();
     m_drawnAreas = std::move(now);
     requestDisplay(mergeNeighbours(std::move(dirty), slack));
 }

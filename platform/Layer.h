@@ -23,8 +23,6 @@ public:
 
     const std::vector<Element>& elements() const { return m_elements; }
     bool isEmpty() const { return m_elements.empty(); }
-    // The smallest rectangle holding every point; an empty rectangle for an empty path.
-    Rect boundingBox() const;
 
 private:
     std::vector<Element> m_elements;
@@ -52,14 +50,9 @@ public:
     // Adds `layer` as the topmost sublayer; this layer owns it from then on.
     Layer& addSublayer(std::unique_ptr<Layer> layer);
     const std::vector<std::unique_ptr<Layer>>& sublayers() const { return m_sublayers; }
-    Layer* superlayer() const { return m_superlayer; }
 
     // Asks for the layer to be drawn again.
     virtual void setNeedsDisplay();
-
-    // The area, in the layer's coordinates, that the layer's own content covered when it was last
-    // marked for display; empty when the content lies within the owning view's bounds.
-    virtual Rect overflowBounds() const { return {}; }
 
     // Platform use: the owning view is told when the layer tree wants drawing, with the areas
     // to redraw in the view's coordinates (none means everything).
@@ -103,10 +96,8 @@ public:
 
     // Redraws the area the old path covered and the area the new one covers, segment by segment.
     void setNeedsDisplay() override;
-    Rect overflowBounds() const override { return m_drawnBounds; }
 
 private:
-    Rect strokeBounds() const;
     float strokeMargin() const;
     std::vector<Rect> strokeAreas() const;
 
@@ -115,7 +106,6 @@ private:
     LineCap m_lineCap = LineCap::Butt;
     float m_lineWidth = 1.0f;
     Path m_path;
-    Rect m_drawnBounds;
     std::vector<Rect> m_drawnAreas;
 };
 
