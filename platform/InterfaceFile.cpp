@@ -425,14 +425,6 @@ Object* InterfaceFile::object(const std::string& name) const
 }
 
 std::unique_ptr<Object> InterfaceFile::release(const Object& object)
-{
-    const auto found = std::find_if(
-        m_topLevel.begin(), m_topLevel.end(), [&](const auto& held) { return held.get() == &object; });
-    if (found == m_topLevel.end())
-        return nullptr;
-    std::unique_ptr<Object> released = std::move(*found);
-    m_topLevel.erase(found);
-    return released;
-}
+{ return takeHeld(m_topLevel, object); }
 
 } // namespace platform

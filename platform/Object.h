@@ -48,6 +48,20 @@ private:
     mutable std::shared_ptr<const char> m_token; // made when first watched
 };
 
+// Takes `item` out of the objects `owner` holds and hands it over; nullptr, and nothing changes,
+// when `owner` does not hold it.
+template <class T, class Item> std::unique_ptr<T> takeHeld(std::vector<std::unique_ptr<T>>& owner, const Item& item)
+{
+    for (auto it = owner.begin(); it != owner.end(); ++it) {
+        if (it->get() == &item) {
+            std::unique_ptr<T> taken = std::move(*it);
+            owner.erase(it);
+            return taken;
+        }
+    }
+    return nullptr;
+}
+
 // `call`, bound to `context`: it does nothing once the context is gone.
 inline std::function<void()> boundTo(const Context& context, std::function<void()> call)
 {

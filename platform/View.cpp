@@ -599,13 +599,9 @@ void View::addSubview(View* view)
 
 std::unique_ptr<View> View::takeSubview(const View& subview)
 {
-    const auto found = std::find_if(
-        m_subviews.begin(), m_subviews.end(), [&](const auto& sub) { return sub.get() == &subview; });
-    if (found == m_subviews.end())
-        return nullptr;
-    std::unique_ptr<View> taken = std::move(*found);
-    m_subviews.erase(found);
-    taken->m_superview = nullptr;
+    std::unique_ptr<View> taken = takeHeld(m_subviews, subview);
+    if (taken)
+        taken->m_superview = nullptr;
     return taken;
 }
 
