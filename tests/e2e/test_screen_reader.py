@@ -13,7 +13,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from harness.program import App  # noqa: E402
-from harness.session import check, HarnessError, pause, run_test, wait_until  # noqa: E402
+from harness.session import check, HarnessError, run_test, wait_until  # noqa: E402
 from harness.atspi import dump_tree, extents, role_name, showing, states_of, text_of, walk  # noqa: E402
 
 RUN_NAME = "Start animating graph"
@@ -90,14 +90,20 @@ def check_names(app):
 
 def focus_path(app, keys):
     """The accessible names that take the focus as `keys` are pressed, in order, without repeats."""
+    def container(event):
+        return not event.source_name and event.source_role == "filler"
+
     with app.listen(["focus:"]) as log:
         for key in keys:
+            before = len(log.events)
             app.key(key)
-            pause(0.25)
-        pause(0.5)
+            # Each press moves the focus once: to the next control, or through the graph's
+            # container on to the element that has the focus.
+            wait_until(lambda: any(not container(e) for e in log.events[before:]), 5,
+                       f"the focus to move on {key}")
     path = []
     for event in log.events:
-        if not event.source_name and event.source_role == "filler":
+        if container(event):
             continue  # the graph's container, passed over for the element that has the focus
         # The field and the slider share a name; the slider is told apart by its role.
         name = event.source_name + (" (slider)" if event.source_role == "slider" else "")
