@@ -1,4 +1,5 @@
 #include "Accessibility.h"
+#include "FocusRing_p.h"
 
 #include "Control.h"
 #include "Screen_p.h"
@@ -43,7 +44,7 @@ QList<QWidget*> readableChildren(const QWidget* widget)
     QList<QWidget*> children;
     for (QObject* o : widget->children()) {
         auto* w = qobject_cast<QWidget*>(o);
-        if (w && !w->isWindow() && !w->property("_sg_covered").toBool())
+        if (w && !w->isWindow() && !w->property("_sg_covered").toBool() && !dynamic_cast<FocusRing*>(w))
             children.append(w);
     }
     return children;

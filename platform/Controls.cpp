@@ -155,10 +155,6 @@ protected:
         f.setPixelSize(static_cast<int>(side * 0.7));
         p.setFont(f);
         p.drawText(circle, Qt::AlignCenter, QStringLiteral("i"));
-        if (hasFocus()) {
-            p.setPen(QPen(palette().color(QPalette::Highlight), 1.0, Qt::DotLine));
-            p.drawEllipse(circle.adjusted(-1.5, -1.5, 1.5, 1.5));
-        }
     }
 };
 

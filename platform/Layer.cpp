@@ -64,31 +64,58 @@ void Layer::requestDisplay(const std::vector<Rect>& areas)
     }
 }
 
-float ShapeLayer::strokeMargin() const
+std::vector<std::vector<StrokePoint>> ShapeLayer::strokeRuns() const
 {
-    // Round caps reach half a line width past the points; a mitred join reaches further, up to
-    // the miter limit. Allow a generous margin.
-    const float width = std::max(1.0f, m_lineWidth);
-    return (m_lineCap == LineCap::Round ? width * 2.0f : width * 5.0f) + 2.0f;
+    std::vector<std::vector<StrokePoint>> runs;
+    for (const auto& e : m_path.elements()) {
+        if (!std::isfinite(e.point.x) || !std::isfinite(e.point.y))
+            continue;
+        const StrokePoint p {e.point.x, e.point.y};
+        if (e.kind == Path::Element::Kind::MoveTo || runs.empty())
+            runs.emplace_back();
+        if (runs.back().empty() || !(runs.back().back() == p))
+            runs.back().push_back(p);
+    }
+    return runs;
 }
 
-// The stroke's area as rectangles from left to right: one per segment (or lone point), merged
-// with its neighbour while the merged rectangle covers little more than the two did.
+// The stroke's area as rectangles from left to right: one per segment (or lone point), widened
+// by what its caps and the join at its end add, merged with its neighbour while the merged
+// rectangle covers little more than the two did.
 std::vector<Rect> ShapeLayer::strokeAreas() const
 {
-    const float margin = strokeMargin();
+    const double halfWidth = std::max(0.5f, m_lineWidth / 2.0f);
+    // Caps and the stroke's sides reach half a width out (a square cap's corner a little more);
+    // the margin is generous, so that neighbouring rectangles overlap and merge into few, which
+    // keeps the region to repaint simple. A mitre's tip reaches further and is added as it comes.
+    const double margin = 4.0 * halfWidth + 2.0;
+    constexpr double antialiasing = 2.0;
     std::vector<Rect> areas;
-    const Point* previous = nullptr;
-    for (const auto& e : m_path.elements()) {
-        if (!std::isfinite(e.point.x) || !std::isfinite(e.point.y)) {
-            previous = nullptr;
+    auto add = [&areas](double left, double top, double right, double bottom) {
+        areas.push_back({static_cast<float>(left), static_cast<float>(top), static_cast<float>(right - left),
+            static_cast<float>(bottom - top)});
+    };
+    for (const auto& run : strokeRuns()) {
+        if (run.size() == 1) {
+            add(run[0].x - margin, run[0].y - margin, run[0].x + margin, run[0].y + margin);
             continue;
         }
-        const Point from = e.kind == Path::Element::Kind::LineTo && previous ? *previous : e.point;
-        const float x = std::min(from.x, e.point.x), y = std::min(from.y, e.point.y);
-        areas.push_back({x - margin, y - margin, std::max(from.x, e.point.x) - x + 2 * margin,
-            std::max(from.y, e.point.y) - y + 2 * margin});
-        previous = &e.point;
+        for (size_t i = 1; i < run.size(); ++i) {
+            const StrokePoint& from = run[i - 1];
+            const StrokePoint& to = run[i];
+            double left = std::min(from.x, to.x) - margin, right = std::max(from.x, to.x) + margin;
+            double top = std::min(from.y, to.y) - margin, bottom = std::max(from.y, to.y) + margin;
+            if (i + 1 < run.size()) {
+                const JoinWedge wedge = joinWedge(from, to, run[i + 1], halfWidth, m_lineJoin, m_miterLimit);
+                if (wedge.mitred()) {
+                    left = std::min(left, wedge.tip().x - antialiasing);
+                    right = std::max(right, wedge.tip().x + antialiasing);
+                    top = std::min(top, wedge.tip().y - antialiasing);
+                    bottom = std::max(bottom, wedge.tip().y + antialiasing);
+                }
+            }
+            add(left, top, right, bottom);
+        }
     }
     return areas;
 }

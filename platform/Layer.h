@@ -3,6 +3,7 @@
 #include "Color.h"
 #include "Geometry.h"
 #include "LiveObjects.h"
+#include "StrokeJoin.h"
 
 #include <functional>
 #include <memory>
@@ -90,6 +91,12 @@ public:
     void setLineCap(LineCap cap) { m_lineCap = cap; }
     float lineWidth() const { return m_lineWidth; }
     void setLineWidth(float width) { m_lineWidth = width; }
+    // Mitred joins, bevelled where the mitre would reach further than `miterLimit` half line
+    // widths from the point, unless said otherwise.
+    LineJoin lineJoin() const { return m_lineJoin; }
+    void setLineJoin(LineJoin join) { m_lineJoin = join; }
+    float miterLimit() const { return m_miterLimit; }
+    void setMiterLimit(float limit) { m_miterLimit = limit; }
 
     const Path& path() const { return m_path; }
     void setPath(Path path) { m_path = std::move(path); }
@@ -97,14 +104,19 @@ public:
     // Redraws the area the old path covered and the area the new one covers, segment by segment.
     void setNeedsDisplay() override;
 
+    // The path's points as a stroker takes them: one run per subpath, leaving out points that
+    // repeat the one before or are not finite.
+    std::vector<std::vector<StrokePoint>> strokeRuns() const;
+
 private:
-    float strokeMargin() const;
     std::vector<Rect> strokeAreas() const;
 
     Color m_fillColor = Color::blackColor();
     Color m_strokeColor = Color::clearColor();
     LineCap m_lineCap = LineCap::Butt;
     float m_lineWidth = 1.0f;
+    LineJoin m_lineJoin = LineJoin::Miter;
+    float m_miterLimit = 10.0f;
     Path m_path;
     std::vector<Rect> m_drawnAreas;
 };

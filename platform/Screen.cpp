@@ -1,6 +1,7 @@
 #include "Screen_p.h"
 
 #include "Application.h"
+#include "FocusRing_p.h"
 #include "RunLoop.h"
 #include "ViewBacking_p.h"
 #include "Window.h"
@@ -79,6 +80,7 @@ Screen::Screen(Application& application)
     , m_statusStrip(new StatusStrip(m_widget))
     , m_launchPicture(new QLabel(m_widget))
     , m_errorMessage(new ErrorMessage(m_widget))
+    , m_focusRing(new FocusRing(m_widget))
 {
     m_widget->setWindowTitle(QStringLiteral("Sweepgraph"));
     m_widget->setFixedSize(static_cast<int>(width), static_cast<int>(height));
@@ -124,8 +126,8 @@ Screen::Screen(Application& application)
 
 void Screen::showErrorMessage(const std::string& message)
 {
-    const QString text
-        = QStringLiteral("Something went wrong: %1 (click or press Escape to close)").arg(QString::fromStdString(message));
+    const QString text = QStringLiteral("Something went wrong: %1 (click or press Escape to close)")
+                             .arg(QString::fromStdString(message));
     m_errorMessage->setText(text);
     m_errorMessage->setAccessibleName(text);
     const int h = m_errorMessage->heightForWidth(static_cast<int>(width));

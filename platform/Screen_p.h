@@ -21,6 +21,7 @@ class QTimer;
 namespace platform {
 
 class Application;
+class FocusRing;
 class View;
 class Window;
 
@@ -56,6 +57,7 @@ public:
     ~Screen();
 
     QWidget* widget() const { return m_widget; }
+    FocusRing& focusRing() const { return *m_focusRing; }
 
     void show();
     void showLaunchPicture(const QPixmap& picture);
@@ -119,6 +121,7 @@ private:
     StatusStrip* m_statusStrip;
     QLabel* m_launchPicture;
     QLabel* m_errorMessage;
+    FocusRing* m_focusRing;
     Window* m_window = nullptr;
     bool m_statusStripHidden = true;
     std::map<const View*, QPointer<QWidget>> m_focusWhenLeft;

@@ -1,6 +1,7 @@
 #include "TableView.h"
 
 #include "Accessibility.h"
+#include "Contrast.h"
 #include "Dispatch.h"
 #include "ViewBacking_p.h"
 
@@ -28,7 +29,7 @@ TableViewCell::TableViewCell(TableViewCellStyle style, const char* reuseIdentifi
 
 // ---- the scrolling widget ----
 
-class TableWidget : public QAbstractScrollArea {
+class TableWidget : public QAbstractScrollArea, public MarksItsOwnFocus {
 public:
     explicit TableWidget(TableView& table)
         : m_table(table)
@@ -49,11 +50,13 @@ public:
         m_ring->hide();
     }
 
-    // Shows where the focused row is while the table has the keyboard focus.
+    // Shows where the focused row is while the table has the keyboard focus, once the keyboard
+    // has been used.
     void placeFocusRing()
     {
         const long row = m_table.focusedRow();
-        if (!hasFocus() || row < 0 || row >= m_table.numberOfRows()) {
+        if (!hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange) || row < 0
+            || row >= m_table.numberOfRows()) {
             m_ring->hide();
             return;
         }
@@ -62,6 +65,8 @@ public:
         m_ring->show();
         m_ring->raise();
     }
+
+    void focusVisibilityChanged() override { placeFocusRing(); }
 
     void showScrollPosition(float offset, float maximum)
     {
@@ -227,7 +232,10 @@ private:
         void paintEvent(QPaintEvent*) override
         {
             QPainter p(this);
-            p.setPen(QPen(palette().color(QPalette::Highlight), 2.0));
+            const Color row = fromQColor(parentWidget()->palette().color(QPalette::Window));
+            const QColor color
+                = toQColor(focusMarkColor(fromQColor(palette().color(QPalette::Highlight)), {row}));
+            p.setPen(QPen(color, 2.0));
             p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
         }
     };

@@ -79,88 +79,241 @@ private:
 
 void paintSublayers(const Layer& layer, QPainter& painter, const DirtyArea& dirty);
 
-// An opaque, round-capped stroke of straight segments drawn as its segments with flat ends and a
-// disc at every point: the same picture as a stroked path with round caps and round joins, at a
-// fraction of the cost (the curve is redrawn at every step of a sweep).
-bool paintRoundStrokeQuickly(const ShapeLayer& shape, QPainter& painter, const DirtyArea& dirty)
+Qt::PenCapStyle toQt(LineCap cap)
 {
-    const QColor color = toQColor(shape.strokeColor());
-    if (shape.lineCap() != LineCap::Round || color.alpha() != 255 || !shape.fillColor().isClear())
-        return false;
-    const auto& elements = shape.path().elements();
-    std::vector<QLineF> lines;
-    std::vector<QPointF> points;
-    lines.reserve(elements.size());
-    points.reserve(elements.size());
-    const qreal radius = shape.lineWidth() / 2.0;
-    const Path::Element* previous = nullptr;
-    for (const auto& e : elements) {
-        if (!std::isfinite(e.point.x) || !std::isfinite(e.point.y)) {
-            previous = nullptr;
+    switch (cap) {
+    case LineCap::Round:
+        return Qt::RoundCap;
+    case LineCap::Square:
+        return Qt::SquareCap;
+    case LineCap::Butt:
+        break;
+    }
+    return Qt::FlatCap;
+}
+
+Qt::PenJoinStyle toQt(LineJoin join)
+{
+    switch (join) {
+    case LineJoin::Round:
+        return Qt::RoundJoin;
+    case LineJoin::Bevel:
+        return Qt::BevelJoin;
+    case LineJoin::Miter:
+        break;
+    }
+    // Qt's SVG mitre bevels where the tip lies further than width × limit / 2 from the point: the
+    // same ratio as the layer's miter limit.
+    return Qt::SvgMiterJoin;
+}
+
+QPen strokePen(const ShapeLayer& shape)
+{
+    QPen pen(toQColor(shape.strokeColor()), shape.lineWidth());
+    pen.setCapStyle(toQt(shape.lineCap()));
+    pen.setJoinStyle(toQt(shape.lineJoin()));
+    pen.setMiterLimit(shape.miterLimit());
+    return pen;
+}
+
+// ---- the quick stroke ----
+//
+// Qt strokes a wide antialiased polyline by building its outline and filling it, which costs
+// several times more than filling convex pieces. An opaque stroke of straight segments is the
+// union of convex pieces: each segment's rectangle, the wedge of each join on the outer side of
+// the turn, and the caps. Pieces that only touched would leave a faint seam where both blend a
+// pixel's coverage with what lies under them, so every piece reaches a little way (`overlap`)
+// into its neighbours, which lies inside the stroke all the same.
+
+QPointF at(const StrokePoint& p) { return {p.x, p.y}; }
+
+struct Direction {
+    QPointF d; // unit vector along the segment
+    double length;
+};
+
+Direction directionOf(const StrokePoint& from, const StrokePoint& to)
+{
+    const double dx = to.x - from.x, dy = to.y - from.y, length = std::hypot(dx, dy);
+    return {length > 0.0 ? QPointF(dx / length, dy / length) : QPointF(), length};
+}
+
+bool isConvex(const QPolygonF& polygon)
+{
+    int sign = 0;
+    const int n = static_cast<int>(polygon.size());
+    for (int i = 0; i < n; ++i) {
+        const QPointF a = polygon[(i + 1) % n] - polygon[i], b = polygon[(i + 2) % n] - polygon[(i + 1) % n];
+        const double cross = a.x() * b.y() - a.y() * b.x();
+        if (std::abs(cross) < 1e-9)
             continue;
-        }
-        const QPointF p(e.point.x, e.point.y);
-        if (e.kind == Path::Element::Kind::LineTo && previous) {
-            const QLineF line(QPointF(previous->point.x, previous->point.y), p);
-            if (dirty.touches(QRectF(line.p1(), line.p2()).normalized(), radius + 2.0)) {
-                lines.push_back(line);
-                if (points.empty() || points.back() != line.p1())
-                    points.push_back(line.p1());
-                points.push_back(p);
-            }
-        }
-        previous = &e;
+        const int s = cross > 0 ? 1 : -1;
+        if (sign != 0 && s != sign)
+            return false;
+        sign = s;
     }
-    QPen pen(color, shape.lineWidth());
-    pen.setCapStyle(Qt::FlatCap);
-    painter.setPen(pen);
-    painter.drawLines(lines.data(), static_cast<int>(lines.size()));
-    // The discs as polygons fine enough to pass for circles at this scale; Qt's ellipses are
-    // flattened from curves at every drawing, which costs more than the segments themselves.
-    const qreal deviceRadius = radius * painter.device()->devicePixelRatioF();
-    const int corners = std::clamp(static_cast<int>(std::ceil(2.0 * M_PI * deviceRadius / 1.5)), 12, 96);
-    QPolygonF disc;
-    disc.reserve(corners);
-    for (int i = 0; i < corners; ++i) {
-        const double angle = 2.0 * M_PI * i / corners;
-        disc << QPointF(radius * std::cos(angle), radius * std::sin(angle));
-    }
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    for (const QPointF& p : points)
-        painter.drawConvexPolygon(disc.translated(p));
     return true;
 }
 
-void paintShape(const ShapeLayer& shape, QPainter& painter, const DirtyArea& dirty)
+void fillPiece(QPainter& painter, const QPolygonF& piece)
 {
-    const auto& elements = shape.path().elements();
-    if (elements.empty())
+    if (isConvex(piece))
+        painter.drawConvexPolygon(piece);
+    else
+        painter.drawPolygon(piece, Qt::WindingFill);
+}
+
+// The round cap at `end`, on the side away from `inward` (the unit vector into the stroke), as a
+// half disc reaching `overlap` into the stroke. Its points run from the side `side` (a unit
+// normal) round the back to the other side.
+QPolygonF roundCap(
+    QPointF end, QPointF inward, QPointF side, double halfWidth, double overlap, const QPainter& painter)
+{
+    const qreal deviceRadius = halfWidth * painter.device()->devicePixelRatioF();
+    const int steps = std::clamp(static_cast<int>(std::ceil(M_PI * deviceRadius / 1.5)), 6, 48);
+    QPolygonF cap;
+    cap.reserve(steps + 3);
+    cap << end + inward * overlap + side * halfWidth;
+    for (int i = 0; i <= steps; ++i) {
+        const double angle = M_PI * i / steps; // from `side`, through the back, to -`side`
+        cap << end + (side * std::cos(angle) - inward * std::sin(angle)) * halfWidth;
+    }
+    cap << end + inward * overlap - side * halfWidth;
+    return cap;
+}
+
+// Draws one subpath quickly; false where its shape would need more care than these pieces give
+// (a segment too short for its neighbours to reach into), which the caller strokes as Qt does.
+bool paintRunQuickly(const std::vector<StrokePoint>& run, const ShapeLayer& shape, QPainter& painter)
+{
+    const double halfWidth = shape.lineWidth() / 2.0;
+    const double overlap = 2.0 / painter.device()->devicePixelRatioF(); // two device pixels
+    const bool roundCaps = shape.lineCap() == LineCap::Round;
+    const size_t segments = run.size() - 1;
+    std::vector<Direction> directions(segments);
+    for (size_t i = 0; i < segments; ++i) {
+        directions[i] = directionOf(run[i], run[i + 1]);
+        // A segment shorter than its neighbours' overlaps; only the first may be, as the curve's
+        // first one is (a few millionths of a point): its cap and its join are drawn as one.
+        const bool tinyFirst = i == 0 && directions[i].length < overlap && segments > 1;
+        if (directions[i].length < 2.0 * overlap && !tinyFirst)
+            return false;
+    }
+    const bool tinyFirst = directions[0].length < overlap;
+
+    std::vector<QLineF> lines;
+    lines.reserve(segments);
+    for (size_t i = 0; i < segments; ++i)
+        lines.emplace_back(at(run[i]), at(run[i + 1]));
+    QPen pen(toQColor(shape.strokeColor()), shape.lineWidth());
+    pen.setCapStyle(Qt::FlatCap);
+    painter.setPen(pen);
+    painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(toQColor(shape.strokeColor()));
+
+    auto normal = [](QPointF d) { return QPointF(d.y(), -d.x()); };
+    QPolygonF startCap;
+    if (roundCaps) {
+        const QPointF d = directions[0].d;
+        startCap
+            = roundCap(at(run[0]), d, normal(d), halfWidth, std::min(overlap, directions[0].length), painter);
+    }
+    for (size_t i = 1; i < segments; ++i) {
+        const Direction& in = directions[i - 1];
+        const Direction& out = directions[i];
+        const QPointF p = at(run[i]);
+        const double back = std::min(overlap, in.length), ahead = std::min(overlap, out.length);
+        const JoinWedge wedge
+            = joinWedge(run[i - 1], run[i], run[i + 1], halfWidth, shape.lineJoin(), shape.miterLimit());
+        QPolygonF piece;
+        if (wedge.count > 0) {
+            const QPointF a = at(wedge.points[1]), b = at(wedge.points[static_cast<size_t>(wedge.count) - 1]);
+            piece << p - in.d * back << a - in.d * back << a;
+            if (wedge.mitred())
+                piece << at(wedge.tip());
+            piece << b << b + out.d * ahead << p + out.d * ahead;
+        } else if (QPointF::dotProduct(in.d, out.d) > 0.0) {
+            // Straight on: the two ends meet square; a band across them.
+            const QPointF n = normal(in.d) * halfWidth;
+            piece << p - in.d * back + n << p + out.d * ahead + n << p + out.d * ahead - n
+                  << p - in.d * back - n;
+        } else if (shape.lineJoin() == LineJoin::Round) {
+            piece = QPolygonF(); // a disc follows
+        } else {
+            continue; // straight back: nothing sticks out
+        }
+        if (shape.lineJoin() == LineJoin::Round) {
+            const qreal deviceRadius = halfWidth * painter.device()->devicePixelRatioF();
+            const int corners
+                = std::clamp(static_cast<int>(std::ceil(2.0 * M_PI * deviceRadius / 1.5)), 12, 96);
+            piece.clear();
+            for (int c = 0; c < corners; ++c) {
+                const double angle = 2.0 * M_PI * c / corners;
+                piece << p + QPointF(std::cos(angle), std::sin(angle)) * halfWidth;
+            }
+        }
+        if (i == 1 && tinyFirst && !startCap.isEmpty()) {
+            // The cap and the first join are one piece: the cap's half disc ends where the join's
+            // wedge begins, on the same line across the stroke.
+            QPolygonF both = startCap;
+            const QPointF outer = wedge.count > 0 ? at(wedge.points[1]) : QPointF();
+            // Run the cap from the inner side round to the outer side, then on along the wedge.
+            if (wedge.count > 0 && QLineF(both.front(), outer).length() < QLineF(both.back(), outer).length())
+                std::reverse(both.begin(), both.end());
+            for (int c = wedge.count > 0 ? 2 : 0; c < piece.size(); ++c)
+                both << piece[c];
+            fillPiece(painter, both);
+            startCap.clear();
+            continue;
+        }
+        fillPiece(painter, piece);
+    }
+    if (!startCap.isEmpty())
+        fillPiece(painter, startCap);
+    if (roundCaps) {
+        const Direction& last = directions.back();
+        fillPiece(painter,
+            roundCap(at(run.back()), -last.d, normal(-last.d), halfWidth, std::min(overlap, last.length),
+                painter));
+    }
+    return true;
+}
+
+void paintShape(const ShapeLayer& shape, QPainter& painter)
+{
+    const auto runs = shape.strokeRuns();
+    if (runs.empty())
         return;
     const bool stroked = !shape.strokeColor().isClear() && shape.lineWidth() > 0.0f;
-    if (stroked && paintRoundStrokeQuickly(shape, painter, dirty))
+    const bool opaque = shape.strokeColor().alpha >= 1.0f;
+    if (shape.fillColor().isClear()) {
+        if (!stroked)
+            return;
+        QPolygonF polyline;
+        for (const auto& run : runs) {
+            if (run.size() < 2)
+                continue;
+            if (opaque && shape.lineCap() != LineCap::Square && paintRunQuickly(run, shape, painter))
+                continue;
+            polyline.clear();
+            for (const StrokePoint& p : run)
+                polyline << at(p);
+            painter.setPen(strokePen(shape));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPolyline(polyline);
+        }
         return;
+    }
     QPainterPath path;
-    for (const auto& e : elements) {
-        const QPointF p(e.point.x, e.point.y);
-        if (e.kind == Path::Element::Kind::MoveTo)
-            path.moveTo(p);
-        else
-            path.lineTo(p);
+    for (const auto& run : runs) {
+        path.moveTo(run.front().x, run.front().y);
+        for (size_t i = 1; i < run.size(); ++i)
+            path.lineTo(run[i].x, run[i].y);
     }
-    if (!shape.fillColor().isClear())
-        painter.fillPath(path, toQColor(shape.fillColor()));
-    if (stroked) {
-        QPen pen(toQColor(shape.strokeColor()), shape.lineWidth());
-        pen.setCapStyle(shape.lineCap() == LineCap::Round ? Qt::RoundCap
-                : shape.lineCap() == LineCap::Square      ? Qt::SquareCap
-                                                          : Qt::FlatCap);
-        // Mitred up to a miter limit of 10 line widths (Qt counts from the corner's middle, so 5)
-        // and bevelled beyond, so that a sharp turn grows no spike.
-        pen.setJoinStyle(Qt::SvgMiterJoin);
-        pen.setMiterLimit(5.0);
-        painter.strokePath(path, pen);
-    }
+    painter.fillPath(path, toQColor(shape.fillColor()));
+    if (stroked)
+        painter.strokePath(path, strokePen(shape));
 }
 
 void paintSublayers(const Layer& layer, QPainter& painter, const DirtyArea& dirty)
@@ -169,7 +322,7 @@ void paintSublayers(const Layer& layer, QPainter& painter, const DirtyArea& dirt
     // what they draw, not a background, shows.
     for (const auto& sub : layer.sublayers()) {
         if (const auto* shape = dynamic_cast<const ShapeLayer*>(sub.get()))
-            paintShape(*shape, painter, dirty);
+            paintShape(*shape, painter);
         paintSublayers(*sub, painter, dirty);
     }
 }
@@ -186,7 +339,8 @@ bool coversWholePixels(const QRectF& rect, const QPainter& painter)
 
 } // namespace
 
-void paintViewLayers(View& view, QPainter& painter, const QRegion* region)
+void paintViewLayers(View& view, QPainter& painter, const QRegion* region,
+    const std::function<void(QPainter&)>& beneathSublayers)
 {
     const DirtyArea dirty(region);
     const Layer& layer = view.layer();
@@ -213,6 +367,11 @@ void paintViewLayers(View& view, QPainter& painter, const QRegion* region)
     currentPainter = previous;
     painter.restore();
 
+    if (beneathSublayers) {
+        painter.save();
+        beneathSublayers(painter);
+        painter.restore();
+    }
     paintSublayers(layer, painter, dirty);
 
     const qreal width = layer.borderWidth();
@@ -289,8 +448,7 @@ bool ViewBacking::isSolidRectangle() const
     const Layer& layer = m_view.layer();
     return typeid(m_view) == typeid(View) && m_view.subviews().empty() && layer.sublayers().empty()
         && layer.backgroundColor().alpha >= 1.0f && layer.cornerRadius() <= 0.0f
-        && (layer.borderWidth() <= 0.0f || layer.borderColor().isClear())
-        && m_widget->children().isEmpty();
+        && (layer.borderWidth() <= 0.0f || layer.borderColor().isClear()) && m_widget->children().isEmpty();
 }
 
 bool ViewBacking::moveSolidRectangle(const QRect& to)
@@ -434,20 +592,47 @@ void ViewWidget::paintEvent(QPaintEvent* event)
         for (const QRect& r : event->region())
             dirty += QRectF(r).translated(-offset).toAlignedRect();
     }
-    paintViewLayers(m_view, painter, &dirty);
-    if (hasFocus() && m_view.accessibilityElementCount() > 0) {
-        // Where the keyboard is among the elements.
+    if (!m_focusMarkColor.isValid()) {
+        paintViewLayers(m_view, painter, &dirty);
+        return;
+    }
+    // Where the keyboard is among the elements: the part of the ring that falls within the view,
+    // above its background and under its curve and border.
+    paintViewLayers(m_view, painter, &dirty, [this, offset](QPainter& p) {
+        p.setClipRect(toQRectF(m_view.bounds()), Qt::IntersectClip);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(m_focusMarkColor, FocusRing::width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.setBrush(Qt::NoBrush);
+        const qreal half = FocusRing::width / 2;
+        p.drawRect(m_focusMark.translated(-offset).adjusted(half, half, -half, -half));
+    });
+}
+
+std::optional<QRectF> ViewWidget::focusedElementFrame() const
+{
+    auto* backing = ViewBacking::fromWidget(this);
+    const QPointF offset = backing ? backing->contentOffset() : QPointF();
+    const Rect bounds = m_view.bounds();
+    QRectF frame(bounds.minX(), bounds.minY(), bounds.width(), bounds.height());
+    if (m_view.accessibilityElementCount() > 0) {
         auto* element = dynamic_cast<AccessibilityElement*>(
             m_view.accessibilityElementAtIndex(property(focusedElementProperty).toInt()));
-        if (element) {
-            const Rect origin = m_view.convertRectToScreen(m_view.bounds());
-            const Rect f = element->accessibilityFrame();
-            const QRectF box(f.minX() - origin.minX(), f.minY() - origin.minY(), f.width(), f.height());
-            painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(palette().color(QPalette::Highlight), 2.0));
-            painter.drawRect(box.adjusted(1, 1, -1, -1));
-        }
+        if (!element)
+            return std::nullopt;
+        const Rect origin = m_view.convertRectToScreen(m_view.bounds());
+        const Rect f = element->accessibilityFrame();
+        frame = QRectF(f.minX() - origin.minX(), f.minY() - origin.minY(), f.width(), f.height());
     }
+    return frame.translated(offset);
+}
+
+void ViewWidget::setFocusMark(const QRectF& ring, const QColor& color)
+{
+    if (m_focusMark == ring && m_focusMarkColor == color)
+        return;
+    m_focusMark = ring;
+    m_focusMarkColor = color;
+    update();
 }
 
 void ViewWidget::focusInEvent(QFocusEvent* event)
@@ -455,13 +640,6 @@ void ViewWidget::focusInEvent(QFocusEvent* event)
     QWidget::focusInEvent(event);
     if (m_view.accessibilityElementCount() > 0)
         focusAccessibleChild(this, property(focusedElementProperty).toInt(), true);
-    update();
-}
-
-void ViewWidget::focusOutEvent(QFocusEvent* event)
-{
-    QWidget::focusOutEvent(event);
-    update();
 }
 
 void ViewWidget::keyPressEvent(QKeyEvent* event)
@@ -482,7 +660,8 @@ void ViewWidget::keyPressEvent(QKeyEvent* event)
     if (next == current)
         return;
     setProperty(focusedElementProperty, next);
-    update();
+    if (Screen* screen = screenOf(m_view))
+        screen->focusRing().refresh();
     focusAccessibleChild(this, next);
 }
 

@@ -2,7 +2,10 @@
 
 // The Qt side of a view: the widget that shows it. Only the platform layer includes this.
 
+#include "FocusRing_p.h"
 #include "Geometry.h"
+
+#include <functional>
 
 #include <vector>
 
@@ -24,8 +27,10 @@ QColor toQColor(const struct Color& c);
 struct Color fromQColor(const QColor& c);
 
 // Paints a view's layer tree (background, drawRect, sublayers, border) at the view's bounds;
-// with `region` (in the view's coordinates), only what can show within it.
-void paintViewLayers(View& view, QPainter& painter, const QRegion* region = nullptr);
+// with `region` (in the view's coordinates), only what can show within it. `beneathSublayers`
+// paints over the view's own drawing and under its sublayers and border.
+void paintViewLayers(View& view, QPainter& painter, const QRegion* region = nullptr,
+    const std::function<void(QPainter&)>& beneathSublayers = {});
 
 class ViewBacking {
 public:
@@ -78,18 +83,22 @@ private:
 
 // The widget of a plain view: paints the layer tree. A container view that takes the keyboard
 // focus (its focus policy says so) moves it among its elements with the arrow keys.
-class ViewWidget : public QWidget {
+class ViewWidget : public QWidget, public HasFocusedElement {
 public:
     explicit ViewWidget(View& view);
+
+    std::optional<QRectF> focusedElementFrame() const override;
+    void setFocusMark(const QRectF& ring, const QColor& color) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     View& m_view;
+    QRectF m_focusMark;
+    QColor m_focusMarkColor;
 };
 
 } // namespace platform

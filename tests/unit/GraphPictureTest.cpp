@@ -1,0 +1,293 @@
+// The graph as the program draws it, against the graph drawn with plain Qt from what the graph
+// is: a rounded background, the curve through its 36 samples stroked 4 points wide in 50 % grey
+// with round caps and mitred joins (bevelled beyond a miter limit of 10), and a 3-point black
+// border with 4-point corners above it. Nothing of the program's painting is used for the
+// reference; the curve's points are worked out here, step by step, from the formula.
+
+#include "AppFixture.h"
+#include "platform/Strings.h"
+#include "platform/ViewBacking_p.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The curve's points for constant `c` on bounds (bx, by, bw, bh): the move to the middle of the
+// left margin, then 36 samples from -2π upwards in steps of 0.35, in the float and double steps
+// that make the result.
+std::vector<QPointF> curvePoints(float c, float bx, float by, float bw, float bh)
+{
+    const double twoPi = 6.283185307179586, fourPi = 12.566370614359172;
+    const float x0 = bx + 10.0f;
+    const float w = bw - 20.0f;
+    const float midY = by + bh / 2.0f;
+    const float h = bh;
+    std::vector<QPointF> points {QPointF(x0, midY)};
+    float xf = -6.2831854820251465f;
+    double xd = xf;
+    for (int i = 0; i < 36; ++i) {
+        const float X
+            = static_cast<float>(((xd + twoPi) / fourPi) * static_cast<double>(w) + static_cast<double>(x0));
+        const float q = c / xf;
+        const float t = static_cast<float>(static_cast<double>(q) * std::tan(xd));
+        const float Y = midY + h * (t / 7.0f);
+        points.emplace_back(X, Y);
+        xf = static_cast<float>(xd + 0.35);
+        xd = xf;
+    }
+    return points;
+}
+
+// For each point where two segments meet: 1 / sin(θ / 2) for the angle θ between them, the
+// distance from the point to a mitre's tip in half line widths.
+std::vector<double> miterRatios(const std::vector<QPointF>& p)
+{
+    std::vector<double> ratios;
+    for (size_t i = 1; i + 1 < p.size(); ++i) {
+        const QPointF a = p[i] - p[i - 1], b = p[i + 1] - p[i];
+        const double cosTurn
+            = QPointF::dotProduct(a, b) / std::hypot(a.x(), a.y()) / std::hypot(b.x(), b.y());
+        ratios.push_back(1.0 / std::sqrt(std::max(0.0, (1.0 + cosTurn) / 2.0)));
+    }
+    return ratios;
+}
+
+bool mitred(double ratio) { return ratio <= 10.0; }
+
+// The constant, written with five decimals, nearest above or below which some join of the curve
+// turns from mitred to bevelled: the curve steepens with |C|, and so do its turns.
+std::string constantWhereAJoinCrossesTheLimit(bool bevelled)
+{
+    const auto joinsMitred = [](float c) {
+        int n = 0;
+        for (double r : miterRatios(curvePoints(c, 0, 0, 280, 200)))
+            n += mitred(r);
+        return n;
+    };
+    for (int k = 100; k <= 200000; ++k) {
+        const float c = static_cast<float>(k) / 100000.0f;
+        const float next = static_cast<float>(k + 1) / 100000.0f;
+        if (joinsMitred(next) < joinsMitred(c))
+            return platform::format("%.5f", static_cast<double>(bevelled ? next : c));
+    }
+    return "none found";
+}
+
+struct PictureCase {
+    const char* name;
+    std::string typed; // what the user types into the field
+    float drawn; // the constant the graph draws, after the slider's range
+};
+
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name << " (typed \"" << c.typed << "\")"; }
+
+std::vector<PictureCase> pictureCases()
+{
+    const std::string below = constantWhereAJoinCrossesTheLimit(false);
+    const std::string above = constantWhereAJoinCrossesTheLimit(true);
+    return {
+        {"Zero", "0", 0.0f},
+        {"Half", "0.5", 0.5f},
+        {"MinusHalf", "-0.5", -0.5f},
+        {"One", "1", 1.0f},
+        {"MinusOne", "-1", -1.0f},
+        {"Two", "2", 2.0f},
+        {"MinusTwo", "-2", -2.0f},
+        {"JustBelowTheMiterLimit", below, platform::floatValue(below)},
+        {"JustBeyondTheMiterLimit", above, platform::floatValue(above)},
+        {"TypedBeyondTheRange", "7.5", 2.0f},
+        {"TypedBelowTheRange", "-40", -2.0f},
+    };
+}
+
+// The reference: the graph at `frame` (in the image's coordinates) drawn from its description.
+QImage referencePicture(
+    const QSize& size, qreal ratio, const QRectF& frame, const QColor& background, float c)
+{
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(frame.topLeft());
+    const QRectF bounds(0, 0, frame.width(), frame.height());
+
+    QPainterPath rounded;
+    rounded.addRoundedRect(bounds, 4.0, 4.0);
+    p.fillPath(rounded, background);
+
+    const std::vector<QPointF> points
+        = curvePoints(c, 0.0f, 0.0f, static_cast<float>(frame.width()), static_cast<float>(frame.height()));
+    QPainterPath curve(points.front());
+    for (size_t i = 1; i < points.size(); ++i)
+        curve.lineTo(points[i]);
+    QPen pen(QColor::fromRgbF(0.5, 0.5, 0.5), 4.0);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::SvgMiterJoin);
+    pen.setMiterLimit(10.0);
+    p.strokePath(curve, pen);
+
+    // The border: the band between the 4-point rounded edge and the edge 3 points further in,
+    // whose corners are rounded by what is left, 1 point.
+    QPainterPath border;
+    border.addRoundedRect(bounds, 4.0, 4.0);
+    border.addRoundedRect(bounds.adjusted(3, 3, -3, -3), 1.0, 1.0);
+    border.setFillRule(Qt::OddEvenFill);
+    p.fillPath(border, Qt::black);
+    return image;
+}
+
+class GraphPicture : public AppFixture, public ::testing::WithParamInterface<PictureCase> {
+protected:
+    // The graph's widget covers its superview (the curve is not clipped to the graph's frame):
+    // the program's picture of it, alone, at pixel ratio `ratio`.
+    QImage programPicture(qreal ratio)
+    {
+        QWidget* widget = vc->graphingView->backing().widget();
+        QImage image(widget->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    }
+
+    QRectF graphFrameInWidget() const
+    {
+        const platform::Rect f = vc->graphingView->frame();
+        return QRectF(f.minX(), f.minY(), f.width(), f.height());
+    }
+};
+
+// How two pictures of the same thing may differ. A pixel is settled in a picture where its 3 x 3
+// neighbourhood has one colour: inside a shape or out of all of them. Where both pictures are
+// settled they must agree to within `rounding` levels. Only antialiased edge pixels, unsettled in
+// one picture or the other, may differ more, by up to `edgeTolerance` levels of 255 in any
+// channel: the program draws the curve as convex pieces that overlap, and where two pieces' edges
+// cross a pixel the two partial coverages blend to a little less or more than the union's one
+// edge would. Such pixels must stay few: at most `edgeShare` of the reference's edge pixels (a
+// curve half a pixel out of place would make most of them differ).
+struct Comparison {
+    static constexpr int rounding = 2;
+    static constexpr int edgeTolerance = 80;
+    static constexpr double edgeShare = 0.08; // measured: at most 5.3 % (C = -2)
+    int settledBothDiffering = 0;
+    int edgeBeyondTolerance = 0;
+    int edgeDiffering = 0;
+    int referenceEdgePixels = 0;
+    QRect where;
+    std::string examples; // the first few pixels beyond the tolerance
+};
+
+int channelDifference(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+        std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+}
+
+bool settledAt(const QImage& image, int x, int y)
+{
+    const QRgb here = image.pixel(x, y);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int px = x + dx, py = y + dy;
+            if (px >= 0 && py >= 0 && px < image.width() && py < image.height()
+                && image.pixel(px, py) != here)
+                return false;
+        }
+    return true;
+}
+
+Comparison compare(const QImage& program, const QImage& reference)
+{
+    Comparison result;
+    for (int y = 0; y < reference.height(); ++y)
+        for (int x = 0; x < reference.width(); ++x) {
+            const bool referenceSettled = settledAt(reference, x, y);
+            result.referenceEdgePixels += !referenceSettled;
+            const QRgb a = program.pixel(x, y), b = reference.pixel(x, y);
+            const int difference = channelDifference(a, b);
+            if (difference <= Comparison::rounding)
+                continue;
+            result.where |= QRect(x, y, 1, 1);
+            if (referenceSettled && settledAt(program, x, y))
+                ++result.settledBothDiffering;
+            else if (difference > Comparison::edgeTolerance)
+                ++result.edgeBeyondTolerance;
+            else {
+                ++result.edgeDiffering;
+                continue;
+            }
+            if (result.settledBothDiffering + result.edgeBeyondTolerance <= 6)
+                result.examples += " (" + std::to_string(x) + ", " + std::to_string(y)
+                    + "): " + QColor::fromRgba(a).name(QColor::HexArgb).toStdString() + " against "
+                    + QColor::fromRgba(b).name(QColor::HexArgb).toStdString() + ";";
+        }
+    return result;
+}
+
+TEST_P(GraphPicture, ProgramDrawsTheGraphAsDescribed)
+{
+    const PictureCase& c = GetParam();
+    ASSERT_NE(c.typed, "none found") << "no constant in (0, 2] turns a join from mitred to bevelled";
+    launch();
+    typeIntoField(c.typed);
+    const QColor background = platform::toQColor(vc->graphingView->layer().backgroundColor());
+    for (const qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE("pixel ratio " + std::to_string(ratio) + ", C typed as " + c.typed);
+        const QImage program = programPicture(ratio);
+        const QImage reference
+            = referencePicture(program.size() / ratio, ratio, graphFrameInWidget(), background, c.drawn);
+        const Comparison result = compare(program, reference);
+        EXPECT_EQ(result.settledBothDiffering, 0) << "pixels away from every edge that differ";
+        EXPECT_EQ(result.edgeBeyondTolerance, 0) << "edge pixels that differ by more than the tolerance";
+        EXPECT_LE(result.edgeDiffering, Comparison::edgeShare * result.referenceEdgePixels)
+            << "edge pixels that differ, of " << result.referenceEdgePixels;
+        RecordProperty("edge pixels differing at ratio " + std::to_string(int(ratio)),
+            std::to_string(result.edgeDiffering) + " of " + std::to_string(result.referenceEdgePixels));
+        if (HasFailure()) {
+            program.save(
+                QString::fromStdString("/tmp/graph-picture-program-" + std::string(c.name) + ".png"));
+            reference.save(
+                QString::fromStdString("/tmp/graph-picture-reference-" + std::string(c.name) + ".png"));
+            ADD_FAILURE() << "differences within (" << result.where.x() << ", " << result.where.y() << ") "
+                          << result.where.width() << " x " << result.where.height() << ";" << result.examples
+                          << " both pictures saved in /tmp as graph-picture-*-" << c.name << ".png";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Constants, GraphPicture, ::testing::ValuesIn(pictureCases()),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GraphPictureReference, TheMiterLimitCasesStraddleTheLimit)
+{
+    // The two constants must really put one join on either side of the limit, else the table
+    // would not tell a miter limit of 10 from another.
+    const std::vector<PictureCase> cases = pictureCases();
+    const auto find = [&](const char* name) {
+        for (const auto& c : cases)
+            if (std::string(c.name) == name)
+                return c.drawn;
+        return NAN;
+    };
+    const std::vector<double> below
+        = miterRatios(curvePoints(find("JustBelowTheMiterLimit"), 0, 0, 280, 200));
+    const std::vector<double> above
+        = miterRatios(curvePoints(find("JustBeyondTheMiterLimit"), 0, 0, 280, 200));
+    ASSERT_EQ(below.size(), above.size());
+    int crossing = 0;
+    for (size_t i = 0; i < below.size(); ++i)
+        crossing += mitred(below[i]) && !mitred(above[i]) && below[i] > 9.9 && above[i] < 10.1;
+    EXPECT_GE(crossing, 1) << "a join with a mitre just within the limit below and just beyond it above";
+}
+
+} // namespace
