@@ -2,11 +2,18 @@
 // two locks, on the manual clock.
 
 #include "AppFixture.h"
+#include "platform/Dispatch.h"
+#include "platform/Screen_p.h"
 #include "platform/ViewBacking_p.h"
+
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -189,17 +196,36 @@ TEST_F(RunStop, EachRunHasItsOwnPlayer)
     EXPECT_NE(vc->valueField->text(), before);
 }
 
+struct UnplayableSound {
+    const char* name;
+    bool atLaunch; // spoiled before the launch, or only afterwards
+    std::function<void(const ScratchResources&)> spoil;
+    const char* reason; // what the launch's one line says, for a sound spoiled before it
+};
+
 TEST_F(RunStop, RunsWithoutSoundWhenTheFileCannotBeUsed)
 {
-    for (const bool garbled : {false, true}) {
-        SCOPED_TRACE(garbled ? "not a sound" : "missing");
-        // The launch checks the sound; it can still go away or be spoiled afterwards.
+    const auto corrupt = [](const ScratchResources& r) {
+        r.write("Merge2.wav", std::string(std::filesystem::file_size(r.file("Merge2.wav")), '\x5a'));
+    };
+    const std::vector<UnplayableSound> rows = {
+        {"missing at launch", true, [](auto& r) { r.remove("Merge2.wav"); }, "missing"},
+        {"empty at launch", true, [](auto& r) { r.write("Merge2.wav", ""); }, "empty"},
+        {"corrupt at launch", true, corrupt, "not a WAV file"},
+        {"gone after launch", false, [](auto& r) { r.remove("Merge2.wav"); }, nullptr},
+        {"not a sound after launch", false, [](auto& r) { r.write("Merge2.wav", "RIFF....WAVEjunk"); },
+            nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
         ScratchResources resources;
+        if (row.atLaunch)
+            row.spoil(resources);
+        ::testing::internal::CaptureStderr();
         start(resources.path());
-        if (garbled)
-            resources.write("Merge2.wav", "RIFF....WAVEjunk");
-        else
-            resources.remove("Merge2.wav");
+        if (!row.atLaunch)
+            row.spoil(resources);
+        const long errorsBefore = platform::unexpectedErrorCount();
 
         pressRun();
         EXPECT_EQ(vc->audioPlayer, nullptr);
@@ -216,7 +242,23 @@ TEST_F(RunStop, RunsWithoutSoundWhenTheFileCannotBeUsed)
         EXPECT_EQ(vc->audioPlayer, nullptr);
         runLoop->advance(8.1);
         EXPECT_TRUE(vc->stopWatch->isEnabled());
+        EXPECT_EQ(moverShownCenterY(), 135.0f);
         EXPECT_EQ(runLoop->pendingCount(), idlePending);
+
+        // A silent run is no error: nothing is reported, on screen or on stderr, run after run.
+        EXPECT_EQ(platform::unexpectedErrorCount(), errorsBefore);
+        EXPECT_FALSE(app->screen().errorMessage()->isVisibleTo(app->screen().widget()));
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        if (row.atLaunch) {
+            const std::string line
+                = "sweepgraph: sound file '" + resources.file("Merge2.wav").string() + "' cannot be played: ";
+            EXPECT_EQ(said.rfind(line, 0), 0u) << said;
+            EXPECT_NE(said.find(row.reason), std::string::npos) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+            EXPECT_EQ(said.back(), '\n') << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
         app.reset();
     }
 }
