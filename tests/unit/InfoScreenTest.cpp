@@ -9,6 +9,7 @@
 #include "platform/ViewBacking_p.h"
 #include "platform/Window.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -120,6 +121,14 @@ TEST_F(InfoScreen, InfoPressedDuringTheFlipBackOpensOneNewScreenWhenTheFlipEnds)
     EXPECT_EQ(presented(), nullptr) << "no other screen follows";
     EXPECT_FALSE(secondView);
     EXPECT_EQ(infoViewsInWindow(), 0);
+}
+
+TEST_F(InfoScreen, TheGuideFitsItsLabel)
+{
+    ASSERT_TRUE(open());
+    const auto* guide = presented()->view()->backing().widget()->findChild<QLabel*>("help");
+    ASSERT_NE(guide, nullptr);
+    EXPECT_LE(guide->heightForWidth(guide->width()), guide->height()) << "the guide's last lines are cut off";
 }
 
 TEST_F(InfoScreen, LeavesTheMainScreenAsItWas)
