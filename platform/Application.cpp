@@ -57,15 +57,21 @@ Settings readSettings(const std::string& resourcePath)
     return parseSettings(std::string_view(text.constData(), static_cast<size_t>(text.size())), shown);
 }
 
-// Every sound the program will play must be one it can play.
-void checkSounds(const std::string& resourcePath, const std::vector<std::string>& sounds)
+// A sound that cannot be played does not stop the launch: the program runs without it. Answers
+// one line for each such sound, to be said once the launch has succeeded; each play tries the
+// file afresh and is silent while it still cannot be played.
+std::vector<std::string> soundWarnings(
+    const std::string& resourcePath, const std::vector<std::string>& sounds)
 {
+    std::vector<std::string> warnings;
     for (const auto& name : sounds) {
         const std::string path
             = QDir(QString::fromStdString(resourcePath)).filePath(QString::fromStdString(name)).toStdString();
         if (const std::string problem = waveFileProblemAt(path); !problem.empty())
-            throw InterfaceError("sound file '" + path + "' cannot be played: " + problem);
+            warnings.push_back(
+                "sound file '" + path + "' cannot be played: " + problem + "; runs will be silent");
     }
+    return warnings;
 }
 
 // Every screen's interface file must load and connect now, not when the screen is first shown:
@@ -133,9 +139,10 @@ Application::~Application()
 
 std::optional<std::string> Application::launch()
 {
+    std::vector<std::string> warnings;
     try {
         const Settings settings = readSettings(m_resourcePath);
-        checkSounds(m_resourcePath, m_classes.sounds());
+        warnings = soundWarnings(m_resourcePath, m_classes.sounds());
         checkScreens(*this, m_classes);
         const QString picturePath = QDir(QString::fromStdString(m_resourcePath))
                                         .filePath(QString::fromStdString(settings.launchPicture));
@@ -156,6 +163,9 @@ std::optional<std::string> Application::launch()
     } catch (const std::exception& error) {
         return "unexpected error: " + std::string(error.what());
     }
+    for (const auto& warning : warnings)
+        std::fprintf(stderr, "sweepgraph: %s\n", warning.c_str());
+    std::fflush(stderr);
     m_screen->hideLaunchPicture();
     releaseLaunchMemory();
     m_launched = true;

@@ -38,7 +38,8 @@ public:
     Application(RunLoop& runLoop, const ClassRegistry& classes, std::string resourcePath);
     ~Application() override;
 
-    // Runs the launch; returns an error message that names the file or outlet at fault.
+    // Runs the launch; returns an error message that names the file or outlet at fault. A sound
+    // file that cannot be played does not stop it: one line on stderr says so, and runs are silent.
     std::optional<std::string> launch();
     bool isLaunched() const { return m_launched; }
     // Time on the run loop's clock at which launch() completed.

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Dispatch.h"
+#include "LabelWidget_p.h"
 #include "RunLoop.h"
 #include "Screen_p.h"
 #include "ViewBacking_p.h"
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -335,13 +337,44 @@ void Control::sendActionsForControlEvents(ControlEvent event)
 
 // ---- Label ----
 
+QRect LabelWidget::textArea() const
+{
+    const int m = margin();
+    return contentsRect().adjusted(m, m, -m, -m);
+}
+
+QString LabelWidget::shownText() const
+{
+    const QString whole = text();
+    const bool plain
+        = textFormat() == Qt::PlainText || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(whole));
+    if (!plain || wordWrap() || whole.contains(QLatin1Char('\n')))
+        return whole;
+    return fontMetrics().elidedText(whole, Qt::ElideRight, textArea().width());
+}
+
+void LabelWidget::paintEvent(QPaintEvent* event)
+{
+    const QString shown = shownText();
+    if (shown == text()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    // As QLabel draws a line of plain text, with the shortened text.
+    QPainter painter(this);
+    drawFrame(&painter);
+    const int flags = QStyle::visualAlignment(layoutDirection(), alignment())
+        | (layoutDirection() == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+    style()->drawItemText(&painter, textArea(), flags, palette(), isEnabled(), shown, foregroundRole());
+}
+
 Label::Label()
     : Label(Rect {})
 {
 }
 
 Label::Label(const Rect& frame)
-    : View(std::make_unique<NativeBacking<QLabel>>(*this, new QLabel))
+    : View(std::make_unique<NativeBacking<QLabel>>(*this, new LabelWidget))
 {
     setFrame(frame);
 }

@@ -18,6 +18,7 @@ ViewController::ViewController(std::string nibName)
 
 ViewController::~ViewController()
 {
+    m_next.reset();
     m_presentedViewHolder.reset();
     m_presented.reset();
     m_nib.reset();
@@ -62,13 +63,18 @@ QPixmap pictureOf(View& view) { return view.backing().widget()->grab(); }
 void ViewController::presentModalViewControllerAnimated(
     std::unique_ptr<ViewController> controller, bool animated)
 {
-    if (!controller || m_presented)
+    if (!controller || (m_presented && !m_dismissing) || m_next)
         return;
     Application* app = application();
     controller->setApplication(app);
     controller->m_presenter = this;
     // Loaded before this controller takes it: a view that cannot be loaded leaves nothing shown.
     View* presentedView = controller->view();
+    if (m_dismissing) {
+        m_next = std::move(controller);
+        m_nextAnimated = animated;
+        return;
+    }
     m_presented = std::move(controller);
     View* ownView = view();
     View* host = ownView ? ownView->superview() : nullptr;
@@ -145,6 +151,8 @@ void ViewController::finishDismissal()
     m_presentedViewHolder.reset();
     presented->m_view = nullptr;
     presented.reset();
+    if (m_next)
+        presentModalViewControllerAnimated(std::move(m_next), m_nextAnimated);
 }
 
 } // namespace platform

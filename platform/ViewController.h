@@ -34,6 +34,8 @@ public:
     void setModalTransitionStyle(ModalTransitionStyle style) { m_transitionStyle = style; }
 
     // Shows `controller` over this controller's screen; this controller holds it while shown.
+    // Asked while the presented screen is on its way out, it shows `controller` once that screen
+    // has gone (one such request is kept; any more are ignored, as while a screen is shown).
     void presentModalViewControllerAnimated(std::unique_ptr<ViewController> controller, bool animated);
     // Asked of the presented controller, passes the request on to its presenter; asked of the
     // presenter, takes the presented screen away and destroys its controller.
@@ -51,6 +53,8 @@ private:
     ModalTransitionStyle m_transitionStyle = ModalTransitionStyle::CoverVertical;
     std::unique_ptr<ViewController> m_presented;
     std::unique_ptr<View> m_presentedViewHolder; // the presented view, between its removal and its end
+    std::unique_ptr<ViewController> m_next; // to be presented once the dismissal ends
+    bool m_nextAnimated = false;
     ViewController* m_presenter = nullptr;
     bool m_loadingView = false;
     bool m_dismissing = false;

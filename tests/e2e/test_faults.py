@@ -1,5 +1,6 @@
-"""Faults around the real program, one row each: no display, a broken resource, ending signals, no
-sound server, and a sound server that dies during a sweep and comes back.
+"""Faults around the real program, one row each: no display, a broken resource, a sound file that
+cannot be played, ending signals, no sound server, and a sound server that dies during a sweep and
+comes back.
 
     scripts/headless-session.sh /usr/bin/python3 tests/e2e/test_faults.py build/sweepgraph
 
@@ -130,13 +131,40 @@ def launch_faults():
     scratch = tempfile.mkdtemp(prefix="sweepgraph-faults-")
     try:
         for name, spoil in (("info.ui", lambda p: os.remove(p)),
-                            ("Merge2.wav", lambda p: open(p, "wb").close()),
                             ("settings.ini", lambda p: open(p, "w").write("[Application\n"))):
             copy = os.path.join(scratch, name.replace(".", "-"))
             shutil.copytree(resources_dir(), copy)
             spoil(os.path.join(copy, name))
             expect_one_line_and_status_one(f"{name} spoiled", dict(os.environ), ["--resources", copy],
                                            ["sweepgraph: cannot start", name])
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def sound_file_spoiled_at_launch():
+    """An empty sound file does not stop the launch: one line on stderr names it, and a run sweeps
+    without opening a sound stream."""
+    scratch = tempfile.mkdtemp(prefix="sweepgraph-faults-")
+    try:
+        copy = os.path.join(scratch, "resources")
+        shutil.copytree(resources_dir(), copy)
+        sound = os.path.join(copy, "Merge2.wav")
+        open(sound, "wb").close()
+        with App(args=["--resources", copy]) as app:
+            run_button = app.wait_for_main_screen(name=RUN_NAME, role="push button")
+            said = [line for line in app.output().splitlines() if line.startswith("sweepgraph:")]
+            check(len(said) == 1 and f"sound file '{sound}'" in said[0] and "runs will be silent" in said[0],
+                  f"expected one line naming {sound}; the program said: {said}")
+            field = app.find(name="Constant C", role="text")
+            stop_button = app.find(name=STOP_NAME, role="push button")
+            app.click_accessible(run_button)
+            wait_until(lambda: showing(stop_button), 5, "the stop button to show after Run")
+            field_keeps_moving(field, "with the sweep")
+            check(streams_of(app.pid) == 0, "a sound stream is open for an empty sound file")
+            stop_when_enabled(app, run_button, stop_button)
+            said_after = [line for line in app.output().splitlines() if line.startswith("sweepgraph:")]
+            check(said_after == said, f"the run said more: {said_after[len(said):]}")
+            check(app.running(), "the program ended")
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
@@ -232,6 +260,7 @@ def server_dies_and_comes_back():
 
 def main():
     launch_faults()
+    sound_file_spoiled_at_launch()
     info_file_gone_after_launch()
     ends_cleanly_on(signal.SIGINT)
     ends_cleanly_on(signal.SIGTERM)

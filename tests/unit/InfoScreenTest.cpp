@@ -4,13 +4,19 @@
 #include "AppFixture.h"
 #include "info.h"
 #include "platform/FlipTransition_p.h"
+#include "platform/Screen_p.h"
 #include "platform/Strings.h"
 #include "platform/ViewBacking_p.h"
 #include "platform/Window.h"
 
+#include <QLabel>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -77,6 +83,52 @@ TEST_F(InfoScreen, BackIsHandledAfterTheButtonsEventAndDuringTheFlipTheScreensSt
     EXPECT_EQ(window()->subviews().back(), vc->view());
     runLoop->advance(platform::FlipTransition::duration + 0.1);
     EXPECT_EQ(presented(), nullptr);
+}
+
+TEST_F(InfoScreen, InfoPressedDuringTheFlipBackOpensOneNewScreenWhenTheFlipEnds)
+{
+    constexpr double flip = platform::FlipTransition::duration;
+    auto* infoButton = app->screen().widget()->findChild<QPushButton*>("infoButton");
+    ASSERT_NE(infoButton, nullptr);
+    auto infoViewsInWindow = [this] {
+        const auto& views = window()->subviews();
+        return std::count_if(
+            views.begin(), views.end(), [this](platform::View* v) { return v != vc->view(); });
+    };
+    QPointer<QWidget> firstView = open();
+    ASSERT_TRUE(firstView);
+
+    presented()->back(nullptr);
+    runLoop->advance(flip / 2.0);
+    ASSERT_TRUE(firstView) << "the flip back is under way";
+    QTest::keyClick(infoButton, Qt::Key_Space);
+    runLoop->advance(flip / 4.0);
+    QTest::keyClick(infoButton, Qt::Key_Space); // pressed again while the first press waits
+    runLoop->advance(flip / 4.0 - 0.02);
+    EXPECT_TRUE(firstView) << "the flip back is still under way";
+    EXPECT_EQ(infoViewsInWindow(), 0);
+
+    runLoop->advance(0.04);
+    EXPECT_FALSE(firstView) << "the first screen is gone with its controller";
+    ASSERT_NE(presented(), nullptr) << "the press during the flip back was lost";
+    QPointer<QWidget> secondView = presented()->view()->backing().widget();
+    EXPECT_EQ(presented()->view()->superview(), window());
+    EXPECT_EQ(infoViewsInWindow(), 1);
+
+    runLoop->advance(flip + 0.1);
+    EXPECT_EQ(infoViewsInWindow(), 1);
+    close();
+    EXPECT_EQ(presented(), nullptr) << "no other screen follows";
+    EXPECT_FALSE(secondView);
+    EXPECT_EQ(infoViewsInWindow(), 0);
+}
+
+TEST_F(InfoScreen, TheGuideFitsItsLabel)
+{
+    ASSERT_TRUE(open());
+    const auto* guide = presented()->view()->backing().widget()->findChild<QLabel*>("help");
+    ASSERT_NE(guide, nullptr);
+    EXPECT_LE(guide->heightForWidth(guide->width()), guide->height()) << "the guide's last lines are cut off";
 }
 
 TEST_F(InfoScreen, LeavesTheMainScreenAsItWas)

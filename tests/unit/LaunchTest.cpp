@@ -4,6 +4,9 @@
 #include "platform/Screen_p.h"
 #include "platform/Window.h"
 
+#include <QRect>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -16,6 +19,8 @@ struct KeyVisibleRecord {
     double at = -1.0;
     bool statusBarHiddenAtAwake = false;
     bool statusBarShown = false;
+    QRect statusStripPlace;
+    size_t scheduled = 0; // calls waiting on the run loop, animation steps among them
     bool launchPictureShown = false;
     bool viewLoaded = false;
     bool viewInWindow = false;
@@ -43,6 +48,8 @@ public:
         ++m_record.calls;
         m_record.at = app.runLoop().now();
         m_record.statusBarShown = !app.isStatusBarHidden() && app.screen().statusStrip()->isVisible();
+        m_record.statusStripPlace = app.screen().statusStrip()->geometry();
+        m_record.scheduled = app.runLoop().pendingCount();
         m_record.launchPictureShown = app.screen().isShowingLaunchPicture();
         ViewController* vc = dynamic_cast<AppDelegate&>(*app.delegate()).viewController;
         m_record.viewLoaded = vc->isViewLoaded();
@@ -99,10 +106,14 @@ protected:
     AppDelegate* delegate = nullptr;
 };
 
-TEST_F(Launch, StatusStripShownBeforeTheWindowAndAfterLaunch)
+TEST_F(Launch, StatusStripShownOutrightBeforeTheWindowAndAfterLaunch)
 {
     EXPECT_TRUE(record.statusBarHiddenAtAwake) << "as the settings start it";
+    // Shown at once, not animated: whole and in its place the moment the delegate has asked, with
+    // nothing under way on the run loop.
     EXPECT_TRUE(record.statusBarShown);
+    EXPECT_EQ(record.statusStripPlace, QRect(0, 0, 320, 20));
+    EXPECT_EQ(record.scheduled, 0u);
     EXPECT_FALSE(app->isStatusBarHidden());
     EXPECT_TRUE(app->screen().statusStrip()->isVisible());
 }

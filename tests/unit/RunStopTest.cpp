@@ -2,11 +2,20 @@
 // two locks, on the manual clock.
 
 #include "AppFixture.h"
+#include "platform/Animator.h"
+#include "platform/Dispatch.h"
+#include "platform/Screen_p.h"
 #include "platform/ViewBacking_p.h"
+
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -189,17 +198,117 @@ TEST_F(RunStop, EachRunHasItsOwnPlayer)
     EXPECT_NE(vc->valueField->text(), before);
 }
 
+// `text`, a number with five decimals, moved on by `steps` sweep steps of 0.00500: below 64 the
+// texts advance by exactly that much.
+std::string steppedBy(const std::string& text, int steps)
+{
+    const size_t point = text.find('.');
+    const bool negative = text[0] == '-';
+    const long whole = std::stol(text.substr(negative ? 1 : 0, point - (negative ? 1 : 0)));
+    long units = whole * 100000 + std::stol(text.substr(point + 1));
+    units = (negative ? -units : units) + 500L * steps;
+    const long magnitude = units < 0 ? -units : units;
+    std::string fraction = std::to_string(magnitude % 100000);
+    fraction.insert(0, 5 - fraction.size(), '0');
+    return (units < 0 ? "-" : "") + std::to_string(magnitude / 100000) + "." + fraction;
+}
+
+TEST_F(RunStop, ASweepAfterAStopGoesOnInTheDirectionTheLastOneWasMoving)
+{
+    start();
+    typeIntoField("-1.99000");
+    pressRun();
+    // The first sweep after launch goes down, and turns up below the minimum of -2.
+    const std::vector<std::string> turn = {"-1.99500", "-2.00000", "-2.00500", "-2.00000", "-1.99500"};
+    runLoop->runUntilIdle();
+    for (size_t i = 0; i < turn.size(); ++i) {
+        if (i > 0)
+            runLoop->advance(period);
+        EXPECT_EQ(vc->valueField->text(), turn[i]) << "tick " << i + 1;
+    }
+    runLoop->advance(6.0);
+    const std::string beforeLast = vc->valueField->text();
+    runLoop->advance(period);
+    const std::string last = vc->valueField->text();
+    ASSERT_EQ(last, steppedBy(beforeLast, 1)) << "the last working tick moves up";
+
+    pressStop();
+    runLoop->advance(8.0);
+    ASSERT_TRUE(vc->stopWatch->isEnabled());
+    EXPECT_EQ(vc->valueField->text(), last);
+
+    pressRun();
+    runLoop->runUntilIdle();
+    EXPECT_EQ(vc->valueField->text(), steppedBy(last, 1)) << "the first tick of the new sweep moves up";
+    runLoop->advance(period);
+    EXPECT_EQ(vc->valueField->text(), steppedBy(last, 2));
+}
+
+TEST_F(RunStop, StopAsSoonAsItUnlocksSlidesDownFromWhereTheSlideUpHasGot)
+{
+    start();
+    const double runAt = runLoop->now();
+    pressRun();
+    advanceTo(runAt + 6.0);
+    ASSERT_TRUE(vc->stopWatch2->isEnabled());
+    // The slide up from 135 to -150 over 8 s, at 6 s: the ease-in-ease-out curve (the cubic Bezier
+    // through (0.42, 0) and (0.58, 1)) at 0.75 is 0.870838, so 135 - 285 * 0.870838 = -113.19;
+    // the picture moves by frames of 1/60 s, under a point each at this speed.
+    const float reached = moverShownCenterY();
+    EXPECT_NEAR(reached, -113.19f, 1.0f);
+
+    pressStop();
+    const double stopAt = runLoop->now();
+    EXPECT_EQ(vc->mover->center().y, 135.0f);
+    EXPECT_EQ(moverShownCenterY(), reached) << "the slide down starts where the picture is";
+    // Frame by frame, only ever down (y grows), and not there before the 8 s are out.
+    float shown = reached;
+    auto slideUntil = [&](double t) {
+        while (runLoop->now() < t) {
+            runLoop->advance(std::min(platform::Animator::frameInterval, t - runLoop->now()));
+            const float next = moverShownCenterY();
+            ASSERT_GE(next, shown) << "at " << runLoop->now() - stopAt << " s";
+            ASSERT_LT(next, 135.0f) << "at " << runLoop->now() - stopAt << " s";
+            shown = next;
+        }
+    };
+    slideUntil(stopAt + 4.0);
+    EXPECT_NEAR(shown, (reached + 135.0f) / 2.0f, 1.5f) << "half way at half time";
+    slideUntil(stopAt + 7.9);
+    advanceTo(stopAt + 8.1);
+    EXPECT_EQ(moverShownCenterY(), 135.0f);
+}
+
+struct UnplayableSound {
+    const char* name;
+    bool atLaunch; // spoiled before the launch, or only afterwards
+    std::function<void(const ScratchResources&)> spoil;
+    const char* reason; // what the launch's one line says, for a sound spoiled before it
+};
+
 TEST_F(RunStop, RunsWithoutSoundWhenTheFileCannotBeUsed)
 {
-    for (const bool garbled : {false, true}) {
-        SCOPED_TRACE(garbled ? "not a sound" : "missing");
-        // The launch checks the sound; it can still go away or be spoiled afterwards.
+    const auto corrupt = [](const ScratchResources& r) {
+        r.write("Merge2.wav", std::string(std::filesystem::file_size(r.file("Merge2.wav")), '\x5a'));
+    };
+    const std::vector<UnplayableSound> rows = {
+        {"missing at launch", true, [](auto& r) { r.remove("Merge2.wav"); }, "missing"},
+        {"empty at launch", true, [](auto& r) { r.write("Merge2.wav", ""); }, "empty"},
+        {"corrupt at launch", true, corrupt, "not a WAV file"},
+        {"gone after launch", false, [](auto& r) { r.remove("Merge2.wav"); }, nullptr},
+        {"not a sound after launch", false, [](auto& r) { r.write("Merge2.wav", "RIFF....WAVEjunk"); },
+            nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
         ScratchResources resources;
+        if (row.atLaunch)
+            row.spoil(resources);
+        ::testing::internal::CaptureStderr();
         start(resources.path());
-        if (garbled)
-            resources.write("Merge2.wav", "RIFF....WAVEjunk");
-        else
-            resources.remove("Merge2.wav");
+        if (!row.atLaunch)
+            row.spoil(resources);
+        const long errorsBefore = platform::unexpectedErrorCount();
 
         pressRun();
         EXPECT_EQ(vc->audioPlayer, nullptr);
@@ -216,7 +325,23 @@ TEST_F(RunStop, RunsWithoutSoundWhenTheFileCannotBeUsed)
         EXPECT_EQ(vc->audioPlayer, nullptr);
         runLoop->advance(8.1);
         EXPECT_TRUE(vc->stopWatch->isEnabled());
+        EXPECT_EQ(moverShownCenterY(), 135.0f);
         EXPECT_EQ(runLoop->pendingCount(), idlePending);
+
+        // A silent run is no error: nothing is reported, on screen or on stderr, run after run.
+        EXPECT_EQ(platform::unexpectedErrorCount(), errorsBefore);
+        EXPECT_FALSE(app->screen().errorMessage()->isVisibleTo(app->screen().widget()));
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        if (row.atLaunch) {
+            const std::string line
+                = "sweepgraph: sound file '" + resources.file("Merge2.wav").string() + "' cannot be played: ";
+            EXPECT_EQ(said.rfind(line, 0), 0u) << said;
+            EXPECT_NE(said.find(row.reason), std::string::npos) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+            EXPECT_EQ(said.back(), '\n') << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
         app.reset();
     }
 }

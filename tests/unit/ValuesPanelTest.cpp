@@ -2,7 +2,11 @@
 
 #include "AppFixture.h"
 #include "TabularDataCell.h"
+#include "platform/LabelWidget_p.h"
 #include "platform/ViewBacking_p.h"
+
+#include <QAccessible>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +132,46 @@ TEST_F(ValuesPanel, EveryRowShowsItsTwoTextsWholeAndApart)
             EXPECT_EQ(cell->label1->text(), "f(-5.03) = ");
             EXPECT_EQ(cell->label2->text(), "9.56106");
         }
+    }
+}
+
+// A label cuts a text too wide for it at its tail, with "…"; a screen reader still reads it whole.
+TEST_F(ValuesPanel, AValueTooWideForItsLabelEndsInAnEllipsisAndIsReadWhole)
+{
+    struct Case {
+        const char* typed;
+        const char* value; // row 1's value, whole: C times -0.77174
+        bool tooWide;
+    };
+    for (const Case& c : {Case {"1", "^-0\\.77174$", false}, Case {"1e9", "^-77174\\d{4}\\.\\d{5}$", true}}) {
+        SCOPED_TRACE(c.typed);
+        typeIntoField(c.typed);
+        vc->tableButtonWasPressed(nullptr);
+        runLoop->advance(slide);
+        TabularDataCell* cell = shownCell(1);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_TRUE(
+            QRegularExpression(c.value).match(QString::fromStdString(cell->label2->text())).hasMatch())
+            << cell->label2->text();
+
+        for (platform::Label* label : {cell->label1, cell->label2}) {
+            SCOPED_TRACE(label->text());
+            auto* widget = static_cast<platform::LabelWidget*>(label->backing().widget());
+            const QString whole = QString::fromStdString(label->text());
+            const QString shown = widget->shownText();
+            if (c.tooWide && label == cell->label2) {
+                EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+                EXPECT_TRUE(whole.startsWith(shown.chopped(1))) << shown.toStdString();
+                EXPECT_LE(widget->fontMetrics().horizontalAdvance(shown), label->frame().width());
+            } else {
+                EXPECT_EQ(shown, whole);
+            }
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(widget);
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(read->text(QAccessible::Name), whole);
+        }
+        vc->doneButtonPressed();
+        runLoop->advance(slide);
     }
 }
 
