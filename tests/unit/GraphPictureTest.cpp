@@ -73,11 +73,19 @@ std::string constantWhereAJoinCrossesTheLimit(bool bevelled)
             n += mitred(r);
         return n;
     };
-    for (int k = 100; k <= 200000; ++k) {
-        const float c = static_cast<float>(k) / 100000.0f;
-        const float next = static_cast<float>(k + 1) / 100000.0f;
-        if (joinsMitred(next) < joinsMitred(c))
-            return platform::format("%.5f", static_cast<double>(bevelled ? next : c));
+    // In steps of 0.001, then halving down to the fifth decimal.
+    for (int k = 1; k < 2000; ++k) {
+        int lo = k * 100, hi = (k + 1) * 100;
+        if (joinsMitred(static_cast<float>(hi) / 100000.0f) >= joinsMitred(static_cast<float>(lo) / 100000.0f))
+            continue;
+        while (hi - lo > 1) {
+            const int mid = (lo + hi) / 2;
+            if (joinsMitred(static_cast<float>(mid) / 100000.0f) < joinsMitred(static_cast<float>(lo) / 100000.0f))
+                hi = mid;
+            else
+                lo = mid;
+        }
+        return platform::format("%.5f", static_cast<double>(static_cast<float>(bevelled ? hi : lo) / 100000.0f));
     }
     return "none found";
 }
