@@ -155,8 +155,11 @@ bool isConvex(const QPolygonF& polygon)
     return true;
 }
 
-void fillPiece(QPainter& painter, const QPolygonF& piece)
+// Fills `piece` unless it lies wholly outside the area being redrawn.
+void fillPiece(QPainter& painter, const QPolygonF& piece, const DirtyArea& dirty)
 {
+    if (!dirty.touches(piece.boundingRect()))
+        return;
     if (isConvex(piece))
         painter.drawConvexPolygon(piece);
     else
@@ -184,7 +187,8 @@ QPolygonF roundCap(
 
 // Draws one subpath quickly; false where its shape would need more care than these pieces give
 // (a segment too short for its neighbours to reach into), which the caller strokes as Qt does.
-bool paintRunQuickly(const std::vector<StrokePoint>& run, const ShapeLayer& shape, QPainter& painter)
+bool paintRunQuickly(
+    const std::vector<StrokePoint>& run, const ShapeLayer& shape, QPainter& painter, const DirtyArea& dirty)
 {
     const double halfWidth = shape.lineWidth() / 2.0;
     const double overlap = 2.0 / painter.device()->devicePixelRatioF(); // two device pixels
@@ -203,8 +207,11 @@ bool paintRunQuickly(const std::vector<StrokePoint>& run, const ShapeLayer& shap
 
     std::vector<QLineF> lines;
     lines.reserve(segments);
-    for (size_t i = 0; i < segments; ++i)
-        lines.emplace_back(at(run[i]), at(run[i + 1]));
+    for (size_t i = 0; i < segments; ++i) {
+        const QLineF line(at(run[i]), at(run[i + 1]));
+        if (dirty.touches(QRectF(line.p1(), line.p2()).normalized(), halfWidth))
+            lines.push_back(line);
+    }
     QPen pen(toQColor(shape.strokeColor()), shape.lineWidth());
     pen.setCapStyle(Qt::FlatCap);
     painter.setPen(pen);
@@ -263,24 +270,25 @@ bool paintRunQuickly(const std::vector<StrokePoint>& run, const ShapeLayer& shap
                 std::reverse(both.begin(), both.end());
             for (int c = wedge.count > 0 ? 2 : 0; c < piece.size(); ++c)
                 both << piece[c];
-            fillPiece(painter, both);
+            fillPiece(painter, both, dirty);
             startCap.clear();
             continue;
         }
-        fillPiece(painter, piece);
+        fillPiece(painter, piece, dirty);
     }
     if (!startCap.isEmpty())
-        fillPiece(painter, startCap);
+        fillPiece(painter, startCap, dirty);
     if (roundCaps) {
         const Direction& last = directions.back();
         fillPiece(painter,
-            roundCap(at(run.back()), -last.d, normal(-last.d), halfWidth, std::min(overlap, last.length),
-                painter));
+            roundCap(
+                at(run.back()), -last.d, normal(-last.d), halfWidth, std::min(overlap, last.length), painter),
+            dirty);
     }
     return true;
 }
 
-void paintShape(const ShapeLayer& shape, QPainter& painter)
+void paintShape(const ShapeLayer& shape, QPainter& painter, const DirtyArea& dirty)
 {
     const auto runs = shape.strokeRuns();
     if (runs.empty())
@@ -294,7 +302,7 @@ void paintShape(const ShapeLayer& shape, QPainter& painter)
         for (const auto& run : runs) {
             if (run.size() < 2)
                 continue;
-            if (opaque && shape.lineCap() != LineCap::Square && paintRunQuickly(run, shape, painter))
+            if (opaque && shape.lineCap() != LineCap::Square && paintRunQuickly(run, shape, painter, dirty))
                 continue;
             polyline.clear();
             for (const StrokePoint& p : run)
@@ -322,7 +330,7 @@ void paintSublayers(const Layer& layer, QPainter& painter, const DirtyArea& dirt
     // what they draw, not a background, shows.
     for (const auto& sub : layer.sublayers()) {
         if (const auto* shape = dynamic_cast<const ShapeLayer*>(sub.get()))
-            paintShape(*shape, painter);
+            paintShape(*shape, painter, dirty);
         paintSublayers(*sub, painter, dirty);
     }
 }
