@@ -140,8 +140,15 @@ Screen::Screen(Application& application)
     m_launchPicture->setAccessibleName(QStringLiteral("Sweepgraph is starting"));
     m_launchPicture->hide();
 
-    // Ctrl+Q quits, as desktop users expect, wherever the focus is.
-    auto* quit = new QShortcut(QKeySequence::Quit, m_widget);
+    // Ctrl+Q quits, as desktop users expect, wherever the focus is, and so does the desktop's own
+    // quit key where it has another one. Some platform themes (qt6ct) have none, so Ctrl+Q is
+    // bound whatever the theme says.
+    QList<QKeySequence> quitKeys {QKeySequence(Qt::CTRL | Qt::Key_Q)};
+    for (const QKeySequence& keys : QKeySequence::keyBindings(QKeySequence::Quit))
+        if (!keys.isEmpty() && !quitKeys.contains(keys))
+            quitKeys.append(keys);
+    auto* quit = new QShortcut(m_widget);
+    quit->setKeys(quitKeys);
     quit->setContext(Qt::ApplicationShortcut);
     QObject::connect(quit, &QShortcut::activated, m_widget, &QCoreApplication::quit);
 
