@@ -14,6 +14,8 @@ run_packages=(
   # Qt 6 widgets (the .ui files are read by our own loader), sound
   qt6-base-dev qt6-base-dev-tools
   libgl-dev libpulse-dev
+  # Qt's Wayland platform plugin, to run natively on a Wayland desktop
+  qt6-wayland
   # fonts that stand in for Arial and Courier
   fonts-liberation2
   # the virtual display that `make run` falls back to without a display: X server, D-Bus with
