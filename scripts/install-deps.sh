@@ -34,8 +34,8 @@ test_packages=(
   locales
   # input, screenshots, accessibility client, the sound tests' tools
   xauth xdotool imagemagick dbus-x11 python3-pyatspi python3-gi sox
-  # a desktop's dark theme, as GNOME hands it to Qt programs
-  qt6-gtk-platformtheme
+  # a desktop's dark theme, as GNOME hands it to Qt programs; a Wayland compositor without a screen
+  qt6-gtk-platformtheme weston
   # the package and its checks: dpkg-shlibdeps, lintian, the menu entry and AppStream validators,
   # the SVG renderer that makes the icon's PNGs (scripts/make-icons.sh)
   dpkg-dev lintian desktop-file-utils appstream librsvg2-bin
