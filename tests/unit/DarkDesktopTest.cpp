@@ -6,6 +6,7 @@
 #include "AppFixture.h"
 #include "platform/Contrast.h"
 #include "platform/FlipTransition_p.h"
+#include "platform/FocusRing_p.h"
 #include "platform/Screen_p.h"
 #include "platform/ViewBacking_p.h"
 
@@ -14,8 +15,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleFactory>
 
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -116,6 +120,29 @@ private:
 };
 
 constexpr double readable = 4.5;
+
+TEST_F(DarkDesktop, ControlsAndTheFocusMarkTakeQtsLightPaletteNotTheDesktops)
+{
+    const QPalette light
+        = std::unique_ptr<QStyle>(QStyleFactory::create(QStringLiteral("Fusion")))->standardPalette();
+    const struct {
+        const char* what;
+        QWidget* widget;
+    } widgets[] = {
+        {"the field", vc->valueField->backing().widget()},
+        {"the slider", vc->slider->backing().widget()},
+        {"the Run button", vc->stopWatch->backing().widget()},
+        {"the focus mark", &app->screen().focusRing()},
+    };
+    const QPalette::ColorRole roles[]
+        = {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::Base, QPalette::Button,
+            QPalette::Highlight, QPalette::HighlightedText, QPalette::PlaceholderText};
+    for (const auto& w : widgets)
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            for (const QPalette::ColorRole role : roles)
+                EXPECT_EQ(w.widget->palette().color(group, role), light.color(group, role))
+                    << w.what << ", group " << group << ", role " << role;
+}
 
 TEST_F(DarkDesktop, EveryTextOfTheMainScreenReads)
 {
