@@ -1,20 +1,31 @@
 # Sweepgraph: `make run` builds and starts the program, `make test` builds and runs every test.
-# Both first install whatever system packages are missing (scripts/install-deps.sh).
+# Both first install whatever system packages are missing (scripts/install-deps.sh): `run` and
+# `build` only what building and running need, `test` the test tools as well.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test unit-test sanitize-test package install format clean
+.PHONY: all deps test-deps build build-tests run test unit-test sanitize-test package install format clean
 
 all: build
 
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh run
 
+test-deps:
+	@bash scripts/install-deps.sh test
+
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSWEEPGRAPH_WERROR=ON
+
+# The program alone: neither the tests nor the benchmarks, whose libraries `deps` does not install.
 build: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSWEEPGRAPH_WERROR=ON $(CMAKE_ARGS)
+	$(CONFIGURE) -DSWEEPGRAPH_TESTS=OFF -DSWEEPGRAPH_BENCHMARKS=OFF $(CMAKE_ARGS)
+	cmake --build $(BUILD)
+
+build-tests: test-deps
+	$(CONFIGURE) -DSWEEPGRAPH_TESTS=ON -DSWEEPGRAPH_BENCHMARKS=ON $(CMAKE_ARGS)
 	cmake --build $(BUILD)
 
 run: build
@@ -28,11 +39,12 @@ run: build
 # Every test: unit tests offscreen, end-to-end tests on a virtual display with a screen-reader
 # bus and a sound server (all started and stopped by the test run), then the unit tests again
 # under AddressSanitizer and UndefinedBehaviorSanitizer.
-test: build
+test: build-tests
 	bash scripts/run-tests.sh $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
 
 # The Debian package, $(BUILD)/sweepgraph_<version>_<arch>.deb (install it with apt install ./…deb).
-package: build
+# dpkg-shlibdeps comes with the test tools.
+package: test-deps build
 	cmake --build $(BUILD) --target package
 
 # Installs under PREFIX (default /usr/local) with the GNU directory layout.
@@ -40,7 +52,7 @@ PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-unit-test: build
+unit-test: build-tests
 	ctest --test-dir $(BUILD) -L unit --output-on-failure
 
 format:

@@ -80,8 +80,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${SWEEPGRAPH_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${SWEEPGRAPH_HOMEPAGE})
-# The dependencies come from the libraries the program links (dpkg-shlibdeps).
+# The dependencies come from the libraries the program links (dpkg-shlibdeps), and Qt's Wayland
+# platform plugin, which Qt loads at run time, so that the program runs natively on a Wayland
+# desktop.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-wayland")
 # The interface names Arial and Courier, for which these fonts stand in; the sweep's sound is
 # played through a PulseAudio server (or PipeWire's stand-in for one).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, pulseaudio | pipewire-pulse")

@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 #include "Desktop.h"
 #include "Dispatch.h"
+#include "DisplayFailure.h"
 #include "InterfaceFile.h"
 #include "RunLoop.h"
 #include "Screen_p.h"
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QPixmap>
 #include <QSocketNotifier>
 #include <QWindow>
@@ -235,17 +237,30 @@ std::string findResourcePath(const std::optional<std::string>& fromCommandLine)
 QtMessageHandler defaultMessageHandler = nullptr;
 std::vector<std::pair<QtMsgType, std::string>>* heldMessages = nullptr;
 
+// Whether Qt's Wayland platform plugin (qt6-wayland) is where Qt looks for platform plugins.
+bool waylandPluginInstalled()
+{
+    QStringList folders {QLibraryInfo::path(QLibraryInfo::PluginsPath)};
+    for (const QByteArray& folder : qgetenv("QT_PLUGIN_PATH").split(':'))
+        if (!folder.isEmpty())
+            folders.append(QString::fromLocal8Bit(folder));
+    for (const QString& folder : folders)
+        if (!QDir(folder + QStringLiteral("/platforms"))
+                 .entryList({QStringLiteral("libqwayland*.so")}, QDir::Files)
+                 .isEmpty())
+            return true;
+    return false;
+}
+
 void holdMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
     if (type == QtFatalMsg) {
-        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-        const QByteArray display = qgetenv("DISPLAY");
-        if (platform.isEmpty() || platform.startsWith("xcb"))
-            std::fprintf(stderr, "sweepgraph: cannot open display %s\n",
-                display.isEmpty() ? "(DISPLAY is not set)" : display.constData());
-        else
-            std::fprintf(
-                stderr, "sweepgraph: cannot open display on the '%s' platform\n", platform.constData());
+        DisplayAttempt attempt;
+        attempt.platform = qgetenv("QT_QPA_PLATFORM").toStdString();
+        attempt.x11Display = qgetenv("DISPLAY").toStdString();
+        attempt.waylandDisplay = qgetenv("WAYLAND_DISPLAY").toStdString();
+        attempt.waylandSupport = waylandPluginInstalled();
+        std::fprintf(stderr, "%s\n", displayFailureMessage(attempt).c_str());
         std::fflush(stderr);
         std::_Exit(1);
     }

@@ -27,6 +27,50 @@ protected:
     void mousePressEvent(QMouseEvent*) override { hide(); }
 };
 
+// The screen's own palette, light whatever the desktop's theme: the interface files fix some
+// colours (panel backgrounds, some texts) and leave every other one to the palette, so a dark
+// desktop palette would put light text on their light panels. These are the colours of Qt's
+// Fusion style in its light form. Every role of every group is set, so that none of them is
+// taken from the application's palette, then or later.
+QPalette lightPalette()
+{
+    const QColor window(239, 239, 239);
+    const QColor text = Qt::black;
+    const QColor dark = window.darker(150);
+    const QColor mid = window.darker(130);
+    QPalette p(text, window, window.lighter(150), dark, mid, text, Qt::white);
+    p.setColor(QPalette::Midlight, mid.lighter(110));
+    p.setColor(QPalette::Button, window);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::Shadow, dark.darker(135));
+    p.setColor(QPalette::AlternateBase, QColor(247, 247, 247));
+    p.setColor(QPalette::ToolTipBase, QColor(255, 255, 220));
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::BrightText, Qt::white);
+    p.setColor(QPalette::Link, QColor(0, 0, 255));
+    p.setColor(QPalette::LinkVisited, QColor(255, 0, 255));
+    p.setColor(QPalette::Highlight, QColor(48, 140, 198));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 128));
+    const QColor disabledText(190, 190, 190);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, disabledText);
+    p.setColor(QPalette::Disabled, QPalette::Text, disabledText);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, disabledText);
+    p.setColor(QPalette::Disabled, QPalette::Base, window);
+    p.setColor(QPalette::Disabled, QPalette::Dark, QColor(209, 209, 209).darker(110));
+    p.setColor(QPalette::Disabled, QPalette::Shadow, dark.darker(135).lighter(150));
+    p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(145, 145, 145));
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            if (role == QPalette::NoRole)
+                continue;
+            const auto g = static_cast<QPalette::ColorGroup>(group);
+            const auto r = static_cast<QPalette::ColorRole>(role);
+            p.setBrush(g, r, p.brush(g, r));
+        }
+    return p;
+}
+
 } // namespace
 } // namespace platform
 
@@ -85,7 +129,7 @@ Screen::Screen(Application& application)
     m_widget->setWindowTitle(QStringLiteral("Sweepgraph"));
     m_widget->setFixedSize(static_cast<int>(width), static_cast<int>(height));
     m_widget->setAutoFillBackground(true);
-    QPalette palette = m_widget->palette();
+    QPalette palette = lightPalette();
     palette.setColor(QPalette::Window, Qt::black);
     m_widget->setPalette(palette);
 
@@ -96,8 +140,15 @@ Screen::Screen(Application& application)
     m_launchPicture->setAccessibleName(QStringLiteral("Sweepgraph is starting"));
     m_launchPicture->hide();
 
-    // Ctrl+Q quits, as desktop users expect, wherever the focus is.
-    auto* quit = new QShortcut(QKeySequence::Quit, m_widget);
+    // Ctrl+Q quits, as desktop users expect, wherever the focus is, and so does the desktop's own
+    // quit key where it has another one. Some platform themes (qt6ct) have none, so Ctrl+Q is
+    // bound whatever the theme says.
+    QList<QKeySequence> quitKeys {QKeySequence(Qt::CTRL | Qt::Key_Q)};
+    for (const QKeySequence& keys : QKeySequence::keyBindings(QKeySequence::Quit))
+        if (!keys.isEmpty() && !quitKeys.contains(keys))
+            quitKeys.append(keys);
+    auto* quit = new QShortcut(m_widget);
+    quit->setKeys(quitKeys);
     quit->setContext(Qt::ApplicationShortcut);
     QObject::connect(quit, &QShortcut::activated, m_widget, &QCoreApplication::quit);
 

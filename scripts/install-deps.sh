@@ -1,29 +1,56 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Sweepgraph need.
+# Installs the Debian packages that Sweepgraph needs:
+#   install-deps.sh run    what building and running it need (`make run`, `make build`)
+#   install-deps.sh test   that and what the tests, the sanitizer and fuzz builds, the benchmarks
+#                          and the package's checks need (`make test`; the default)
 # Does nothing when everything is already there; otherwise needs root (or sudo).
 set -euo pipefail
 
-packages=(
+set_name=${1:-test}
+
+run_packages=(
   # toolchain
-  build-essential cmake ninja-build pkg-config clang-format
-  # libFuzzer targets: clang with its sanitizer and fuzzer run-time
-  clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config
   # Qt 6 widgets (the .ui files are read by our own loader), sound
   qt6-base-dev qt6-base-dev-tools
   libgl-dev libpulse-dev
+  # Qt's Wayland platform plugin, to run natively on a Wayland desktop
+  qt6-wayland
+  # fonts that stand in for Arial and Courier
+  fonts-liberation2
+  # the virtual display that `make run` falls back to without a display: X server, D-Bus with
+  # the accessibility bus, sound server
+  xvfb x11-utils dbus at-spi2-core pulseaudio pulseaudio-utils
+)
+
+test_packages=(
+  "${run_packages[@]}"
+  clang-format
+  # libFuzzer targets: clang with its sanitizer and fuzzer run-time
+  clang libclang-rt-14-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  # fonts that stand in for Arial and Courier; a comma-decimal locale for the locale tests
-  fonts-liberation2 locales
-  # headless display, input, accessibility, sound server
-  xvfb xauth x11-utils xdotool imagemagick dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
-  pulseaudio pulseaudio-utils sox
+  # a comma-decimal locale for the locale tests
+  locales
+  # input, screenshots, accessibility client, the sound tests' tools
+  xauth xdotool imagemagick dbus-x11 python3-pyatspi python3-gi sox
+  # a desktop's dark theme, as GNOME hands it to Qt programs; a Wayland compositor without a screen
+  qt6-gtk-platformtheme weston
   # the package and its checks: dpkg-shlibdeps, lintian, the menu entry and AppStream validators,
   # the SVG renderer that makes the icon's PNGs (scripts/make-icons.sh)
   dpkg-dev lintian desktop-file-utils appstream librsvg2-bin
   # the screen reader that the end-to-end tests listen to, and what it needs to start
   orca speech-dispatcher dconf-cli
 )
+
+case "$set_name" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 [run|test]" >&2
+    exit 2
+    ;;
+esac
 
 # The tests check that numbers keep their "." under a locale whose decimal point is a comma.
 ensure_test_locale() {
@@ -42,7 +69,7 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
-  ensure_test_locale
+  if [ "$set_name" = test ]; then ensure_test_locale; fi
   exit 0
 fi
 
@@ -51,4 +78,4 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 $SUDO apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-ensure_test_locale
+if [ "$set_name" = test ]; then ensure_test_locale; fi

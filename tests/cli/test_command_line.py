@@ -33,6 +33,10 @@ def cases(version):
         ("stray argument", ["plot.txt"], 2, [NOTHING], [r"\Asweepgraph: Unexpected argument 'plot\.txt'\.\n", USAGE]),
         ("resources given, then version", ["--resources", "/nonexistent", "--version"], 0, [shown_version], [NOTHING]),
         ("Qt's own option let through", ["-platform", "offscreen", "--version"], 0, [shown_version], [NOTHING]),
+        # Either wording of the Wayland half, with qt6-wayland installed or not.
+        ("no display at all", [], 1, [NOTHING],
+         [r"\Asweepgraph: no X display \(DISPLAY is not set\) and no Wayland "
+          r"(support \(install qt6-wayland\)|display \(WAYLAND_DISPLAY is not set\))\n\Z"]),
     ]
 
 

@@ -124,9 +124,10 @@ def sweep_goes_on(app, field, run_button, stop_button):
 
 def launch_faults():
     bare = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-    expect_one_line_and_status_one("no display", bare, [], ["sweepgraph: cannot open display", "DISPLAY"])
+    expect_one_line_and_status_one("no display", bare, [],
+                                   ["sweepgraph: no X display (DISPLAY is not set) and no Wayland "])
     expect_one_line_and_status_one("a display nobody serves", dict(bare, DISPLAY=":1999"), [],
-                                   ["cannot open display :1999"])
+                                   ["sweepgraph: cannot open X display :1999 and no Wayland "])
 
     scratch = tempfile.mkdtemp(prefix="sweepgraph-faults-")
     try:

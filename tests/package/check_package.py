@@ -127,6 +127,8 @@ def check_contents(deb, app_id, version, source_dir):
     for library in ("libqt6widgets6", "libpulse0", "libc6", "libstdc++6"):
         check(re.search(rf"(^|, ){re.escape(library)} \(>= [^)]+\)", fields["Depends"]),
               f"Depends lacks a versioned {library}: {fields['Depends']!r}")
+    # Qt's Wayland platform plugin is loaded at run time, so dpkg-shlibdeps cannot find it.
+    check(re.search(r"(^|, )qt6-wayland(,|$| )", fields["Depends"]), f"Depends lacks qt6-wayland: {fields['Depends']!r}")
     summary, _, extended = fields["Description"].partition("\n")
     check(summary and extended.strip(), f"the description lacks a summary or a long text: {fields['Description']!r}")
 
