@@ -152,6 +152,21 @@ TEST_F(DarkDesktop, EveryTextOfTheMainScreenReads)
         EXPECT_GE(contrast, readable) << text.toStdString();
 }
 
+TEST_F(DarkDesktop, TheSweepsStatusReadsToo)
+{
+    vc->stopWatchButtonWasPressed(nullptr); // "Sweeping" shows instead of "Stopped"
+    runLoop->advance(9.0); // past the backdrop's slide
+    const auto texts = textContrasts();
+    bool sweeping = false;
+    for (const auto& [text, contrast] : texts) {
+        sweeping = sweeping || text.contains(QStringLiteral("Sweeping"));
+        EXPECT_GE(contrast, readable) << text.toStdString();
+    }
+    EXPECT_TRUE(sweeping) << "the sweep's status was among the texts read";
+    vc->stopWatchButtonWasPressed2(nullptr);
+    runLoop->advance(10.0);
+}
+
 TEST_F(DarkDesktop, EveryRowOfTheValuesPanelReads)
 {
     vc->tableButtonWasPressed(nullptr);
