@@ -12,6 +12,24 @@ constexpr float margin = 10.0f;
 constexpr float margins = 20.0f;
 constexpr float valuesPerHeight = 7.0f;
 
+// X for the sample x (as a double) and the graph's margin x0 and width w: add, divide, multiply,
+// add, in double, rounded to a float.
+float mapX(double xd, float w, float x0)
+{
+    const double sum = xd + twoPi;
+    const double fraction = sum / fourPi;
+    const double scaled = fraction * static_cast<double>(w);
+    return static_cast<float>(scaled + static_cast<double>(x0));
+}
+
+// Y for the value t: divide by 7, multiply by the height, add to the middle, in float.
+float mapY(float t, float midY, float h)
+{
+    const float quotient = t / valuesPerHeight;
+    const float product = h * quotient;
+    return midY + product;
+}
+
 } // namespace
 
 void GraphingView::setFormulaConstant(float formulaConstant)
@@ -34,21 +52,22 @@ platform::Path GraphingView::curvePath(float c, const platform::Rect& bounds)
     float xf = firstSample;
     double xd = static_cast<double>(xf);
     for (int i = 0; i < sampleCount; ++i) {
-        const double sum = xd + twoPi;
-        const double fraction = sum / fourPi;
-        const double scaled = fraction * static_cast<double>(w);
-        const float x = static_cast<float>(scaled + static_cast<double>(x0));
+        const float x = mapX(xd, w, x0);
         const float q = c / xf;
         const double p = static_cast<double>(q) * std::tan(xd);
         const float t = static_cast<float>(p);
-        const float quotient = t / valuesPerHeight;
-        const float product = h * quotient;
-        const float y = midY + product;
-        path.addLineToPoint(x, y);
+        path.addLineToPoint(x, mapY(t, midY, h));
         xf = static_cast<float>(xd + sampleStep);
         xd = static_cast<double>(xf);
     }
     return path;
+}
+
+platform::Point GraphingView::curvePoint(float x, float f, const platform::Rect& bounds)
+{
+    const float x0 = bounds.minX() + margin;
+    const float w = bounds.width() - margins;
+    return {mapX(static_cast<double>(x), w, x0), mapY(f, bounds.midY(), bounds.height())};
 }
 
 void GraphingView::updateGraph()
@@ -58,6 +77,104 @@ void GraphingView::updateGraph()
         return; // not styled yet: nothing to show the curve on
     m_shapeLayer->setPath(std::move(path));
     m_shapeLayer->setNeedsDisplay();
+    updateMark();
+}
+
+// ---- trace mode and the pointer ----
+
+void GraphingView::setTracing(bool tracing)
+{
+    m_tracing = tracing;
+    m_tracePosition = 0;
+    updateMark();
+}
+
+bool GraphingView::keyPressed(const platform::KeyPress& key)
+{
+    using Key = platform::KeyPress::Key;
+    if (key.otherModifiers)
+        return false;
+    if (key.key == Key::Character && (key.text == "t" || key.text == "T")) {
+        setTracing(!m_tracing);
+        announce(m_tracing ? traceModeAnnouncement : traceModeOffAnnouncement);
+        return true;
+    }
+    if (!m_tracing)
+        return false;
+    switch (key.key) {
+    case Key::Escape:
+        setTracing(false);
+        announce(traceModeOffAnnouncement);
+        return true;
+    case Key::Left:
+        m_tracePosition
+            = key.shift ? trace::previousTenth(m_tracePosition) : trace::previousSample(m_tracePosition);
+        break;
+    case Key::Right:
+        m_tracePosition = key.shift ? trace::nextTenth(m_tracePosition) : trace::nextSample(m_tracePosition);
+        break;
+    case Key::Home:
+        m_tracePosition = 0;
+        break;
+    case Key::End:
+        m_tracePosition = trace::lastPosition;
+        break;
+    case Key::Up:
+    case Key::Down:
+        return true; // the point stays on the curve; the elements wait until tracing ends
+    default:
+        return false;
+    }
+    updateMark();
+    // Said at the ends too, so that a press that cannot move still tells where the point is.
+    announce(trace::spokenText(trace::pointAt(m_formulaConstant, m_tracePosition)));
+    return true;
+}
+
+bool GraphingView::takesKeyBeforeShortcuts(const platform::KeyPress& key) const
+{
+    return m_tracing && key.key == platform::KeyPress::Key::Escape && !key.otherModifiers;
+}
+
+void GraphingView::keyboardFocusLost()
+{
+    if (m_tracing)
+        setTracing(false);
+}
+
+void GraphingView::pointerMoved(std::optional<platform::Point> at)
+{
+    std::optional<double> x;
+    if (at) {
+        // The pointer's X mapped back to the curve's x: the inverse of the samples' mapping.
+        const platform::Rect b = bounds();
+        const double x0 = static_cast<double>(b.minX() + margin);
+        const double w = static_cast<double>(b.width() - margins);
+        if (w > 0.0)
+            x = (static_cast<double>(at->x) - x0) / w * fourPi - twoPi;
+    }
+    if (x == m_pointerX)
+        return;
+    m_pointerX = x;
+    updateMark();
+}
+
+void GraphingView::updateMark()
+{
+    std::optional<trace::Point> point;
+    if (m_tracing)
+        point = trace::pointAt(m_formulaConstant, m_tracePosition);
+    else if (m_pointerX)
+        point = trace::pointAtX(m_formulaConstant, *m_pointerX);
+    if (!point) {
+        setOverlayMark(std::nullopt);
+        return;
+    }
+    platform::OverlayMark mark;
+    mark.label = trace::labelText(*point);
+    if (point->f)
+        mark.dot = curvePoint(point->x, *point->f, bounds());
+    setOverlayMark(std::move(mark));
 }
 
 void GraphingView::awakeFromNib()
@@ -78,6 +195,7 @@ void GraphingView::awakeFromNib()
     m_shapeLayer->setLineCap(platform::LineCap::Round);
     m_shapeLayer->setLineWidth(4.0f);
     l.addSublayer(std::move(shape));
+    setTracksPointer(true);
     setNeedsDisplay();
 }
 

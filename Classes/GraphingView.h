@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Trace.h"
 #include "platform/Control.h"
 #include "platform/Layer.h"
 
@@ -9,9 +10,13 @@
 
 // The framed panel that draws the curve of (C / x) tan(x) for the formula constant C, and that
 // a screen reader sees as four elements: the graph area and three points along its bottom.
+//
+// T starts trace mode, in which the keys walk a point along the curve and each step is read out;
+// T or Escape ends it. While tracing, or while the pointer is over the graph, a dot marks the
+// point on the curve and a label gives its x and f(x).
 class GraphingView : public platform::Control {
 public:
-    static constexpr int sampleCount = 36;
+    static constexpr int sampleCount = trace::sampleCount;
 
     float formulaConstant() const { return m_formulaConstant; }
     // Stores C and rebuilds the whole curve, every time.
@@ -27,6 +32,20 @@ public:
 
     platform::ShapeLayer* shapeLayer() const { return m_shapeLayer; }
 
+    // Where the point (x, f) of the curve lies in `bounds`, mapped as the curve's samples are.
+    static platform::Point curvePoint(float x, float f, const platform::Rect& bounds);
+
+    // Trace mode.
+    static constexpr const char* traceModeAnnouncement
+        = "Trace mode. Left and right move along the curve. Escape leaves.";
+    static constexpr const char* traceModeOffAnnouncement = "Trace mode off.";
+    bool isTracing() const { return m_tracing; }
+    int tracePosition() const { return m_tracePosition; }
+    bool keyPressed(const platform::KeyPress& key) override;
+    bool takesKeyBeforeShortcuts(const platform::KeyPress& key) const override;
+    void keyboardFocusLost() override;
+    void pointerMoved(std::optional<platform::Point> at) override;
+
     // Accessibility container.
     bool isAccessibilityElement() const override;
     long accessibilityElementCount() override;
@@ -35,7 +54,14 @@ public:
     const std::vector<std::unique_ptr<platform::AccessibilityElement>>& _accessibilityChildren();
 
 private:
+    void setTracing(bool tracing);
+    // The dot and label for the traced point, or else the pointer's, or none.
+    void updateMark();
+
     platform::ShapeLayer* m_shapeLayer = nullptr; // held by the view's layer
     float m_formulaConstant = 0.0f;
+    bool m_tracing = false;
+    int m_tracePosition = 0;
+    std::optional<double> m_pointerX; // in the curve's x
     std::optional<std::vector<std::unique_ptr<platform::AccessibilityElement>>> m_accessibilityChildren;
 };

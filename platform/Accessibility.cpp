@@ -616,7 +616,7 @@ QAccessibleInterface* factory(const QString&, QObject* object)
         return nullptr;
     if (widget->isWindow() && widget->property(screenWidgetProperty).toBool())
         return new WindowAccessible(widget);
-    if (widget->property(errorMessageProperty).toBool())
+    if (widget->property(errorMessageProperty).toBool() || widget->property(announcerProperty).toBool())
         return new QAccessibleWidget(widget, QAccessible::Notification);
     ViewBacking* backing = ViewBacking::fromWidget(widget);
     if (!backing)

@@ -125,6 +125,7 @@ Screen::Screen(Application& application)
     , m_launchPicture(new QLabel(m_widget))
     , m_errorMessage(new ErrorMessage(m_widget))
     , m_focusRing(new FocusRing(m_widget))
+    , m_announcer(new QWidget(m_widget))
 {
     m_widget->setWindowTitle(QStringLiteral("Sweepgraph"));
     m_widget->setFixedSize(static_cast<int>(width), static_cast<int>(height));
@@ -163,6 +164,13 @@ Screen::Screen(Application& application)
         else
             closeFrontmostScreen();
     });
+
+    // Draws nothing and takes no pointer: it is there to be heard.
+    m_announcer->setProperty(announcerProperty, true);
+    m_announcer->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_announcer->setFocusPolicy(Qt::NoFocus);
+    m_announcer->setGeometry(0, 0, 1, 1);
+    m_announcer->hide();
 
     m_errorMessage->setProperty(errorMessageProperty, true);
     m_errorMessage->setWordWrap(true);
@@ -453,6 +461,19 @@ void Screen::announceProgramChange(const QObject* source, std::function<void()> 
         if (!guard)
             m_announcements.erase(found);
     });
+}
+
+void Screen::announce(const std::string& text)
+{
+    if (!isScreenReaderListening())
+        return;
+    m_lastAnnouncement = text;
+    ++m_announcementCount;
+    // Shown afresh each time, under everything else, so that a reader hears each one.
+    m_announcer->setAccessibleName(QString::fromStdString(text));
+    m_announcer->hide();
+    m_announcer->lower();
+    m_announcer->show();
 }
 
 int Screen::announcementsMade(const QObject* source) const

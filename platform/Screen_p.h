@@ -46,6 +46,9 @@ inline constexpr char screenWidgetProperty[] = "_sg_screen";
 // Marks the error message across the top of the screen, which a screen reader hears as a
 // notification when it shows.
 inline constexpr char errorMessageProperty[] = "_sg_error_message";
+// Marks the screen's announcer: an object that shows nothing, which a screen reader hears as a
+// notification each time it shows.
+inline constexpr char announcerProperty[] = "_sg_announcer";
 
 class Screen {
 public:
@@ -97,6 +100,12 @@ public:
     // How many announcements `source` has made so far.
     int announcementsMade(const QObject* source) const;
 
+    // Says `text` to a screen reader at once, if one listens.
+    void announce(const std::string& text);
+    // What was last said that way, and how many times anything was.
+    const std::string& lastAnnouncement() const { return m_lastAnnouncement; }
+    int announcementCount() const { return m_announcementCount; }
+
     // Whether a screen reader listens: Qt says so, or (where Qt has no bridge, as offscreen) it
     // was set so.
     bool isScreenReaderListening() const { return m_listening || QAccessible::isActive(); }
@@ -122,6 +131,9 @@ private:
     QLabel* m_launchPicture;
     QLabel* m_errorMessage;
     FocusRing* m_focusRing;
+    QWidget* m_announcer;
+    std::string m_lastAnnouncement;
+    int m_announcementCount = 0;
     Window* m_window = nullptr;
     bool m_statusStripHidden = true;
     std::map<const View*, QPointer<QWidget>> m_focusWhenLeft;

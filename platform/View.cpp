@@ -10,7 +10,9 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -602,18 +604,153 @@ void ViewWidget::paintEvent(QPaintEvent* event)
     }
     if (!m_focusMarkColor.isValid()) {
         paintViewLayers(m_view, painter, &dirty);
-        return;
+    } else {
+        // Where the keyboard is among the elements: the part of the ring that falls within the
+        // view, above its background and under its curve and border.
+        paintViewLayers(m_view, painter, &dirty, [this, offset](QPainter& p) {
+            p.setClipRect(toQRectF(m_view.bounds()), Qt::IntersectClip);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setPen(QPen(m_focusMarkColor, FocusRing::width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+            p.setBrush(Qt::NoBrush);
+            const qreal half = FocusRing::width / 2;
+            p.drawRect(m_focusMark.translated(-offset).adjusted(half, half, -half, -half));
+        });
     }
-    // Where the keyboard is among the elements: the part of the ring that falls within the view,
-    // above its background and under its curve and border.
-    paintViewLayers(m_view, painter, &dirty, [this, offset](QPainter& p) {
-        p.setClipRect(toQRectF(m_view.bounds()), Qt::IntersectClip);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(QPen(m_focusMarkColor, FocusRing::width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-        p.setBrush(Qt::NoBrush);
-        const qreal half = FocusRing::width / 2;
-        p.drawRect(m_focusMark.translated(-offset).adjusted(half, half, -half, -half));
-    });
+    if (m_view.overlayMark())
+        paintOverlayMark(painter);
+}
+
+void ViewWidget::paintOverlayMark(QPainter& painter) const
+{
+    // Above the curve, inside the border: nothing of it reaches over the frame.
+    const OverlayMark& mark = *m_view.overlayMark();
+    const qreal border = std::max(0.0f, m_view.layer().borderWidth());
+    const QRectF inside = toQRectF(m_view.bounds()).adjusted(border, border, -border, -border);
+    if (inside.isEmpty())
+        return;
+    painter.save();
+    painter.setClipRect(inside, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QColor highlight = palette().color(QPalette::Highlight);
+    const QColor onHighlight = palette().color(QPalette::HighlightedText);
+
+    constexpr qreal radius = 4.0, ring = 1.5, padding = 3.0, spacing = 3.0;
+    std::optional<QPointF> dot;
+    if (mark.dot) {
+        // A value beyond the frame puts the dot on the frame's edge, on the side it lies beyond.
+        const QRectF room = inside.adjusted(radius, radius, -radius, -radius);
+        dot = QPointF(std::clamp<qreal>(mark.dot->x, room.left(), room.right()),
+            std::clamp<qreal>(mark.dot->y, room.top(), room.bottom()));
+        painter.setPen(QPen(onHighlight, ring));
+        painter.setBrush(highlight);
+        painter.drawEllipse(*dot, radius, radius);
+    }
+
+    QFont font = painter.font();
+    font.setPixelSize(12);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    const QSizeF box(metrics.horizontalAdvance(QString::fromStdString(mark.label)) + 2 * padding,
+        metrics.height() + 2 * padding);
+    // Along the top, on the side away from the dot.
+    const bool right = dot && dot->x() < inside.center().x();
+    const QRectF label(right ? inside.right() - spacing - box.width() : inside.left() + spacing,
+        inside.top() + spacing, box.width(), box.height());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(highlight);
+    painter.drawRoundedRect(label, 3.0, 3.0);
+    painter.setPen(onHighlight);
+    painter.drawText(label, Qt::AlignCenter, QString::fromStdString(mark.label));
+    painter.restore();
+}
+
+namespace {
+
+KeyPress keyPressOf(const QKeyEvent* event)
+{
+    KeyPress key;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        key.key = KeyPress::Key::Left;
+        break;
+    case Qt::Key_Right:
+        key.key = KeyPress::Key::Right;
+        break;
+    case Qt::Key_Up:
+        key.key = KeyPress::Key::Up;
+        break;
+    case Qt::Key_Down:
+        key.key = KeyPress::Key::Down;
+        break;
+    case Qt::Key_Home:
+        key.key = KeyPress::Key::Home;
+        break;
+    case Qt::Key_End:
+        key.key = KeyPress::Key::End;
+        break;
+    case Qt::Key_Escape:
+        key.key = KeyPress::Key::Escape;
+        break;
+    default:
+        if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
+            key.key = KeyPress::Key::Character;
+            key.text = event->text().toStdString();
+        }
+        break;
+    }
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    key.shift = modifiers & Qt::ShiftModifier;
+    key.otherModifiers = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    return key;
+}
+
+} // namespace
+
+bool ViewWidget::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride
+        && m_view.takesKeyBeforeShortcuts(keyPressOf(static_cast<QKeyEvent*>(event)))) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void ViewWidget::setTracksPointer(bool tracks)
+{
+    if (m_tracksPointer == tracks)
+        return;
+    m_tracksPointer = tracks;
+    // The pointer over the view may be over another widget: the view may draw beyond its own
+    // widget, or lie under one that lets the pointer through. So every move in the window counts.
+    if (tracks) {
+        qApp->installEventFilter(this);
+    } else {
+        qApp->removeEventFilter(this);
+        m_view.pointerMoved(std::nullopt);
+    }
+}
+
+bool ViewWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_tracksPointer || !watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != window())
+        return false;
+    if (event->type() == QEvent::Leave && widget->isWindow()) {
+        m_view.pointerMoved(std::nullopt);
+    } else if (event->type() == QEvent::MouseMove) {
+        auto* backing = ViewBacking::fromWidget(this);
+        const QPointF offset = backing ? backing->contentOffset() : QPointF();
+        const QPointF at = mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition()) - offset;
+        const QRectF bounds = toQRectF(m_view.bounds());
+        if (isVisible() && bounds.contains(at))
+            m_view.pointerMoved(Point {static_cast<float>(at.x()), static_cast<float>(at.y())});
+        else
+            m_view.pointerMoved(std::nullopt);
+    }
+    return false;
 }
 
 std::optional<QRectF> ViewWidget::focusedElementFrame() const
@@ -650,8 +787,19 @@ void ViewWidget::focusInEvent(QFocusEvent* event)
         focusAccessibleChild(this, property(focusedElementProperty).toInt(), true);
 }
 
+void ViewWidget::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        m_view.keyboardFocusLost();
+}
+
 void ViewWidget::keyPressEvent(QKeyEvent* event)
 {
+    if (m_view.keyPressed(keyPressOf(event))) {
+        event->accept();
+        return;
+    }
     const long count = (focusPolicy() & Qt::TabFocus) ? m_view.accessibilityElementCount() : -1;
     int step = 0;
     if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Up)
@@ -822,6 +970,34 @@ Rect View::convertRectToScreen(const Rect& rect) const
         y += v->m_frame.minY();
     }
     return {x, y, rect.width(), rect.height()};
+}
+
+void View::setOverlayMark(std::optional<OverlayMark> mark)
+{
+    if (mark == m_overlayMark)
+        return;
+    m_overlayMark = std::move(mark);
+    m_backing->update({bounds()});
+}
+
+bool View::keyPressed(const KeyPress&) { return false; }
+
+bool View::takesKeyBeforeShortcuts(const KeyPress&) const { return false; }
+
+void View::keyboardFocusLost() { }
+
+void View::setTracksPointer(bool tracks)
+{
+    if (auto* widget = dynamic_cast<ViewWidget*>(m_backing->widget()))
+        widget->setTracksPointer(tracks);
+}
+
+void View::pointerMoved(std::optional<Point>) { }
+
+void View::announce(const std::string& text)
+{
+    if (Application* app = application())
+        app->screen().announce(text);
 }
 
 bool View::isAccessibilityElement() const { return false; }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,23 @@ constexpr AccessibilityTraits AccessibilityTraitHeader = 1u << 16;
 constexpr AccessibilityTraits AccessibilityTraitStatus = 1u << 20;
 
 constexpr long NotFound = -1;
+
+// A key pressed while a view holds the keyboard focus.
+struct KeyPress {
+    enum class Key { Other, Left, Right, Up, Down, Home, End, Escape, Character };
+    Key key = Key::Other;
+    std::string text; // what a Character key types
+    bool shift = false;
+    bool otherModifiers = false; // Control, Alt or Meta
+};
+
+// A point marked over a view's picture, above its sublayers and inside its border: a dot in the
+// palette's highlight colour (none where there is no point to show) and a label along the top.
+struct OverlayMark {
+    std::optional<Point> dot;
+    std::string label;
+    friend bool operator==(const OverlayMark&, const OverlayMark&) = default;
+};
 
 // A rectangular area of the screen with its own layer, placed in its superview by its frame.
 //
@@ -68,6 +86,27 @@ public:
     void setNeedsDisplay();
     // The view's own drawing, between its layer's background and its sublayers. Draws nothing.
     virtual void drawRect(const Rect& rect);
+
+    // What the view draws over everything else it shows; none draws nothing.
+    void setOverlayMark(std::optional<OverlayMark> mark);
+    const std::optional<OverlayMark>& overlayMark() const { return m_overlayMark; }
+
+    // Keys, while the view holds the keyboard focus: true when the view handled `key`, before
+    // the platform's own use of it (the arrows that move among a container's elements).
+    virtual bool keyPressed(const KeyPress& key);
+    // Whether the view takes `key` now before the window's shortcuts (Escape, which closes the
+    // screen in front) see it.
+    virtual bool takesKeyBeforeShortcuts(const KeyPress& key) const;
+    // The keyboard focus has gone to another control (not merely to another window).
+    virtual void keyboardFocusLost();
+
+    // While the view tracks the pointer, it hears where the pointer is over its bounds (in its
+    // bounds' coordinates), or that it is not over them.
+    void setTracksPointer(bool tracks);
+    virtual void pointerMoved(std::optional<Point> at);
+
+    // Says `text` to a screen reader, if one listens.
+    void announce(const std::string& text);
 
     // The frame in the coordinates of the screen the view is shown on.
     Rect convertRectToScreen(const Rect& rect) const;
@@ -116,6 +155,7 @@ private:
     std::string m_accessibilityLabel;
     std::string m_accessibilityHint;
     AccessibilityTraits m_accessibilityTraits = AccessibilityTraitNone;
+    std::optional<OverlayMark> m_overlayMark;
 
     friend class ViewBacking;
 };

@@ -90,13 +90,22 @@ public:
     std::optional<QRectF> focusedElementFrame() const override;
     void setFocusMark(const QRectF& ring, const QColor& color) override;
 
+    // Watches the pointer over the whole application for the view.
+    void setTracksPointer(bool tracks);
+
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void paintOverlayMark(QPainter& painter) const;
+
     View& m_view;
+    bool m_tracksPointer = false;
     QRectF m_focusMark;
     QColor m_focusMarkColor;
 };

@@ -1,6 +1,6 @@
 """A blind user's walk through Sweepgraph with Orca and the keyboard only, asserting on what Orca
-says at each step: launch, the graph, the slider, the text field, the buttons, run and stop, the
-sweep (no flood), the values panel and the info screen.
+says at each step: launch, the graph and its trace mode, the slider, the text field, the buttons,
+run and stop, the sweep (no flood), the values panel and the info screen.
 
     scripts/headless-session.sh /usr/bin/python3 tests/e2e/test_orca.py build/sweepgraph
 
@@ -99,6 +99,30 @@ def scenario_graph(walk):
     said = walk.press("Up", "f of negative pi over 2 push button.")
     said = walk.press("Up", "Graph image.")
     check(walk.spoken(said) == ["Graph image."], f"Up back to the graph area said {said}")
+
+
+def reading(x):
+    """What trace mode says of the point at x for C = 1, from the formula."""
+    return f"x equals {x:.2f}, f equals {math.tan(x) / x:.2f}"
+
+
+def scenario_trace(walk):
+    # On the graph area, C = 1. The samples lie 0.35 apart from -2 pi (rounded to floats).
+    said = walk.press("t", "Trace mode. Left and right move along the curve. Escape leaves.")
+    for x in (-5.93318558, -5.58318567, -5.23318577):
+        said = walk.press("Right", reading(x))
+        check(not any("push button" in w for w in said), f"Right in trace mode moved the focus: {said}")
+    said = walk.press("End", reading(5.96681261))
+    said = walk.press("Escape", "Trace mode off.")
+    check(not any("push button" in w or "frame" in w for w in said), f"Escape left trace mode and more: {said}")
+    # Escape again: nothing is open, so nothing closes and the focus stays on the graph, whose
+    # elements the arrows walk again.
+    mark = walk.orca.mark()
+    walk.app.key("Escape")
+    said = walk.spoken(walk.settle(mark))
+    check(not said, f"a second Escape should change nothing: {said}")
+    said = walk.press("Right", "f of negative pi over 2 push button.")
+    said = walk.press("Left", "Graph image.")
 
 
 def scenario_slider(walk):
@@ -245,6 +269,7 @@ def main():
             try:
                 scenario_launch(walk)
                 scenario_graph(walk)
+                scenario_trace(walk)
                 scenario_slider(walk)
                 scenario_text_field(walk)
                 scenario_values_panel(walk, lambda row: focused_row_extents(app, row))
@@ -253,7 +278,7 @@ def main():
             finally:
                 for step, said in walk.log:
                     print(f"{step:>12}: {said}")
-    print("ok: Orca reads the launch, graph, slider, field, values panel, info screen, run and stop")
+    print("ok: Orca reads the launch, graph, trace mode, slider, field, values panel, info screen, run and stop")
 
 
 if __name__ == "__main__":

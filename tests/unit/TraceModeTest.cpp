@@ -1,0 +1,229 @@
+// Trace mode on the graph, offscreen on the manual clock: T starts it and says so, the keys walk
+// a point along the curve and each step is read out, T or Escape ends it (Escape closing nothing
+// else), and outside it the arrows walk the graph's elements as before. The dot marks the traced
+// point, or the pointer's, and nothing at all is drawn for it otherwise.
+
+#include "AppFixture.h"
+
+#include "platform/Accessibility.h"
+#include "platform/FocusRing_p.h"
+#include "platform/Screen_p.h"
+#include "platform/Strings.h"
+#include "platform/ViewBacking_p.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+class TraceMode : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        launch();
+        app->screen().setScreenReaderListening(true);
+        app->screen().widget()->show();
+        graphWidget()->activateWindow();
+        graphWidget()->setFocus();
+        QApplication::processEvents();
+    }
+
+    GraphingView& graph() const { return *vc->graphingView; }
+    QWidget* graphWidget() const { return graph().backing().widget(); }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(graphWidget(), key, modifiers);
+        runLoop->advance(0.1);
+    }
+    const std::string& said() const { return app->screen().lastAnnouncement(); }
+    int focusedElement() const { return graphWidget()->property(platform::focusedElementProperty).toInt(); }
+    // The curve's own point for sample `index`, as drawn.
+    platform::Point sampleOnCurve(int index) const
+    {
+        return graph().shapeLayer()->path().elements()[static_cast<size_t>(index) + 1].point;
+    }
+    QImage picture() const
+    {
+        QApplication::processEvents();
+        return app->screen().widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    QRect graphOnScreen() const
+    {
+        const platform::Rect f = graph().convertRectToScreen(graph().bounds());
+        return QRect(static_cast<int>(f.minX()), static_cast<int>(f.minY()), static_cast<int>(f.width()),
+            static_cast<int>(f.height()));
+    }
+};
+
+// What the reader should hear of the point at x for C = 1: the formula, computed here in double.
+std::string expectedReading(double x)
+{
+    return platform::format("x equals %.2f, f equals %.2f", x, std::tan(x) / x);
+}
+
+TEST_F(TraceMode, TStartsItAndEachStepIsReadOut)
+{
+    press(Qt::Key_T);
+    ASSERT_TRUE(graph().isTracing());
+    EXPECT_EQ(said(), GraphingView::traceModeAnnouncement);
+
+    // C = 1, the field's first value. The samples lie 0.35 apart from -2 pi (rounded to floats).
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        double x;
+    } steps[] = {
+        {"right", Qt::Key_Right, Qt::NoModifier, -5.93318558},
+        {"rightAgain", Qt::Key_Right, Qt::NoModifier, -5.58318567},
+        {"rightThird", Qt::Key_Right, Qt::NoModifier, -5.23318577},
+        {"shiftRightATenth", Qt::Key_Right, Qt::ShiftModifier, -5.23318577 + 0.035},
+        {"shiftRightAgain", Qt::Key_Right, Qt::ShiftModifier, -5.23318577 + 0.07},
+        {"leftBackToTheSample", Qt::Key_Left, Qt::NoModifier, -5.23318577},
+        {"shiftLeftATenth", Qt::Key_Left, Qt::ShiftModifier, -5.23318577 - 0.035},
+        {"end", Qt::Key_End, Qt::NoModifier, 5.96681261},
+        {"rightAtTheEndStays", Qt::Key_Right, Qt::NoModifier, 5.96681261},
+        {"home", Qt::Key_Home, Qt::NoModifier, -6.28318548},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int before = app->screen().announcementCount();
+        press(step.key, step.modifiers);
+        EXPECT_EQ(app->screen().announcementCount(), before + 1);
+        EXPECT_EQ(said(), expectedReading(step.x));
+    }
+    EXPECT_EQ(focusedElement(), 0) << "the arrows moved the point, not the focus among the elements";
+}
+
+TEST_F(TraceMode, APoleIsReadAsUndefined)
+{
+    press(Qt::Key_T);
+    for (int i = 0; i < 13; ++i)
+        press(Qt::Key_Right);
+    EXPECT_EQ(said(), expectedReading(-1.7331866));
+    for (int i = 0; i < 5; ++i)
+        press(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(said(), "x equals -1.56, f undefined") << "-pi / 2 lies 0.013 away";
+    EXPECT_EQ(graph().overlayMark()->dot, std::nullopt) << "no dot where the curve has no point";
+}
+
+TEST_F(TraceMode, TOrEscapeEndsItAndEscapeClosesNothingElse)
+{
+    app->screen().showErrorMessage("something");
+    ASSERT_TRUE(app->screen().errorMessage()->isVisible());
+    graphWidget()->setFocus();
+
+    press(Qt::Key_T);
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(graph().isTracing());
+    EXPECT_EQ(said(), GraphingView::traceModeOffAnnouncement);
+    EXPECT_TRUE(app->screen().errorMessage()->isVisible()) << "the Escape was trace mode's alone";
+
+    press(Qt::Key_T);
+    press(Qt::Key_T);
+    EXPECT_FALSE(graph().isTracing());
+    EXPECT_EQ(said(), GraphingView::traceModeOffAnnouncement);
+
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(app->screen().errorMessage()->isVisible()) << "outside trace mode, Escape works as before";
+}
+
+TEST_F(TraceMode, OutsideItTheArrowsWalkTheElements)
+{
+    const struct {
+        const char* name;
+        Qt::Key key;
+        int element;
+    } walk[] = {{"right", Qt::Key_Right, 1}, {"down", Qt::Key_Down, 2}, {"left", Qt::Key_Left, 1},
+        {"up", Qt::Key_Up, 0}, {"upAtTheFirst", Qt::Key_Up, 0}};
+    press(Qt::Key_T);
+    press(Qt::Key_Right);
+    press(Qt::Key_Down);
+    press(Qt::Key_T);
+    EXPECT_EQ(focusedElement(), 0) << "nothing moved the focus while tracing";
+    const int announced = app->screen().announcementCount();
+    for (const auto& step : walk) {
+        press(step.key);
+        EXPECT_EQ(focusedElement(), step.element) << step.name;
+    }
+    EXPECT_EQ(app->screen().announcementCount(), announced) << "the elements speak for themselves";
+}
+
+TEST_F(TraceMode, LeavingTheGraphEndsIt)
+{
+    press(Qt::Key_T);
+    press(Qt::Key_Right);
+    QTest::keyClick(graphWidget(), Qt::Key_Tab);
+    ASSERT_FALSE(graphWidget()->hasFocus());
+    EXPECT_FALSE(graph().isTracing());
+    EXPECT_EQ(graph().overlayMark(), std::nullopt);
+}
+
+TEST_F(TraceMode, TheDotSitsOnTheCurvesSampleAndFollowsTheConstant)
+{
+    press(Qt::Key_T);
+    for (int i = 0; i < 18; ++i)
+        press(Qt::Key_Right);
+    ASSERT_TRUE(graph().overlayMark().has_value());
+    EXPECT_EQ(graph().overlayMark()->dot, sampleOnCurve(18));
+    EXPECT_EQ(graph().overlayMark()->label, "x = 0.02, f(x) = 1.00");
+
+    typeIntoField("-0.5");
+    EXPECT_EQ(graph().overlayMark()->dot, sampleOnCurve(18)) << "the sweep or the field moves the dot too";
+    EXPECT_EQ(graph().overlayMark()->label, "x = 0.02, f(x) = -0.50");
+}
+
+TEST_F(TraceMode, ThePointerMarksTheCurveAtItsX)
+{
+    // X = 75 in the graph's bounds maps back to x = -pi, where g is 0: the dot on the middle line.
+    QWidget* window = app->screen().widget();
+    const QPoint over = graphOnScreen().topLeft() + QPoint(75, 150);
+    QMouseEvent move(QEvent::MouseMove, QPointF(over), QPointF(window->mapToGlobal(over)), Qt::NoButton,
+        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &move);
+    ASSERT_TRUE(graph().overlayMark().has_value());
+    EXPECT_EQ(graph().overlayMark()->label, "x = -3.14, f(x) = 0.00");
+    ASSERT_TRUE(graph().overlayMark()->dot.has_value());
+    EXPECT_NEAR(graph().overlayMark()->dot->x, 75.0f, 1e-3f);
+    EXPECT_NEAR(graph().overlayMark()->dot->y, 100.0f, 1e-3f);
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(window, &leave);
+    EXPECT_EQ(graph().overlayMark(), std::nullopt);
+}
+
+TEST_F(TraceMode, TheDotIsDrawnInTheHighlightColourAndNothingOtherwise)
+{
+    app->screen().focusRing().setFocusVisible(true); // as the keys below will make it
+    const QImage before = picture();
+    press(Qt::Key_T);
+    for (int i = 0; i < 18; ++i)
+        press(Qt::Key_Right);
+    const QImage tracing = picture();
+    const platform::Point dot = sampleOnCurve(18);
+    const QPoint centre = graphOnScreen().topLeft() + QPoint(qRound(dot.x), qRound(dot.y));
+    const QColor highlight = graphWidget()->palette().color(QPalette::Highlight);
+    EXPECT_EQ(QColor(tracing.pixel(centre)), highlight);
+    EXPECT_NE(highlight, QColor(128, 128, 128)) << "the dot stands apart from the curve's grey";
+    // Everything it drew lies inside the graph's frame, within the border.
+    const QRect inside = graphOnScreen().adjusted(3, 3, -3, -3);
+    int changed = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (before.pixel(x, y) != tracing.pixel(x, y)) {
+                ++changed;
+                EXPECT_TRUE(inside.contains(x, y)) << "changed at " << x << "," << y;
+            }
+    EXPECT_GT(changed, 100) << "a dot and a label";
+
+    press(Qt::Key_Escape);
+    EXPECT_EQ(picture(), before) << "out of trace mode, with no pointer, the picture is as it was";
+}
+
+} // namespace
