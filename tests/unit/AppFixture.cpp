@@ -1,5 +1,10 @@
 #include "AppFixture.h"
 
+#include "platform/Screen_p.h"
+
+#include <QApplication>
+#include <QWidget>
+
 #include <fstream>
 #include <random>
 
@@ -54,3 +59,12 @@ void AppFixture::typeIntoField(const std::string& text)
 }
 
 void AppFixture::dragSliderTo(float value) { vc->slider->userMovedTo(value); }
+
+QWidget* AppFixture::window() const { return app->screen().widget(); }
+
+void AppFixture::showWindow() const
+{
+    window()->show();
+    window()->activateWindow();
+    QApplication::processEvents();
+}

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+class QWidget;
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -40,6 +42,11 @@ protected:
     void TearDown() override;
     // Launches on `resources` (the built ones unless given); fails the test if launching fails.
     void launch(const std::string& resources = resourceDirectory());
+
+    // Shows the window with the keyboard focus in it, as on a desktop, and lets it paint.
+    void showWindow() const;
+    // The window's top-level widget.
+    QWidget* window() const;
 
     // Types `text` as the user would: replaces the field's text and sends the edit.
     void typeIntoField(const std::string& text);

@@ -53,8 +53,6 @@ protected:
         QApplication::setPalette(m_desktopPalette);
     }
 
-    QWidget* window() const { return app->screen().widget(); }
-
     // Every text the user sees at the moment, with the contrast between its colour and its
     // background as drawn.
     std::map<QString, double> textContrasts() const

@@ -26,12 +26,9 @@ protected:
     {
         AppFixture::SetUp();
         launch();
-        window()->show();
-        window()->activateWindow();
-        QApplication::processEvents();
+        showWindow();
     }
 
-    QWidget* window() const { return app->screen().widget(); }
     QWidget* widgetOf(const platform::View* view) const { return view->backing().widget(); }
     platform::FocusRing& ring() const { return app->screen().focusRing(); }
     QImage picture() const
@@ -184,8 +181,10 @@ TEST_F(FocusMark, ALockedButtonAndTheGuideAreMarkedToo)
     guide->setFocus();
     press(guide, Qt::Key_Down);
     ASSERT_TRUE(ring().ringOnScreen().has_value()) << "the guide shows where the focus is";
-    const platform::Color page = platform::fromQColor(QColor(picture().pixel(onScreen(guide).left() - 6, onScreen(guide).top())));
-    EXPECT_GE(platform::contrastRatio(platform::fromQColor(ring().color()), page), platform::focusMarkContrast);
+    const platform::Color page
+        = platform::fromQColor(QColor(picture().pixel(onScreen(guide).left() - 6, onScreen(guide).top())));
+    EXPECT_GE(
+        platform::contrastRatio(platform::fromQColor(ring().color()), page), platform::focusMarkContrast);
 }
 
 TEST(FocusMarkColor, StandsOutFromEveryBackgroundItIsDrawnOver)
@@ -198,7 +197,8 @@ TEST(FocusMarkColor, StandsOutFromEveryBackgroundItIsDrawnOver)
     };
     const Row rows[] = {
         {"white page", {Color::whiteColor()}},
-        {"pale blue backdrop and grey page", {{206 / 255.0f, 222 / 255.0f, 240 / 255.0f, 1}, {236 / 255.0f, 240 / 255.0f, 245 / 255.0f, 1}}},
+        {"pale blue backdrop and grey page",
+            {{206 / 255.0f, 222 / 255.0f, 240 / 255.0f, 1}, {236 / 255.0f, 240 / 255.0f, 245 / 255.0f, 1}}},
         {"dark page", {{38 / 255.0f, 44 / 255.0f, 56 / 255.0f, 1}}},
         {"black", {Color::blackColor()}},
     };
@@ -212,7 +212,8 @@ TEST(FocusMarkColor, StandsOutFromEveryBackgroundItIsDrawnOver)
     EXPECT_NEAR(platform::contrastRatio(Color::blackColor(), Color::whiteColor()), 21.0, 1e-9);
     EXPECT_NEAR(platform::contrastRatio(highlight, highlight), 1.0, 1e-9);
     // #767676 on white is the classic 4.54:1.
-    EXPECT_NEAR(platform::contrastRatio({118 / 255.0f, 118 / 255.0f, 118 / 255.0f, 1}, Color::whiteColor()), 4.54, 0.01);
+    EXPECT_NEAR(platform::contrastRatio({118 / 255.0f, 118 / 255.0f, 118 / 255.0f, 1}, Color::whiteColor()),
+        4.54, 0.01);
 }
 
 } // namespace

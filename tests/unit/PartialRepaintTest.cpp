@@ -22,8 +22,6 @@ constexpr double period = static_cast<double>(0.02f);
 
 class PartialRepaint : public AppFixture {
 protected:
-    QWidget* window() { return app->screen().widget(); }
-
     // Lets the window repaint what it was asked to, as the event loop would.
     void repaint() { QApplication::processEvents(); }
 

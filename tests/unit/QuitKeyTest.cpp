@@ -18,12 +18,8 @@ protected:
     {
         AppFixture::SetUp();
         launch();
-        window()->show();
-        window()->activateWindow();
-        QApplication::processEvents();
+        showWindow();
     }
-
-    QWidget* window() const { return app->screen().widget(); }
 
     // Runs the application loop, gives it `keys` once it runs, and answers its exit code:
     // `stillRunning` if the loop was still running after the keys.
@@ -63,9 +59,7 @@ TEST_F(QuitKey, CtrlQQuitsWhereverTheFocusIs)
             = applicationLoopAfter([&] { QTest::keyClick(focused, Qt::Key_Q, Qt::ControlModifier); });
         EXPECT_EQ(code, 0);
         // Quitting closes the window; the next case starts from a shown one again.
-        window()->show();
-        window()->activateWindow();
-        QApplication::processEvents();
+        showWindow();
     }
 }
 
