@@ -4,10 +4,8 @@
 
 namespace {
 
-constexpr float firstSample = -6.2831854820251465f; // the float nearest to -2 pi
 constexpr double twoPi = 6.283185307179586;
 constexpr double fourPi = 12.566370614359172;
-constexpr double sampleStep = 0.35;
 constexpr float margin = 10.0f;
 constexpr float margins = 20.0f;
 constexpr float valuesPerHeight = 7.0f;
@@ -49,16 +47,10 @@ platform::Path GraphingView::curvePath(float c, const platform::Rect& bounds)
 
     platform::Path path;
     path.moveToPoint(x0, midY);
-    float xf = firstSample;
-    double xd = static_cast<double>(xf);
+    float xf = trace::firstSample;
     for (int i = 0; i < sampleCount; ++i) {
-        const float x = mapX(xd, w, x0);
-        const float q = c / xf;
-        const double p = static_cast<double>(q) * std::tan(xd);
-        const float t = static_cast<float>(p);
-        path.addLineToPoint(x, mapY(t, midY, h));
-        xf = static_cast<float>(xd + sampleStep);
-        xd = static_cast<double>(xf);
+        path.addLineToPoint(mapX(static_cast<double>(xf), w, x0), mapY(trace::curveValue(c, xf), midY, h));
+        xf = trace::nextSampleX(xf);
     }
     return path;
 }

@@ -8,8 +8,6 @@
 namespace trace {
 namespace {
 
-constexpr float firstSample = -6.2831854820251465f; // the float nearest to -2 pi
-constexpr double sampleStep = 0.35;
 constexpr double halfPi = 1.5707963267948966;
 constexpr double pi = 3.141592653589793;
 // Half of a tenth of a sample step: the one trace position nearest a pole lies this close to it.
@@ -36,18 +34,22 @@ float sampleX(int index)
 {
     float xf = firstSample;
     for (int i = 0; i < index; ++i)
-        xf = static_cast<float>(static_cast<double>(xf) + sampleStep);
+        xf = nextSampleX(xf);
     return xf;
+}
+
+float curveValue(float c, float x)
+{
+    const float q = c / x;
+    const double p = static_cast<double>(q) * std::tan(static_cast<double>(x));
+    return static_cast<float>(p);
 }
 
 std::optional<float> valueAt(float c, float x)
 {
-    const double xd = static_cast<double>(x);
-    if (nearPole(xd))
+    if (nearPole(static_cast<double>(x)))
         return std::nullopt;
-    const float q = c / x;
-    const double p = static_cast<double>(q) * std::tan(xd);
-    const float t = static_cast<float>(p);
+    const float t = curveValue(c, x);
     if (!std::isfinite(t))
         return std::nullopt;
     return t;

@@ -15,6 +15,16 @@ constexpr int sampleCount = 36;
 constexpr int stepsPerSample = 10;
 constexpr int lastPosition = (sampleCount - 1) * stepsPerSample;
 
+// The curve's samples: from the float nearest to -2 pi, each the one before plus 0.35 in double,
+// rounded to a float.
+constexpr float firstSample = -6.2831854820251465f;
+constexpr double sampleStep = 0.35;
+inline float nextSampleX(float x) { return static_cast<float>(static_cast<double>(x) + sampleStep); }
+
+// g(x) = (C / x) tan(x) as the curve computes it: C / x in float, times tan(x) in double, rounded
+// to a float. Undefined values come out as they come (infinite or not a number).
+float curveValue(float c, float x);
+
 struct Point {
     float x = 0.0f;
     // g(x) = (C / x) tan(x); none where it is undefined: within half a tenth of a sample step

@@ -733,7 +733,9 @@ void ViewWidget::setTracksPointer(bool tracks)
 
 bool ViewWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!m_tracksPointer || !watched->isWidgetType())
+    // Every event of the application passes here: the pointer's alone are looked at.
+    if (!m_tracksPointer || (event->type() != QEvent::MouseMove && event->type() != QEvent::Leave)
+        || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
     if (widget->window() != window())
