@@ -2,7 +2,7 @@
 // and rebuild its curve, through the real controls offscreen. Time on the run loop is virtual,
 // so each iteration delivers exactly one tick.
 
-#include "AppFixture.h"
+#include "LaunchedApp.h"
 #include "TabularDataCell.h"
 #include "platform/Accessibility.h"
 #include "platform/Strings.h"
@@ -15,29 +15,25 @@
 #include <benchmark/benchmark.h>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
-struct LaunchedApp {
-    platform::ClassRegistry classes = applicationClasses();
-    std::unique_ptr<platform::RunLoop> runLoop = platform::RunLoop::manual();
-    std::unique_ptr<platform::Application> app;
-    ViewController* vc = nullptr;
-
-    LaunchedApp()
+// The application launched on the manual clock; a benchmark cannot go on without it.
+struct Launched : LaunchedApp {
+    Launched()
     {
-        app = std::make_unique<platform::Application>(*runLoop, classes, resourceDirectory());
-        if (auto error = app->launch()) {
+        if (auto error = launch()) {
             fprintf(stderr, "launch failed: %s\n", error->c_str());
             std::abort();
         }
-        vc = dynamic_cast<AppDelegate*>(app->delegate())->viewController;
     }
 };
 
 void BM_SweepTick(benchmark::State& state)
 {
-    LaunchedApp launched;
+    Launched launched;
     ViewController* vc = launched.vc;
     vc->valueField->setText("0.50000");
     vc->stopWatchStateOn = true;
@@ -55,7 +51,7 @@ BENCHMARK(BM_SweepTick);
 // the main view (the view draws over it unclipped), with the curve changing each time.
 void BM_PaintGraph(benchmark::State& state)
 {
-    LaunchedApp launched;
+    Launched launched;
     ViewController* vc = launched.vc;
     QWidget* graph = vc->graphingView->backing().widget();
     QImage target(graph->size() * int(state.range(0)), QImage::Format_ARGB32_Premultiplied);

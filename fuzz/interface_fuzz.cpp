@@ -1,14 +1,8 @@
 // The interface-file loader fed any bytes (mutated .ui files): it loads and connects them, or
 // refuses them with an InterfaceError; either way everything it made is let go.
 
-#include "AppDelegate.h"
-#include "ApplicationClasses.h"
-#include "GraphingView.h"
-#include "ViewController.h"
+#include "LaunchedApp.h"
 #include "info.h"
-#include "platform/Application.h"
-#include "platform/InterfaceFile.h"
-#include "platform/RunLoop.h"
 
 #include <QApplication>
 
@@ -19,13 +13,8 @@
 
 namespace {
 
-struct World {
-    platform::ClassRegistry classes = applicationClasses();
-    std::unique_ptr<platform::RunLoop> runLoop = platform::RunLoop::manual();
-    std::unique_ptr<platform::Application> application;
-};
-
-World* world = nullptr;
+// The application, made but not launched: the files under test are loaded into it one by one.
+LaunchedApp* world = nullptr;
 
 } // namespace
 
@@ -33,10 +22,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication qtApplication(*argc, *argv);
-    world = new World;
+    world = new LaunchedApp;
     const char* resources = std::getenv("SWEEPGRAPH_RESOURCES");
-    world->application = std::make_unique<platform::Application>(
-        *world->runLoop, world->classes, resources ? resources : ".");
+    world->create(resources ? resources : ".");
     return 0;
 }
 
@@ -46,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The three kinds of owner the program's files have: the application, the main screen's
     // controller and the info screen's.
     std::unique_ptr<platform::Object> owner;
-    platform::Object* ownerObject = world->application.get();
+    platform::Object* ownerObject = world->app.get();
     switch (size % 3) {
     case 1:
         owner = std::make_unique<ViewController>();
@@ -58,17 +46,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
     if (owner) {
-        owner->setApplication(world->application.get());
+        owner->setApplication(world->app.get());
         ownerObject = owner.get();
     }
     try {
         auto file
-            = platform::InterfaceFile::loadData(*world->application, contents, "fuzzed.ui", *ownerObject);
+            = platform::InterfaceFile::loadData(*world->app, contents, "fuzzed.ui", *ownerObject);
         file.reset();
     } catch (const platform::InterfaceError&) {
     }
     // The application's delegate may have been connected to an object of the file just let go.
-    world->application->setOutlet("delegate", nullptr);
+    world->app->setOutlet("delegate", nullptr);
     world->runLoop->advance(1.0);
     return 0;
 }

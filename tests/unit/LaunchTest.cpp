@@ -67,7 +67,7 @@ private:
 
 // The shipped resources, with the main window made a RecordingWindow that the file gives a
 // subview of its own.
-class Launch : public ::testing::Test {
+class Launch : public ::testing::Test, protected LaunchedApp {
 protected:
     void SetUp() override
     {
@@ -91,18 +91,16 @@ protected:
             << "the settings start with the status strip hidden";
 
         classes.add("RecordingWindow", [this] { return std::make_unique<RecordingWindow>(record); });
-        app = std::make_unique<platform::Application>(*runLoop, classes, scratch.path());
-        const auto error = app->launch();
+        const auto error = LaunchedApp::launch(scratch.path());
         ASSERT_FALSE(error) << *error;
         delegate = dynamic_cast<AppDelegate*>(app->delegate());
-        ASSERT_NE(delegate, nullptr);
     }
+
+    // The application goes before the record and the files it was made from.
+    void TearDown() override { app.reset(); }
 
     ScratchResources scratch;
     KeyVisibleRecord record;
-    platform::ClassRegistry classes = applicationClasses();
-    std::unique_ptr<platform::RunLoop> runLoop = platform::RunLoop::manual();
-    std::unique_ptr<platform::Application> app;
     AppDelegate* delegate = nullptr;
 };
 
