@@ -7,7 +7,7 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 CMAKE_ARGS ?=
 
-.PHONY: all deps test-deps build build-tests run test unit-test sanitize-test package install format clean
+.PHONY: all deps test-deps build build-tests run check test unit-test sanitize-test package install format clean
 
 all: build
 
@@ -35,6 +35,11 @@ run: build
 	else \
 	  ./$(BUILD)/sweepgraph; \
 	fi
+
+# The quick lane while editing: the unit tests offscreen (the soaks at a hundredth of their length),
+# the command line and the layer checks, on the normal build only. No display, no services.
+check: build-tests
+	SWEEPGRAPH_SOAK_SCALE=0.01 ctest --test-dir $(BUILD) -L 'unit|cli|layers' -j2 --output-on-failure --timeout 300
 
 # Every test: unit tests offscreen, end-to-end tests on a virtual display with a screen-reader
 # bus and a sound server (all started and stopped by the test run), then the unit tests again

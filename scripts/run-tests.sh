@@ -12,12 +12,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 cd "$root"
 
+# Tests that may share the machine run side by side; the end-to-end ones are marked to run alone.
+jobs=$(nproc 2>/dev/null || echo 2)
+
 status=0
 logdir=$(mktemp -d)
 trap 'rm -rf "$logdir"' EXIT
 
 echo "== Unit and end-to-end tests"
-bash "$here/headless-session.sh" ctest --test-dir "$build" --output-on-failure --timeout 600 \
+bash "$here/headless-session.sh" ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$jobs" \
   -E '^Soak\.' 2>&1 | tee "$logdir/main.log"
 [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 
@@ -28,7 +31,7 @@ build_and_test() {
   shift 4
   if cmake -S . -B "$dir" -G Ninja -DSWEEPGRAPH_WERROR=ON "$@" >"$logdir/$log-configure.log" 2>&1 \
      && cmake --build "$dir" >"$logdir/$log-build.log" 2>&1; then
-    ctest --test-dir "$dir" -L "$label" --output-on-failure --timeout 600 2>&1 | tee "$logdir/$log.log"
+    ctest --test-dir "$dir" -L "$label" --output-on-failure --timeout 600 -j "$jobs" 2>&1 | tee "$logdir/$log.log"
     [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
   else
     cat "$logdir/$log-configure.log" "$logdir/$log-build.log" | tail -40
