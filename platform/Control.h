@@ -18,7 +18,10 @@ public:
     bool isEnabled() const { return m_enabled; }
     virtual void setEnabled(bool enabled);
 
-    void addTarget(Object* target, std::string selector, ControlEvent event);
+    // Sends `target` its action `selector` on `event` from now on, for as long as the target
+    // exists. The action is looked up once, here; false, and nothing is added, when the target has
+    // no such action.
+    bool addTarget(Object* target, std::string selector, ControlEvent event);
     // Sends the actions registered for `event`, with this control as the sender.
     void sendActionsForControlEvents(ControlEvent event);
 
@@ -28,7 +31,7 @@ protected:
 
 private:
     struct Target {
-        Object* target;
+        Action call; // bound to the target
         std::string selector;
         ControlEvent event;
     };

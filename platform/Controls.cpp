@@ -321,9 +321,13 @@ void Control::setEnabled(bool enabled)
     backing().widget()->setEnabled(enabled);
 }
 
-void Control::addTarget(Object* target, std::string selector, ControlEvent event)
+bool Control::addTarget(Object* target, std::string selector, ControlEvent event)
 {
-    m_targets.push_back({target, std::move(selector), event});
+    Action call = target ? target->action(selector) : Action();
+    if (!call)
+        return false;
+    m_targets.push_back({boundTo(*target, std::move(call)), std::move(selector), event});
+    return true;
 }
 
 void Control::sendActionsForControlEvents(ControlEvent event)
@@ -331,8 +335,8 @@ void Control::sendActionsForControlEvents(ControlEvent event)
     // Copy first: an action may change the targets.
     const auto targets = m_targets;
     for (const auto& t : targets)
-        if (t.event == event && t.target)
-            dispatch("the action '" + t.selector + "'", [&] { t.target->performAction(t.selector, this); });
+        if (t.event == event)
+            dispatch("the action '" + t.selector + "'", [&] { t.call(this); });
 }
 
 // ---- Label ----

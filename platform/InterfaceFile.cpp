@@ -306,14 +306,13 @@ private:
             m_errors.push_back(shownName(c) + " has an action but is not a control");
         else if (!target)
             m_errors.push_back("the target '" + targetName + "' of " + shownName(c) + " is not in the file");
-        else if (!target->respondsToAction(actionName))
-            m_errors.push_back(
-                "the target '" + targetName + "' of " + shownName(c) + " has no action '" + actionName + "'");
         else {
             const ControlEvent event = dynamic_cast<Slider*>(control) ? ControlEvent::ValueChanged
                 : dynamic_cast<TextField*>(control)                   ? ControlEvent::EditingChanged
                                                                       : ControlEvent::TouchUpInside;
-            control->addTarget(target, actionName, event);
+            if (!control->addTarget(target, actionName, event))
+                m_errors.push_back(
+                    "the target '" + targetName + "' of " + shownName(c) + " has no action '" + actionName + "'");
         }
     }
 

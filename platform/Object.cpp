@@ -6,9 +6,8 @@ bool Object::setOutlet(std::string_view, Object*) { return false; }
 
 std::vector<std::string> Object::unconnectedOutlets() const { return {}; }
 
-bool Object::respondsToAction(std::string_view) const { return false; }
 
-bool Object::performAction(std::string_view, Object*) { return false; }
+Action Object::action(std::string_view) { return {}; }
 
 Application* Object::application() const { return m_application; }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -71,6 +72,19 @@ inline std::function<void()> boundTo(const Context& context, std::function<void(
     };
 }
 
+template <class... Args>
+std::function<void(Args...)> boundTo(const Context& context, std::function<void(Args...)> call)
+{
+    return [alive = context.watch(), call = std::move(call)](Args... args) {
+        if (!alive.expired() && call)
+            call(std::forward<Args>(args)...);
+    };
+}
+
+class Object;
+// An action resolved on its target: call it with the sender.
+using Action = std::function<void(Object* sender)>;
+
 // The base of everything an interface file can create or connect. An object answers by name
 // for its outlets (references the file fills in) and its actions (operations a control or
 // another object sends to it), so that the file alone makes the connections.
@@ -88,9 +102,10 @@ public:
     // The outlets that are still unconnected.
     virtual std::vector<std::string> unconnectedOutlets() const;
 
-    virtual bool respondsToAction(std::string_view selector) const;
-    // Sends the action `selector`, with `sender`, to this object. False if there is no such action.
-    virtual bool performAction(std::string_view selector, Object* sender);
+    // The action `selector` of this object, to be called with its sender; empty if there is no
+    // such action. The call holds this object without owning it: bind it to the object's life
+    // (boundTo) before keeping it.
+    virtual Action action(std::string_view selector);
 
     // Called once the interface file that created the object has been loaded and connected.
     virtual void awakeFromNib() { }
@@ -164,21 +179,12 @@ public:
             if (!o.isConnected(self))
                 out.push_back(o.name);
     }
-    bool respondsToAction(std::string_view selector) const
+    Action action(T& self, std::string_view selector) const
     {
         for (const auto& a : m_actions)
             if (a.selector == selector)
-                return true;
-        return false;
-    }
-    bool performAction(T& self, std::string_view selector, Object* sender) const
-    {
-        for (const auto& a : m_actions)
-            if (a.selector == selector) {
-                a.perform(self, sender);
-                return true;
-            }
-        return false;
+                return [&self, perform = a.perform](Object* sender) { perform(self, sender); };
+        return {};
     }
 
 private:
@@ -186,7 +192,7 @@ private:
     std::vector<ActionBinding<T>> m_actions;
 };
 
-// Implements Object's four binding hooks in a class from its Bindings table, falling back on
+// Implements Object's three binding hooks in a class from its Bindings table, falling back on
 // the base class `Base` for names the table does not know.
 #define PLATFORM_BINDINGS(Class, Base)                                                                       \
 public:                                                                                                      \
@@ -200,13 +206,11 @@ public:                                                                         
         bindings().addUnconnected(*this, names);                                                             \
         return names;                                                                                        \
     }                                                                                                        \
-    bool respondsToAction(std::string_view selector) const override                                          \
+    platform::Action action(std::string_view selector) override                                              \
     {                                                                                                        \
-        return bindings().respondsToAction(selector) || Base::respondsToAction(selector);                    \
-    }                                                                                                        \
-    bool performAction(std::string_view selector, Object* sender) override                                   \
-    {                                                                                                        \
-        return bindings().performAction(*this, selector, sender) || Base::performAction(selector, sender);   \
+        if (platform::Action found = bindings().action(*this, selector))                                     \
+            return found;                                                                                    \
+        return Base::action(selector);                                                                       \
     }                                                                                                        \
                                                                                                              \
 private:                                                                                                     \

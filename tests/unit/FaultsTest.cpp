@@ -326,6 +326,49 @@ TEST_F(Faults, ErrorsInActionsTimersAndDelayedMessagesAreReportedAndTheProgramGo
     EXPECT_FALSE(errorMessage()->isVisibleTo(app->screen().widget()));
 }
 
+// A target that counts the presses it is sent.
+class Counting : public platform::Object {
+    PLATFORM_BINDINGS(Counting, platform::Object)
+public:
+    explicit Counting(int& presses)
+        : m_presses(presses)
+    {
+    }
+    void pressed(platform::Object*) { ++m_presses; }
+
+private:
+    int& m_presses;
+};
+
+const platform::Bindings<Counting>& Counting::bindings()
+{
+    static const platform::Bindings<Counting> table {{}, {platform::action("pressed:", &Counting::pressed)}};
+    return table;
+}
+
+TEST_F(Faults, AControlDropsTheActionsOfATargetThatHasGone)
+{
+    platform::Button button(platform::ButtonType::RoundedRect);
+    int gonePresses = 0;
+    int stayingPresses = 0;
+    auto gone = std::make_unique<Counting>(gonePresses);
+    Counting staying(stayingPresses);
+    ASSERT_TRUE(button.addTarget(gone.get(), "pressed:", platform::ControlEvent::TouchUpInside));
+    ASSERT_TRUE(button.addTarget(&staying, "pressed:", platform::ControlEvent::TouchUpInside));
+    EXPECT_FALSE(button.addTarget(&staying, "noSuchAction:", platform::ControlEvent::TouchUpInside));
+
+    button.sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    EXPECT_EQ(gonePresses, 1);
+    EXPECT_EQ(stayingPresses, 1);
+
+    const long errorsBefore = platform::unexpectedErrorCount();
+    gone.reset();
+    button.sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    EXPECT_EQ(gonePresses, 1) << "nothing reaches a target that has gone";
+    EXPECT_EQ(stayingPresses, 2);
+    EXPECT_EQ(platform::unexpectedErrorCount(), errorsBefore) << "and it is no error";
+}
+
 TEST_F(Faults, EscapePutsTheErrorMessageAwayBeforeItClosesTheScreenInFront)
 {
     vc->tableButtonWasPressed(nullptr);
