@@ -1,7 +1,8 @@
 #include "Accessibility.h"
-#include "FocusRing_p.h"
 
 #include "Control.h"
+#include "Controls_p.h"
+#include "FocusRing_p.h"
 #include "Screen_p.h"
 #include "TableView.h"
 #include "View.h"
@@ -371,7 +372,7 @@ public:
     {
     }
     QPushButton* button() const { return static_cast<QPushButton*>(widget()); }
-    bool locked() const { return button()->property("_sg_locked").toBool(); }
+    bool locked() const { return isLockedButton(widget()); }
 
     QString text(QAccessible::Text t) const override
     {

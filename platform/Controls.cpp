@@ -1,6 +1,7 @@
 #include "Control.h"
 
 #include "Application.h"
+#include "Controls_p.h"
 #include "Dispatch.h"
 #include "LabelWidget_p.h"
 #include "RunLoop.h"
@@ -56,85 +57,81 @@ void announceLater(const View& view, const QObject* source, std::function<void()
 
 // ---- buttons ----
 
-const char* const lockedProperty = "_sg_locked";
+} // namespace
 
-// Return presses a focused button as Space does. A locked (disabled) button keeps its place in
-// the focus chain and ignores presses.
-class PushButton : public QPushButton {
-public:
-    using QPushButton::QPushButton;
+void PushButton::setLocked(bool locked)
+{
+    if (m_locked == locked)
+        return;
+    m_locked = locked;
+    if (locked)
+        setDown(false);
+    update();
+    QAccessible::State changed;
+    changed.disabled = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
 
-    bool isLocked() const { return property(lockedProperty).toBool(); }
-    void setLocked(bool locked)
-    {
-        if (isLocked() == locked)
-            return;
-        setProperty(lockedProperty, locked);
-        if (locked)
-            setDown(false);
-        update();
-        QAccessible::State changed;
-        changed.disabled = true;
-        QAccessibleStateChangeEvent event(this, changed);
-        QAccessible::updateAccessibility(&event);
-    }
-
-protected:
-    bool event(QEvent* e) override
-    {
-        if (isLocked()) {
-            switch (e->type()) {
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
+bool PushButton::event(QEvent* e)
+{
+    if (isLocked()) {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return true;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (pressesButton(static_cast<QKeyEvent*>(e)))
                 return true;
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-                if (pressesButton(static_cast<QKeyEvent*>(e)))
-                    return true;
-                break;
-            default:
-                break;
-            }
+            break;
+        default:
+            break;
         }
-        return QPushButton::event(e);
     }
+    return QPushButton::event(e);
+}
 
-    void keyPressEvent(QKeyEvent* e) override
-    {
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
-            if (!e->isAutoRepeat())
-                animateClick();
-            return;
-        }
-        QPushButton::keyPressEvent(e);
+void PushButton::keyPressEvent(QKeyEvent* e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+        if (!e->isAutoRepeat())
+            animateClick();
+        return;
     }
+    QPushButton::keyPressEvent(e);
+}
 
-    void paintEvent(QPaintEvent* e) override
-    {
-        if (!isLocked()) {
-            QPushButton::paintEvent(e);
-            return;
-        }
-        QStylePainter p(this);
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        option.state &= ~QStyle::State_Enabled;
-        option.palette.setCurrentColorGroup(QPalette::Disabled);
-        p.drawControl(QStyle::CE_PushButton, option);
+void PushButton::paintEvent(QPaintEvent* e)
+{
+    if (!isLocked()) {
+        QPushButton::paintEvent(e);
+        return;
     }
+    QStylePainter p(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.state &= ~QStyle::State_Enabled;
+    option.palette.setCurrentColorGroup(QPalette::Disabled);
+    p.drawControl(QStyle::CE_PushButton, option);
+}
 
-private:
-    static bool pressesButton(const QKeyEvent* e)
-    {
-        return e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter
-            || e->key() == Qt::Key_Select;
-    }
-};
+bool PushButton::pressesButton(const QKeyEvent* e)
+{
+    return e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter
+        || e->key() == Qt::Key_Select;
+}
 
+namespace {
+
+// The round ⓘ button, in dark ink for light backgrounds or light ink for dark ones.
 class InfoButtonWidget : public PushButton {
 public:
-    using PushButton::PushButton;
+    explicit InfoButtonWidget(bool dark)
+        : m_dark(dark)
+    {
+    }
     QSize sizeHint() const override { return {22, 22}; }
 
 protected:
@@ -144,7 +141,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const qreal side = std::min(width(), height()) - 4.0;
         const QRectF circle((width() - side) / 2.0, (height() - side) / 2.0, side, side);
-        QColor ink = property("_sg_dark").toBool() ? QColor(40, 40, 40) : QColor(250, 250, 250);
+        QColor ink = m_dark ? QColor(40, 40, 40) : QColor(250, 250, 250);
         if (!isEnabled() || isLocked())
             ink.setAlphaF(0.4);
         if (isDown())
@@ -158,14 +155,16 @@ protected:
         p.setFont(f);
         p.drawText(circle, Qt::AlignCenter, QStringLiteral("i"));
     }
+
+private:
+    bool m_dark;
 };
 
 PushButton* makeButtonWidget(ButtonType type)
 {
     if (type == ButtonType::RoundedRect)
         return new PushButton;
-    auto* button = new InfoButtonWidget;
-    button->setProperty("_sg_dark", type == ButtonType::InfoDark);
+    auto* button = new InfoButtonWidget(type == ButtonType::InfoDark);
     button->setAccessibleName(QStringLiteral("Info"));
     return button;
 }

@@ -1,6 +1,7 @@
 #include "Screen_p.h"
 
 #include "Application.h"
+#include "Controls_p.h"
 #include "FocusRing_p.h"
 #include "RunLoop.h"
 #include "ViewBacking_p.h"
@@ -428,7 +429,7 @@ void Screen::closeFrontmostScreen()
     for (const View* v = frontmostScreenView(); v; v = v->superview()) {
         for (auto* button : v->backing().widget()->findChildren<QAbstractButton*>()) {
             if (button->property("closesScreen").toBool() && button->isVisible()) {
-                if (!button->property("_sg_locked").toBool())
+                if (!isLockedButton(button))
                     button->click();
                 return;
             }
