@@ -85,7 +85,11 @@ QString headingOf(const View& view)
 
 bool navigableByKeyboard(const QWidget* widget) { return widget && (widget->focusPolicy() & Qt::TabFocus); }
 
-int focusedElement(const QWidget* widget) { return widget->property(focusedElementProperty).toInt(); }
+int focusedElement(const QWidget* widget)
+{
+    const auto* viewWidget = dynamic_cast<const ViewWidget*>(widget);
+    return viewWidget ? viewWidget->focusedElement() : 0;
+}
 
 // A rectangle in the app's screen coordinates, on the desktop.
 QRect toGlobal(const QWidget* anyWidgetOnScreen, const Rect& r)
@@ -180,7 +184,7 @@ public:
         if (isContainer())
             return QAccessible::Client;
         // A screen presented modally over another is a dialog, known by its title.
-        if (widget()->property(modalScreenProperty).toBool())
+        if (v->backing().isModalScreen())
             return QAccessible::Dialog;
         // A plain view with a name of its own groups what it holds under that name.
         if (!v->accessibilityTraits() && !v->accessibilityLabel().empty())
@@ -208,7 +212,7 @@ public:
     {
         View* v = view();
         // A container is read through its elements, not as one more element of its own.
-        if (v && t == QAccessible::Name && widget()->property(modalScreenProperty).toBool()
+        if (v && t == QAccessible::Name && v->backing().isModalScreen()
             && v->accessibilityLabel().empty())
             return headingOf(*v);
         if (v && t == QAccessible::Name)

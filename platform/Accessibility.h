@@ -17,10 +17,4 @@ void focusAccessibleChild(QWidget* widget, int index, bool afterFocusChange = fa
 // Announces a status view that the program has just shown.
 void announceStatusShown(QWidget* widget);
 
-// Set on the view of a screen presented modally: a reader sees it as a dialog named by its heading.
-constexpr const char* modalScreenProperty = "_sg_modalScreen";
-
-// The child of a container view that holds the keyboard focus while the view has it.
-constexpr const char* focusedElementProperty = "_sg_focusedElement";
-
 } // namespace platform

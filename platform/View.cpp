@@ -763,7 +763,7 @@ std::optional<QRectF> ViewWidget::focusedElementFrame() const
     QRectF frame(bounds.minX(), bounds.minY(), bounds.width(), bounds.height());
     if (m_view.accessibilityElementCount() > 0) {
         auto* element = dynamic_cast<AccessibilityElement*>(
-            m_view.accessibilityElementAtIndex(property(focusedElementProperty).toInt()));
+            m_view.accessibilityElementAtIndex(m_focusedElement));
         if (!element)
             return std::nullopt;
         const Rect origin = m_view.convertRectToScreen(m_view.bounds());
@@ -786,7 +786,7 @@ void ViewWidget::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
     if (m_view.accessibilityElementCount() > 0)
-        focusAccessibleChild(this, property(focusedElementProperty).toInt(), true);
+        focusAccessibleChild(this, m_focusedElement, true);
 }
 
 void ViewWidget::focusOutEvent(QFocusEvent* event)
@@ -813,11 +813,10 @@ void ViewWidget::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
-    const int current = property(focusedElementProperty).toInt();
-    const int next = std::clamp(current + step, 0, static_cast<int>(count) - 1);
-    if (next == current)
+    const int next = std::clamp(m_focusedElement + step, 0, static_cast<int>(count) - 1);
+    if (next == m_focusedElement)
         return;
-    setProperty(focusedElementProperty, next);
+    m_focusedElement = next;
     if (Screen* screen = screenOf(m_view))
         screen->focusRing().refresh();
     focusAccessibleChild(this, next);

@@ -64,6 +64,10 @@ public:
     virtual void setBackgroundColor(const QColor& color);
     virtual void accessibilityChanged() { }
 
+    // The view of a screen presented modally: a reader sees it as a dialog named by its heading.
+    void setModalScreen(bool modal) { m_modalScreen = modal; }
+    bool isModalScreen() const { return m_modalScreen; }
+
     static ViewBacking* fromWidget(const QWidget* widget);
 
 protected:
@@ -78,6 +82,7 @@ private:
     QPointer<QWidget> m_widget;
     Rect m_presentation;
     bool m_overdraws = false;
+    bool m_modalScreen = false;
     Animator* m_animator = nullptr;
 };
 
@@ -93,6 +98,9 @@ public:
     // Watches the pointer over the whole application for the view.
     void setTracksPointer(bool tracks);
 
+    // The element of the view that holds the keyboard focus while the view has it.
+    int focusedElement() const { return m_focusedElement; }
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -105,6 +113,7 @@ private:
     void paintOverlayMark(QPainter& painter) const;
 
     View& m_view;
+    int m_focusedElement = 0;
     bool m_tracksPointer = false;
     QRectF m_focusMark;
     QColor m_focusMarkColor;

@@ -82,7 +82,7 @@ void ViewController::presentModalViewControllerAnimated(
         return;
 
     const QPixmap before = pictureOf(*ownView);
-    presentedView->backing().widget()->setProperty(modalScreenProperty, true);
+    presentedView->backing().setModalScreen(true);
     presentedView->setFrame(ownView->frame());
     host->addSubview(presentedView);
     auto arrived = [app] {

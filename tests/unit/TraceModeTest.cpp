@@ -42,7 +42,7 @@ protected:
         runLoop->advance(0.1);
     }
     const std::string& said() const { return app->screen().lastAnnouncement(); }
-    int focusedElement() const { return graphWidget()->property(platform::focusedElementProperty).toInt(); }
+    int focusedElement() const { return dynamic_cast<platform::ViewWidget&>(*graphWidget()).focusedElement(); }
     // The curve's own point for sample `index`, as drawn.
     platform::Point sampleOnCurve(int index) const
     {
