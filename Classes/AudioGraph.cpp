@@ -59,7 +59,7 @@ public:
     Frame next(const trace::Point& point)
     {
         setTargets(point);
-        const double glide = 1.0 - std::exp(-1.0 / (glideSeconds * sampleRate));
+        static const double glide = 1.0 - std::exp(-1.0 / (glideSeconds * sampleRate));
         m_tone += (m_toneTarget - m_tone) * glide;
         m_edge += (m_edgeTarget - m_edge) * glide;
         m_static += (m_staticTarget - m_static) * glide;
@@ -137,6 +137,34 @@ Sound soundOf(const std::vector<Frame>& frames)
 
 bool oppositeSigns(float a, float b) { return (a < 0.0f && b > 0.0f) || (a > 0.0f && b < 0.0f); }
 
+std::vector<trace::Point> curvePoints(float c)
+{
+    std::vector<trace::Point> points(curveFrameCount());
+    for (std::size_t frame = 0; frame < points.size(); ++frame)
+        points[frame] = curvePointAt(c, frame);
+    return points;
+}
+
+std::vector<std::size_t> clickFramesOf(const std::vector<trace::Point>& points)
+{
+    std::vector<std::size_t> clicks;
+    std::optional<float> before;
+    std::optional<std::size_t> gapStart;
+    for (std::size_t frame = 0; frame < points.size(); ++frame) {
+        const std::optional<float> value = points[frame].f;
+        if (!value) {
+            if (!gapStart)
+                gapStart = frame;
+            continue;
+        }
+        if (gapStart && before && oppositeSigns(*before, *value))
+            clicks.push_back((*gapStart + frame) / 2);
+        gapStart.reset();
+        before = value;
+    }
+    return clicks;
+}
+
 } // namespace
 
 Pitch pitchOf(float value)
@@ -161,39 +189,21 @@ trace::Point curvePointAt(float c, std::size_t frame)
     return {x, trace::valueAt(c, x)};
 }
 
-std::vector<std::size_t> curveClickFrames(float c)
-{
-    std::vector<std::size_t> clicks;
-    const std::size_t count = curveFrameCount();
-    std::optional<float> before;
-    std::optional<std::size_t> gapStart;
-    for (std::size_t frame = 0; frame < count; ++frame) {
-        const std::optional<float> value = curvePointAt(c, frame).f;
-        if (!value) {
-            if (!gapStart)
-                gapStart = frame;
-            continue;
-        }
-        if (gapStart && before && oppositeSigns(*before, *value))
-            clicks.push_back((*gapStart + frame) / 2);
-        gapStart.reset();
-        before = value;
-    }
-    return clicks;
-}
+std::vector<std::size_t> curveClickFrames(float c) { return clickFramesOf(curvePoints(c)); }
 
 Sound curveSound(float c)
 {
-    const std::size_t count = curveFrameCount();
+    const std::vector<trace::Point> points = curvePoints(c);
+    const std::size_t count = points.size();
     std::vector<Frame> frames(count);
-    Voice voice(curvePointAt(c, 0));
+    Voice voice(points[0]);
     for (std::size_t n = 0; n < count; ++n) {
-        const Frame frame = voice.next(curvePointAt(c, n));
+        const Frame frame = voice.next(points[n]);
         const double level = envelope(n, count);
         frames[n] = {frame.left * level, frame.right * level};
     }
-    for (const std::size_t at : curveClickFrames(c))
-        addClick(frames, at, static_cast<double>(curvePointAt(c, at).x));
+    for (const std::size_t at : clickFramesOf(points))
+        addClick(frames, at, static_cast<double>(points[at].x));
     return soundOf(frames);
 }
 
