@@ -11,8 +11,10 @@ equal-power from far left at x = -2 pi to far right at x = 2 pi; a soft static p
 a click marks each pole of tan that the curve jumps across. Measured here: the pitch by zero
 crossings over short windows, the pan by the channels' energy, the static by the energy of the
 third difference (white noise has plenty, a tone of a few kHz little), the clicks by sharp steps.
-The curve's time is taken from the sound itself: its first loud sample, give or take a small
-offset fitted to the pitch (the server may drop or hold the first few milliseconds of a stream).
+The curve's time is taken from the sound itself: its first loud sample plus an offset fitted to
+the pitch. The session's server drops the first 10 to 40 ms of every new stream (pacat's too), so
+the sound starts a little into the curve, and ends on time: the fitted offset must agree with what
+is missing from the three seconds.
 Then H again and Escape each stop it.
 
 Plain Python (array and math): numpy is not among the test packages.
@@ -45,7 +47,8 @@ PITCH_WINDOWS_PASSING = 0.9
 PAN_TOLERANCE = 0.05              # of the right channel's share of the energy
 CLICK_TOLERANCE = 0.005           # seconds
 STATIC_THRESHOLD = 0.1            # third-difference RMS, mono; static gives >= 0.25, the tone <= 0.03
-OFFSET_RANGE_MS = 30              # the fitted start of the curve, around the first loud sample
+OFFSET_RANGE_MS = 120             # the fitted start of the curve, after the first loud sample
+LOST_START = 0.12                 # the most of a stream's start that the server may drop, seconds
 
 
 def g(c, x):
@@ -174,24 +177,29 @@ def check_curve(c, recording, pressed):
     name = f"C = {c}"
     late = sound.onset_time() - pressed
     check(-0.05 <= late <= 1.0, f"{name}: the sound began {late:.2f} s after H")
-    check(abs(sound.duration - SECONDS) <= 0.05,
-          f"{name}: the sound lasted {sound.duration:.3f} s, expected {SECONDS} s")
+    check(SECONDS - LOST_START <= sound.duration <= SECONDS + 0.02,
+          f"{name}: the sound lasted {sound.duration:.3f} s, expected {SECONDS} s less what the server drops")
 
     # Pitch, in windows of 40 ms every 20 ms, away from the poles (where the tone pauses). The
     # curve's time is the sound's time plus an offset of a few milliseconds, fitted here.
     measured = []
     t = 0.03
     while t + 0.04 < SECONDS - 0.02:
-        if not near_pole(t + 0.02, 0.035 + OFFSET_RANGE_MS / 1000):
-            measured.append((t, sound.hz(t, t + 0.04)))
+        measured.append((t, sound.hz(t, t + 0.04)))
         t += 0.02
 
+    # The mean error, each capped: the steep stretches beside the poles, where a few milliseconds
+    # change the pitch by far more than the tolerance, fix the offset.
     def misfit(offset):
-        errors = sorted(abs(m / expected_mean_hz(c, t + offset, t + offset + 0.04, steps=40) - 1)
-                        for t, m in measured if m is not None)
-        return errors[len(errors) // 2] if errors else 1.0
-    offset = min((ms / 1000 for ms in range(-OFFSET_RANGE_MS, OFFSET_RANGE_MS + 1)), key=misfit)
-    windows = [(t + offset + 0.02, expected_mean_hz(c, t + offset, t + offset + 0.04), m) for t, m in measured]
+        errors = [min(0.2, abs(math.log(m / expected_mean_hz(c, t + offset, t + offset + 0.04, steps=40))))
+                  for t, m in measured if m is not None and not near_pole(t + offset + 0.02, 0.035)]
+        return sum(errors) / len(errors) if errors else 1.0
+    offset = min((ms / 1000 for ms in range(-10, OFFSET_RANGE_MS + 1)), key=misfit)
+    check(abs(offset - (SECONDS - sound.duration)) <= 0.01,
+          f"{name}: the pitch fits best {offset * 1000:.0f} ms into the curve, but the sound lacks "
+          f"{(SECONDS - sound.duration) * 1000:.0f} ms of its three seconds")
+    windows = [(t + offset + 0.02, expected_mean_hz(c, t + offset, t + offset + 0.04), m) for t, m in measured
+               if not near_pole(t + offset + 0.02, 0.035)]
     good = [w for w in windows if w[2] is not None and abs(w[2] / w[1] - 1) <= PITCH_TOLERANCE]
     bad = [(round(t, 3), round(e, 1), m and round(m, 1)) for t, e, m in windows if (t, e, m) not in good]
     check(len(good) >= PITCH_WINDOWS_PASSING * len(windows),
@@ -217,7 +225,7 @@ def check_curve(c, recording, pressed):
     wrong = []
     noisy = quiet = 0
     t = 0.015
-    while t + 0.01 < SECONDS - 0.015:
+    while t + 0.01 < sound.duration - 0.015:
         values = [g(c, x_at(u + offset)) for u in (t - 0.008, t + 0.005, t + 0.018)]
         if not near_pole(t + offset + 0.005, 0.013) and len({v < 0 for v in values}) == 1:
             rough = sound.roughness(t, t + 0.01)
