@@ -1,5 +1,9 @@
 #include "GraphingView.h"
 
+#include "AudioGraph.h"
+#include "platform/Application.h"
+#include "platform/RunLoop.h"
+
 #include <cmath>
 
 namespace {
@@ -9,6 +13,16 @@ constexpr double fourPi = 12.566370614359172;
 constexpr float margin = 10.0f;
 constexpr float margins = 20.0f;
 constexpr float valuesPerHeight = 7.0f;
+// A step's tone is kept this long past its end, for the server's latency; at most this many are
+// kept, the oldest going first when keys repeat faster.
+constexpr double stepPlayerKept = 0.3;
+constexpr size_t stepPlayersKept = 3;
+
+std::unique_ptr<platform::AudioPlayer> playerFor(audiograph::Sound sound)
+{
+    return platform::AudioPlayer::initWithSamples(std::move(sound.samples),
+        static_cast<unsigned>(sound.channels), static_cast<unsigned>(sound.sampleRate));
+}
 
 // X for the sample x (as a double) and the graph's margin x0 and width w: add, divide, multiply,
 // add, in double, rounded to a float.
@@ -91,6 +105,18 @@ bool GraphingView::keyPressed(const platform::KeyPress& key)
         announce(m_tracing ? traceModeAnnouncement : traceModeOffAnnouncement);
         return true;
     }
+    if (key.key == Key::Character && (key.text == "h" || key.text == "H")) {
+        if (m_playingCurve)
+            stopCurve();
+        else
+            playCurve();
+        return true;
+    }
+    // The sound first: an Escape while it plays stops it and does nothing else.
+    if (key.key == Key::Escape && m_playingCurve) {
+        stopCurve();
+        return true;
+    }
     if (!m_tracing)
         return false;
     switch (key.key) {
@@ -118,20 +144,84 @@ bool GraphingView::keyPressed(const platform::KeyPress& key)
         return false;
     }
     updateMark();
-    // Said at the ends too, so that a press that cannot move still tells where the point is.
-    announce(trace::spokenText(trace::pointAt(m_formulaConstant, m_tracePosition)));
+    // Said and sounded at the ends too, so that a press that cannot move still tells where the
+    // point is.
+    const trace::Point point = trace::pointAt(m_formulaConstant, m_tracePosition);
+    announce(trace::spokenText(point));
+    playStep(point);
     return true;
 }
 
 bool GraphingView::takesKeyBeforeShortcuts(const platform::KeyPress& key) const
 {
-    return m_tracing && key.key == platform::KeyPress::Key::Escape && !key.otherModifiers;
+    return (m_tracing || m_playingCurve) && key.key == platform::KeyPress::Key::Escape && !key.otherModifiers;
 }
 
 void GraphingView::keyboardFocusLost()
 {
     if (m_tracing)
         setTracing(false);
+}
+
+// ---- the curve as sound ----
+
+void GraphingView::playCurve()
+{
+    // The new player replaces, and so silences, the last one; what was scheduled for that one
+    // goes with it.
+    m_curvePlayer = playerFor(audiograph::curveSound(m_formulaConstant));
+    m_playingCurve = false;
+    if (!m_curvePlayer)
+        return;
+    m_curvePlayer->play();
+    m_playingCurve = true;
+    if (!checkCurvePlayer())
+        return;
+    platform::RunLoop& runLoop = application()->runLoop();
+    runLoop.performAfterDelay(m_curvePlayer->duration(), *m_curvePlayer, [this] { m_playingCurve = false; });
+    checkCurvePlayerLater();
+}
+
+void GraphingView::stopCurve()
+{
+    if (m_curvePlayer)
+        m_curvePlayer->stop();
+    m_playingCurve = false;
+}
+
+bool GraphingView::checkCurvePlayer()
+{
+    if (!m_curvePlayer->isUnavailable())
+        return true;
+    stopCurve();
+    announce(soundUnavailableAnnouncement);
+    return false;
+}
+
+void GraphingView::checkCurvePlayerLater()
+{
+    // Bound to the player: a later H, which replaces it, ends the checks.
+    application()->runLoop().performAfterDelay(soundCheckInterval, *m_curvePlayer, [this] {
+        if (m_playingCurve && checkCurvePlayer())
+            checkCurvePlayerLater();
+    });
+}
+
+void GraphingView::playStep(const trace::Point& point)
+{
+    std::unique_ptr<platform::AudioPlayer> player = playerFor(audiograph::stepSound(point));
+    if (!player)
+        return;
+    // With no sound server the tone is silent, and nothing more is said: each step is read out
+    // anyway.
+    player->play();
+    const platform::AudioPlayer* playing = player.get();
+    if (m_stepPlayers.size() >= stepPlayersKept)
+        m_stepPlayers.erase(m_stepPlayers.begin());
+    m_stepPlayers.push_back(std::move(player));
+    // Bound to the player: one already let go for a newer one is not looked for.
+    application()->runLoop().performAfterDelay(playing->duration() + stepPlayerKept, *playing,
+        [this, playing] { platform::takeHeld(m_stepPlayers, *playing); });
 }
 
 void GraphingView::pointerMoved(std::optional<platform::Point> at)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Trace.h"
+#include "platform/AudioPlayer.h"
 #include "platform/Control.h"
 #include "platform/Layer.h"
 
@@ -11,9 +12,11 @@
 // The framed panel that draws the curve of (C / x) tan(x) for the formula constant C, and that
 // a screen reader sees as four elements: the graph area and three points along its bottom.
 //
-// T starts trace mode, in which the keys walk a point along the curve and each step is read out;
-// T or Escape ends it. While tracing, or while the pointer is over the graph, a dot marks the
-// point on the curve and a label gives its x and f(x).
+// T starts trace mode, in which the keys walk a point along the curve and each step is read out
+// with a short tone at the point's pitch; T or Escape ends it. While tracing, or while the pointer
+// is over the graph, a dot marks the point on the curve and a label gives its x and f(x).
+//
+// H plays the curve as sound (AudioGraph.h), for the C of the moment; H again or Escape stops it.
 class GraphingView : public platform::Control {
 public:
     static constexpr int sampleCount = trace::sampleCount;
@@ -46,6 +49,19 @@ public:
     void keyboardFocusLost() override;
     void pointerMoved(std::optional<platform::Point> at) override;
 
+    // The curve as sound.
+    static constexpr const char* soundUnavailableAnnouncement = "Sound is not available.";
+    // How often, while the curve plays, the view looks whether the sound reached a server.
+    static constexpr double soundCheckInterval = 0.25;
+    bool isPlayingCurve() const { return m_playingCurve; }
+    // The player of the last H, kept after it ends or stops until the next H; nullptr before.
+    const platform::AudioPlayer* curvePlayer() const { return m_curvePlayer.get(); }
+    // The player of the last trace step's tone while it is kept (a moment past its end).
+    const platform::AudioPlayer* stepPlayer() const
+    {
+        return m_stepPlayers.empty() ? nullptr : m_stepPlayers.back().get();
+    }
+
     // Accessibility container.
     bool isAccessibilityElement() const override;
     long accessibilityElementCount() override;
@@ -55,6 +71,13 @@ public:
 
 private:
     void setTracing(bool tracing);
+    void playCurve();
+    void stopCurve();
+    // Whether the curve's player may still be heard; if it has found no sound server, stops it
+    // and says so.
+    bool checkCurvePlayer();
+    void checkCurvePlayerLater();
+    void playStep(const trace::Point& point);
     // The dot and label for the traced point, or else the pointer's, or none.
     void updateMark();
 
@@ -63,5 +86,8 @@ private:
     bool m_tracing = false;
     int m_tracePosition = 0;
     std::optional<double> m_pointerX; // in the curve's x
+    std::unique_ptr<platform::AudioPlayer> m_curvePlayer;
+    bool m_playingCurve = false;
+    std::vector<std::unique_ptr<platform::AudioPlayer>> m_stepPlayers; // oldest first
     std::optional<std::vector<std::unique_ptr<platform::AccessibilityElement>>> m_accessibilityChildren;
 };

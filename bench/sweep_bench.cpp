@@ -2,6 +2,7 @@
 // and rebuild its curve, through the real controls offscreen. Time on the run loop is virtual,
 // so each iteration delivers exactly one tick.
 
+#include "AudioGraph.h"
 #include "LaunchedApp.h"
 #include "TabularDataCell.h"
 #include "platform/Accessibility.h"
@@ -76,6 +77,23 @@ void BM_CurvePath(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CurvePath);
+
+// What H costs the main thread before the sound starts: the whole curve's samples, and one trace
+// step's tone.
+void BM_CurveSound(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(audiograph::curveSound(1.0f));
+}
+BENCHMARK(BM_CurveSound)->Unit(benchmark::kMillisecond);
+
+void BM_StepSound(benchmark::State& state)
+{
+    const trace::Point point = trace::pointAt(1.0f, 10);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(audiograph::stepSound(point));
+}
+BENCHMARK(BM_StepSound)->Unit(benchmark::kMicrosecond);
 
 void BM_ParseAndFormat(benchmark::State& state)
 {

@@ -20,17 +20,22 @@ public:
         , m_volume(volume)
     {
         m_loop = pa_threaded_mainloop_new();
-        if (!m_loop)
+        m_context = m_loop ? pa_context_new(pa_threaded_mainloop_get_api(m_loop), "Sweepgraph") : nullptr;
+        if (!m_context) {
+            m_unavailable = true;
             return;
-        m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "Sweepgraph");
-        if (!m_context)
-            return;
+        }
         pa_context_set_state_callback(m_context, &Output::contextChanged, this);
-        // Never start a server of our own: no server means no sound.
-        if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        // Never start a server of our own: no server means no sound. With no server socket at
+        // all the connection fails here, at once.
+        if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+            m_unavailable = true;
             return;
-        if (pa_threaded_mainloop_start(m_loop) < 0)
+        }
+        if (pa_threaded_mainloop_start(m_loop) < 0) {
+            m_unavailable = true;
             return;
+        }
         m_started = true;
     }
 
@@ -54,6 +59,7 @@ public:
     }
 
     bool isAudible() const { return m_audible.load(); }
+    bool isUnavailable() const { return m_unavailable.load(); }
 
     void setVolume(float volume)
     {
@@ -82,10 +88,12 @@ private:
     {
         auto* output = static_cast<Output*>(self);
         const pa_context_state_t state = pa_context_get_state(context);
-        if (state == PA_CONTEXT_READY)
+        if (state == PA_CONTEXT_READY) {
             output->openStream();
-        else if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED)
+        } else if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED) {
             output->m_audible = false;
+            output->m_unavailable = true;
+        }
     }
 
     void openStream()
@@ -120,7 +128,11 @@ private:
 
     static void streamChanged(pa_stream* stream, void* self)
     {
-        static_cast<Output*>(self)->m_audible = pa_stream_get_state(stream) == PA_STREAM_READY;
+        auto* output = static_cast<Output*>(self);
+        const pa_stream_state_t state = pa_stream_get_state(stream);
+        output->m_audible = state == PA_STREAM_READY;
+        if (state == PA_STREAM_FAILED)
+            output->m_unavailable = true;
     }
 
     // The server wants `wanted` more bytes: the sound from where it was, round again while loops
@@ -131,8 +143,16 @@ private:
         const std::string& samples = output->m_sound->samples;
         while (wanted > 0 && !samples.empty()) {
             if (output->m_position == samples.size()) {
-                if (output->m_loopsLeft == 0)
+                if (output->m_loopsLeft == 0) {
+                    // The server waits for a full buffer before it starts playing; a sound
+                    // shorter than that starts now that all of it is there.
+                    if (!output->m_triggered) {
+                        output->m_triggered = true;
+                        if (pa_operation* op = pa_stream_trigger(stream, nullptr, nullptr))
+                            pa_operation_unref(op);
+                    }
                     return;
+                }
                 if (output->m_loopsLeft > 0)
                     --output->m_loopsLeft;
                 output->m_position = 0;
@@ -154,7 +174,9 @@ private:
     pa_context* m_context = nullptr;
     pa_stream* m_stream = nullptr;
     bool m_started = false;
+    bool m_triggered = false;
     std::atomic<bool> m_audible {false};
+    std::atomic<bool> m_unavailable {false};
 };
 
 std::unique_ptr<AudioPlayer> AudioPlayer::initWithContentsOfURL(const URL& url)
@@ -163,6 +185,27 @@ std::unique_ptr<AudioPlayer> AudioPlayer::initWithContentsOfURL(const URL& url)
     if (!waveFileProblemAt(url.path, sound.get()).empty())
         return nullptr;
     return std::unique_ptr<AudioPlayer>(new AudioPlayer(url, std::move(sound)));
+}
+
+std::unique_ptr<AudioPlayer> AudioPlayer::initWithSamples(
+    std::vector<std::int16_t> samples, unsigned channels, unsigned sampleRate)
+{
+    if (channels == 0 || channels > PA_CHANNELS_MAX || sampleRate == 0 || sampleRate > PA_RATE_MAX
+        || samples.size() < channels)
+        return nullptr;
+    auto sound = std::make_shared<WaveSound>();
+    sound->channels = channels;
+    sound->sampleRate = sampleRate;
+    sound->bitsPerSample = 16;
+    const size_t frames = samples.size() / channels;
+    sound->samples.resize(frames * channels * 2);
+    // Little-endian, as a WAV file's data chunk holds them.
+    for (size_t i = 0; i < frames * channels; ++i) {
+        const auto value = static_cast<std::uint16_t>(samples[i]);
+        sound->samples[2 * i] = static_cast<char>(value & 0xFF);
+        sound->samples[2 * i + 1] = static_cast<char>(value >> 8);
+    }
+    return std::unique_ptr<AudioPlayer>(new AudioPlayer({}, std::move(sound)));
 }
 
 AudioPlayer::AudioPlayer(URL url, std::shared_ptr<const WaveSound> sound)
@@ -174,6 +217,16 @@ AudioPlayer::AudioPlayer(URL url, std::shared_ptr<const WaveSound> sound)
 AudioPlayer::~AudioPlayer() = default;
 
 bool AudioPlayer::isAudible() const { return m_output && m_output->isAudible(); }
+
+bool AudioPlayer::isUnavailable() const { return m_output && m_output->isUnavailable(); }
+
+const WaveSound& AudioPlayer::sound() const { return *m_sound; }
+
+double AudioPlayer::duration() const
+{
+    const size_t frameBytes = m_sound->channels * (m_sound->bitsPerSample / 8);
+    return static_cast<double>(m_sound->samples.size() / frameBytes) / m_sound->sampleRate;
+}
 
 void AudioPlayer::setNumberOfLoops(long loops) { m_numberOfLoops = loops; }
 

@@ -3,8 +3,10 @@
 #include "LiveObjects.h"
 #include "Object.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -15,14 +17,19 @@ struct URL {
 
 struct WaveSound;
 
-// Plays a PCM WAV file, read whole when the player is made, on the PulseAudio server. Each play()
-// connects afresh, so a server that went away and came back is heard again; with no server, or
-// when the server goes away while playing, the player goes through the same states silently.
-// Nothing here waits for the server.
+// Plays PCM sound, a WAV file read whole when the player is made or samples made by the program,
+// on the PulseAudio server. Each play() connects afresh, so a server that went away and came back
+// is heard again; with no server, or when the server goes away while playing, the player goes
+// through the same states silently and says so through isUnavailable(). Nothing here waits for
+// the server.
 class AudioPlayer : public Object {
 public:
     // A player for the file, or nullptr when the file is missing or is not a WAV file.
     static std::unique_ptr<AudioPlayer> initWithContentsOfURL(const URL& url);
+    // A player for interleaved 16-bit samples, `channels` to a frame; nullptr when there is no
+    // whole frame to play or the layout is not one a sound server takes.
+    static std::unique_ptr<AudioPlayer> initWithSamples(
+        std::vector<std::int16_t> samples, unsigned channels, unsigned sampleRate);
     ~AudioPlayer() override;
 
     // -1 repeats until stopped; n plays n + 1 times.
@@ -38,8 +45,15 @@ public:
     bool isPlaying() const { return m_playing; }
 
     const URL& url() const { return m_url; }
+    // What one round of the sound lasts, in seconds.
+    double duration() const;
+    // The sound as it is played.
+    const WaveSound& sound() const;
     // Whether the sound is reaching a sound server right now.
     bool isAudible() const;
+    // Whether the last play() found no sound server to reach, or lost it. It may say so at once,
+    // or a moment later: the connection is made on another thread.
+    bool isUnavailable() const;
 
 private:
     class Output;
