@@ -19,8 +19,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from harness.atspi import enabled, showing, text_of  # noqa: E402
 from harness.graph import GRAPH, curve_changed, describe_curve, shows_curve  # noqa: E402
-from harness.session import HarnessError, check, pause, run, run_test, wait_until  # noqa: E402
-from harness.wayland import WaylandApp, Weston  # noqa: E402
+from harness.session import HarnessError, check, pause, run_test, wait_until  # noqa: E402
+from harness.wayland import WaylandApp, Weston, x_screen_size  # noqa: E402
 
 RUN_NAME = "Start animating graph"
 STOP_NAME = "Stop animating graph"
@@ -55,12 +55,6 @@ def headless_scene():
         code = app.stop()
         check(code == 0, f"the program ended with {code} on SIGTERM; its output:\n{app.output()[-2000:]}")
         return plugins, content, shot
-
-
-def x_screen_size():
-    out = run(["xdpyinfo"])
-    width, height = next(line.split()[1] for line in out.splitlines() if "dimensions:" in line).split("x")
-    return int(width), int(height)
 
 
 def run_scene():

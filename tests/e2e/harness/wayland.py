@@ -165,11 +165,12 @@ class WaylandApp(App):
         """The window's accessible frame, once it shows."""
         return self.find(name="Sweepgraph", role="frame", timeout=timeout)
 
-    def wait_for_window_on_output(self, timeout=30):
+    def wait_for_window_on_output(self, size=None, timeout=30):
         """Waits until the window shows on Weston's output and answers its content's rectangle
-        (x, y, w, h) in output pixels."""
+        (x, y, w, h) in output pixels. The window's size in pixels is size (w, h) when given, else
+        what a screen reader reads of it."""
         from harness.atspi import extents
-        _, _, width, height = extents(self.frame(timeout))
+        width, height = size if size is not None else extents(self.frame(timeout))[2:]
 
         def look():
             self._check_alive()
@@ -214,19 +215,28 @@ class WaylandApp(App):
         return image
 
 
+def x_screen_size():
+    """(width, height) of the session's X screen, which Weston's X11 backend can fill."""
+    out = run(["xdpyinfo"])
+    width, height = next(line.split()[1] for line in out.splitlines() if "dimensions:" in line).split("x")
+    return int(width), int(height)
+
+
 def find_content(shot, width, height):
     """The rectangle (x, y, w, h) of a width x height window's content in a picture of the output,
-    or None when no window of that size shows. Everything that is not the background belongs to
-    the window: its content and the frame the program draws around it, equally wide left, right and
-    below it, with the title bar above it."""
+    or None when no window of that size shows. The window is what is not the background over a
+    good part of a row or column (Weston's pointer is too small to count): its content and the
+    frame the program draws around it, equally wide left, right and below it, with the title bar
+    above it."""
+    def covered(pixels, span):
+        return sum(1 for p in pixels if p != BACKGROUND) * 4 >= span / 2
     rows = [y for y in range(shot.height)
-            if any(shot.pixel(x, y) != BACKGROUND for x in range(0, shot.width, 4))]
-    if not rows:
-        return None
-    top, bottom = rows[0], rows[-1] + 1
+            if covered((shot.pixel(x, y) for x in range(0, shot.width, 4)), width)]
     columns = [x for x in range(shot.width)
-               if any(shot.pixel(x, y) != BACKGROUND for y in range(top, bottom, 4))]
-    left, right = columns[0], columns[-1] + 1
+               if covered((shot.pixel(x, y) for y in range(0, shot.height, 4)), height)]
+    if not rows or not columns:
+        return None
+    top, bottom, left, right = rows[0], rows[-1] + 1, columns[0], columns[-1] + 1
     side = (right - left - width) / 2
     if side < 0 or side != int(side) or bottom - top < height + side:
         return None
