@@ -131,6 +131,7 @@ def launch(binary, accessibility, trace, env, scale, weston):
     """The program started on X11 (weston None) or on Weston, once its launch is over."""
     if weston is None:
         return sp.launch(binary, accessibility, trace, env)
+    from harness.graph import GRAPH, shows_curve
     from harness.wayland import WaylandApp
     app = WaylandApp(weston, binary=binary, env=dict(env, SWEEPGRAPH_TRACE_RUNLOOP=trace, **WAYLAND_ENV))
     if accessibility:
@@ -138,9 +139,13 @@ def launch(binary, accessibility, trace, env, scale, weston):
     else:
         app.env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
     app.start()
-    app.wait_for_window_on_output(size=(WINDOW[0] * scale, WINDOW[1] * scale))
-    # As on X11: the launch picture holds the main thread, then the first pictures settle.
-    time.sleep(sp.LAUNCH_PAUSE + 1.0)
+    # The launch picture holds the main thread, and a click then could land on it: wait for the
+    # curve, which shows once it has gone (and tells the window from the naive widget's, of the same
+    # size, when that is still on the output), then let the first pictures settle as on X11.
+    graph = tuple(v * scale for v in GRAPH)
+    app.wait_for_window_on_output(size=(WINDOW[0] * scale, WINDOW[1] * scale),
+                                  until=lambda window: shows_curve(window.crop(graph)))
+    time.sleep(1.0)
     return app
 
 

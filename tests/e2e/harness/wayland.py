@@ -165,16 +165,20 @@ class WaylandApp(App):
         """The window's accessible frame, once it shows."""
         return self.find(name="Sweepgraph", role="frame", timeout=timeout)
 
-    def wait_for_window_on_output(self, size=None, timeout=30):
-        """Waits until the window shows on Weston's output and answers its content's rectangle
-        (x, y, w, h) in output pixels. The window's size in pixels is size (w, h) when given, else
-        what a screen reader reads of it."""
+    def wait_for_window_on_output(self, size=None, until=None, timeout=30):
+        """Waits until the window shows on Weston's output, and until(picture of its content) holds
+        when given, and answers its content's rectangle (x, y, w, h) in output pixels. The window's
+        size in pixels is size (w, h) when given, else what a screen reader reads of it."""
         from harness.atspi import extents
         width, height = size if size is not None else extents(self.frame(timeout))[2:]
 
         def look():
             self._check_alive()
-            return find_content(self.weston.screenshot(keep=False), width, height)
+            shot = self.weston.screenshot(keep=False)
+            content = find_content(shot, width, height)
+            if content is None or (until is not None and not until(shot.crop(content))):
+                return None
+            return content
         self.content = wait_until(look, timeout, f"a {width}x{height} window on Weston's output", interval=0.3)
         return self.content
 
