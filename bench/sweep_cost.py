@@ -8,21 +8,23 @@ hand; it is not a test and asserts nothing.
 
 Without a display it runs itself inside scripts/headless-session.sh on a 1280x1024 screen (room
 for the window at twice the pixel ratio). Each platform is measured in turn: "x11" on that screen,
-"wayland" with QT_QPA_PLATFORM=wayland and no X display on Weston, started as the end-to-end test
-starts it for Run (tests/e2e/harness/wayland.py): its X11 backend fills the X screen, so that the
-click on Run reaches the program through Weston's seat as Wayland input, and the window has no
-title bar, as in the test. Weston's own CPU is not counted. For each pixel ratio (QT_SCALE_FACTOR) it launches the
-program and the naive widget (bench/naive_widget.cpp: QTimer every 20 ms, update(), an
-anti-aliased QPainter polyline) `--rounds` times each, interleaved, and reports the median of the
-launches. The screen-reader bridge is off (no QT_LINUX_ACCESSIBILITY_ALWAYS_ON), as on a desktop
-without a screen reader; one more launch of the program with the bridge on gives its figures too.
+"wayland" with QT_QPA_PLATFORM=wayland and no X display on a fresh Weston for each launch, started
+as the end-to-end test starts it for Run (tests/e2e/harness/wayland.py): its X11 backend fills the
+X screen, so that the click on Run reaches the program through Weston's seat as Wayland input, and
+the window has no title bar, as in the test. Weston's own CPU is not counted.
+
+For each platform and pixel ratio (QT_SCALE_FACTOR) it launches the program and the naive widget
+(bench/naive_widget.cpp: QTimer every 20 ms, update(), an anti-aliased QPainter polyline)
+`--rounds` times each, interleaved, and reports the median of the launches. The screen-reader
+bridge is off (no QT_LINUX_ACCESSIBILITY_ALWAYS_ON), as on a desktop without a screen reader; one
+more launch of the program with the bridge on gives its figures too.
 
 Per launch of the program:
   idle      after the launch picture, before Run: CPU, main-thread wake-ups, resident memory
   slide     the first 7.5 s after the first tick, while the backdrop slides away: ticks/s,
             CPU per tick, wake-ups
   sweep     `--seconds` from 8.5 s after the first tick: ticks/s, CPU % of one core, CPU ms per
-            tick (whole process), main-thread wake-ups/s, the tick period's overhead beyond 20 ms
+            tick (whole process), main-thread wake-ups/s and per tick, the tick period's overhead beyond 20 ms
             (median, p99), resident memory
   stopped   Stop is clicked, the backdrop slides back; from 9 s later: wake-ups and memory idle
             with the sound loaded
@@ -149,7 +151,12 @@ def launch(binary, accessibility, trace, env, scale, weston):
     return app
 
 
-def measure_program(binary, seconds, scale, workdir, accessibility=False, env=None, weston=None):
+def measure_program(binary, seconds, scale, workdir, accessibility=False, env=None, platform="x11"):
+    with compositor(platform) as weston:
+        return measure_program_on(binary, seconds, scale, workdir, accessibility, env, weston)
+
+
+def measure_program_on(binary, seconds, scale, workdir, accessibility, env, weston):
     trace = os.path.join(workdir, f"program-{time.time_ns()}.trace")
     app = launch(binary, accessibility, trace, dict(env or {}, QT_SCALE_FACTOR=str(scale)), scale, weston)
     run = (RUN_BUTTON[0] * scale, RUN_BUTTON[1] * scale)
@@ -232,11 +239,11 @@ def frames_in(trace):
         return sum(1 for line in f if line.endswith("\n"))
 
 
-def measure_naive(binary, seconds, scale, workdir, env=None, weston=None):
+def measure_naive(binary, seconds, scale, workdir, env=None, platform="x11"):
     trace = os.path.join(workdir, f"naive-{time.time_ns()}.trace")
     app_env = {"NAIVE_WIDGET_TRACE": trace, "QT_SCALE_FACTOR": str(scale)}
     app_env.update(env or {})
-    with NaiveApp(binary, app_env, weston) as app:
+    with compositor(platform) as weston, NaiveApp(binary, app_env, weston) as app:
         wait_for(lambda: frames_in(trace) > 10, 20, "the naive widget's first frames")
         time.sleep(1.0)
         w = Window(app.process.pid)
@@ -264,18 +271,18 @@ def flushed_areas(output):
     return areas
 
 
-def measure_pixels(binary, naive, scale, workdir, weston=None):
+def measure_pixels(binary, naive, scale, workdir, platform="x11"):
     """Per stretch of the program's run (slide, sweep, Stop's slide) and for the naive widget:
     [(pixels, rectangles)] of each flush."""
     logging = {"QT_LOGGING_RULES": "qt.widgets.painting.info=true",
                "QT_MESSAGE_PATTERN": "%{time boot} %{if-category}%{category}: %{endif}%{message}"}
-    run = measure_program(binary, 4.0, scale, workdir, env=logging, weston=weston)
+    run = measure_program(binary, 4.0, scale, workdir, env=logging, platform=platform)
     areas, marks = flushed_areas(run["output"]), run["marks"]
 
     def within(a, b):
         return [(px, n) for t, px, n in areas if marks[a] <= t <= marks[b]]
     naive_areas = [(px, n) for _, px, n in
-                   flushed_areas(measure_naive(naive, 2.0, scale, workdir, env=logging, weston=weston)["output"])]
+                   flushed_areas(measure_naive(naive, 2.0, scale, workdir, env=logging, platform=platform)["output"])]
     return {"slide": within("slide", "slide end"), "sweep": within("sweep", "sweep end"),
             "stop": within("stop", "stop end"), "naive": naive_areas}
 
@@ -418,13 +425,12 @@ def main():
         first = None
         for scale in [float(s) for s in args.scales.split(",")]:
             scale = int(scale) if scale.is_integer() else scale
-            with compositor(platform) as weston:
-                programs, naives = [], []
-                for _ in range(args.rounds):
-                    programs.append(measure_program(program, args.seconds, scale, workdir, weston=weston))
-                    naives.append(measure_naive(naive, args.seconds, scale, workdir, weston=weston))
-                pixels = measure_pixels(program, naive, scale, workdir, weston=weston)
-                accessible = measure_program(program, args.seconds, scale, workdir, accessibility=True, weston=weston)
+            programs, naives = [], []
+            for _ in range(args.rounds):
+                programs.append(measure_program(program, args.seconds, scale, workdir, platform=platform))
+                naives.append(measure_naive(naive, args.seconds, scale, workdir, platform=platform))
+            pixels = measure_pixels(program, naive, scale, workdir, platform=platform)
+            accessible = measure_program(program, args.seconds, scale, workdir, accessibility=True, platform=platform)
             report(platform, scale, programs, naives, pixels, accessible)
             sys.stdout.flush()
             if first is None:
@@ -435,7 +441,8 @@ def main():
 
 @contextlib.contextmanager
 def compositor(platform):
-    """Weston for the Wayland runs, filling the X screen as in the end-to-end test; None for X11."""
+    """A fresh Weston for each launch on Wayland, filling the X screen as in the end-to-end test;
+    None for X11. (On one Weston for all launches, a later launch sometimes missed its click on Run.)"""
     if platform == "x11":
         yield None
         return
