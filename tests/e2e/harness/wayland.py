@@ -8,7 +8,7 @@ started on it alone, with no X display.
 Weston's headless backend keeps its output in memory and has no seat: nothing can press a key or
 move a pointer there. Its X11 backend shows the output as a window at the top-left of the session's
 Xvfb screen and takes that X server's pointer and keyboard as its seat, so xdotool's events reach
-the program as Wayland input from the compositor, exactly as a desktop's would; the program itself
+the program as Wayland input from the compositor, as a desktop's do; the program itself
 still sees no X display. Both run with --debug, which lets weston-screenshooter take pictures of the
 output, on the pixman renderer (the headless backend draws nothing without one), with no panel and
 a plain background colour around the windows.
