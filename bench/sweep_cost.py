@@ -4,20 +4,27 @@ hand; it is not a test and asserts nothing.
 
     /usr/bin/python3 bench/sweep_cost.py [build/sweepgraph] [--naive build/bench/naive_widget]
                                          [--rounds 3] [--seconds 8] [--scales 1,2] [--keep DIR]
+                                         [--platforms x11,wayland]
 
 Without a display it runs itself inside scripts/headless-session.sh on a 1280x1024 screen (room
-for the window at twice the pixel ratio). For each pixel ratio (QT_SCALE_FACTOR) it launches the
-program and the naive widget (bench/naive_widget.cpp: QTimer every 20 ms, update(), an
-anti-aliased QPainter polyline) `--rounds` times each, interleaved, and reports the median of the
-launches. The screen-reader bridge is off (no QT_LINUX_ACCESSIBILITY_ALWAYS_ON), as on a desktop
-without a screen reader; one more launch of the program with the bridge on gives its figures too.
+for the window at twice the pixel ratio). Each platform is measured in turn: "x11" on that screen,
+"wayland" with QT_QPA_PLATFORM=wayland and no X display on a fresh Weston for each launch, started
+as the end-to-end test starts it for Run (tests/e2e/harness/wayland.py): its X11 backend fills the
+X screen, so that the click on Run reaches the program through Weston's seat as Wayland input, and
+the window has no title bar, as in the test. Weston's own CPU is not counted.
+
+For each platform and pixel ratio (QT_SCALE_FACTOR) it launches the program and the naive widget
+(bench/naive_widget.cpp: QTimer every 20 ms, update(), an anti-aliased QPainter polyline)
+`--rounds` times each, interleaved, and reports the median of the launches. The screen-reader
+bridge is off (no QT_LINUX_ACCESSIBILITY_ALWAYS_ON), as on a desktop without a screen reader; one
+more launch of the program with the bridge on gives its figures too.
 
 Per launch of the program:
   idle      after the launch picture, before Run: CPU, main-thread wake-ups, resident memory
   slide     the first 7.5 s after the first tick, while the backdrop slides away: ticks/s,
             CPU per tick, wake-ups
   sweep     `--seconds` from 8.5 s after the first tick: ticks/s, CPU % of one core, CPU ms per
-            tick (whole process), main-thread wake-ups/s, the tick period's overhead beyond 20 ms
+            tick (whole process), main-thread wake-ups/s and per tick, the tick period's overhead beyond 20 ms
             (median, p99), resident memory
   stopped   Stop is clicked, the backdrop slides back; from 9 s later: wake-ups and memory idle
             with the sound loaded
@@ -33,6 +40,7 @@ program's /proc/PID/smaps while sweeping.
 
 import argparse
 import collections
+import contextlib
 import os
 import re
 import statistics
@@ -90,6 +98,7 @@ class Window:
         if frames:
             result["frames/s"] = frames / wall
             result["ms/frame"] = cpu * 1000 / frames
+            result["wakeups/tick"] = result["wakeups/s"] / result["frames/s"]
         return result
 
 
@@ -116,9 +125,40 @@ def program_clock_offset(trace):
     return rows[-1][3] - time.monotonic() if rows else None
 
 
-def measure_program(binary, seconds, scale, workdir, accessibility=False, env=None):
+WAYLAND_ENV = {"QT_QPA_PLATFORM": "wayland", "QT_WAYLAND_DISABLE_WINDOWDECORATION": "1"}
+WINDOW = (320, 480)                  # the window in points
+
+
+def launch(binary, accessibility, trace, env, scale, weston):
+    """The program started on X11 (weston None) or on Weston, once its launch is over."""
+    if weston is None:
+        return sp.launch(binary, accessibility, trace, env)
+    from harness.graph import GRAPH, shows_curve
+    from harness.wayland import WaylandApp
+    app = WaylandApp(weston, binary=binary, env=dict(env, SWEEPGRAPH_TRACE_RUNLOOP=trace, **WAYLAND_ENV))
+    if accessibility:
+        app.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+    else:
+        app.env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
+    app.start()
+    # The launch picture holds the main thread, and a click then could land on it: wait for the
+    # curve, which shows once it has gone (and tells the window from the naive widget's, of the same
+    # size, when that is still on the output), then let the first pictures settle as on X11.
+    graph = tuple(v * scale for v in GRAPH)
+    app.wait_for_window_on_output(size=(WINDOW[0] * scale, WINDOW[1] * scale),
+                                  until=lambda window: shows_curve(window.crop(graph)))
+    time.sleep(1.0)
+    return app
+
+
+def measure_program(binary, seconds, scale, workdir, accessibility=False, env=None, platform="x11"):
+    with compositor(platform) as weston:
+        return measure_program_on(binary, seconds, scale, workdir, accessibility, env, weston)
+
+
+def measure_program_on(binary, seconds, scale, workdir, accessibility, env, weston):
     trace = os.path.join(workdir, f"program-{time.time_ns()}.trace")
-    app = sp.launch(binary, accessibility, trace, dict(env or {}, QT_SCALE_FACTOR=str(scale)))
+    app = launch(binary, accessibility, trace, dict(env or {}, QT_SCALE_FACTOR=str(scale)), scale, weston)
     run = (RUN_BUTTON[0] * scale, RUN_BUTTON[1] * scale)
     out = {"marks": {}}
     mark = lambda name: out["marks"].__setitem__(name, time.clock_gettime(time.CLOCK_BOOTTIME))  # noqa: E731
@@ -169,9 +209,13 @@ def measure_program(binary, seconds, scale, workdir, accessibility=False, env=No
 
 
 class NaiveApp:
-    def __init__(self, binary, env):
+    def __init__(self, binary, env, weston=None):
         self.binary, self.env = binary, dict(os.environ, **env)
         self.env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
+        if weston is not None:
+            for name in ("DISPLAY", "XAUTHORITY"):
+                self.env.pop(name, None)
+            self.env.update(WAYLAND_ENV, WAYLAND_DISPLAY=weston.socket)
         self.log = tempfile.TemporaryFile()
 
     def __enter__(self):
@@ -195,11 +239,11 @@ def frames_in(trace):
         return sum(1 for line in f if line.endswith("\n"))
 
 
-def measure_naive(binary, seconds, scale, workdir, env=None):
+def measure_naive(binary, seconds, scale, workdir, env=None, platform="x11"):
     trace = os.path.join(workdir, f"naive-{time.time_ns()}.trace")
     app_env = {"NAIVE_WIDGET_TRACE": trace, "QT_SCALE_FACTOR": str(scale)}
     app_env.update(env or {})
-    with NaiveApp(binary, app_env) as app:
+    with compositor(platform) as weston, NaiveApp(binary, app_env, weston) as app:
         wait_for(lambda: frames_in(trace) > 10, 20, "the naive widget's first frames")
         time.sleep(1.0)
         w = Window(app.process.pid)
@@ -227,17 +271,18 @@ def flushed_areas(output):
     return areas
 
 
-def measure_pixels(binary, naive, scale, workdir):
+def measure_pixels(binary, naive, scale, workdir, platform="x11"):
     """Per stretch of the program's run (slide, sweep, Stop's slide) and for the naive widget:
     [(pixels, rectangles)] of each flush."""
     logging = {"QT_LOGGING_RULES": "qt.widgets.painting.info=true",
                "QT_MESSAGE_PATTERN": "%{time boot} %{if-category}%{category}: %{endif}%{message}"}
-    run = measure_program(binary, 4.0, scale, workdir, env=logging)
+    run = measure_program(binary, 4.0, scale, workdir, env=logging, platform=platform)
     areas, marks = flushed_areas(run["output"]), run["marks"]
 
     def within(a, b):
         return [(px, n) for t, px, n in areas if marks[a] <= t <= marks[b]]
-    naive_areas = [(px, n) for _, px, n in flushed_areas(measure_naive(naive, 2.0, scale, workdir, env=logging)["output"])]
+    naive_areas = [(px, n) for _, px, n in
+                   flushed_areas(measure_naive(naive, 2.0, scale, workdir, env=logging, platform=platform)["output"])]
     return {"slide": within("slide", "slide end"), "sweep": within("sweep", "sweep end"),
             "stop": within("stop", "stop end"), "naive": naive_areas}
 
@@ -292,16 +337,17 @@ def mb(kb):
     return kb / 1024
 
 
-def report(scale, programs, naives, pixels, accessible=None):
+def report(platform, scale, programs, naives, pixels, accessible=None):
     p = lambda phase, key: median([r[phase].get(key) for r in programs])  # noqa: E731
     n = lambda key: median([r.get(key) for r in naives])  # noqa: E731
-    print(f"\n== pixel ratio {scale} (QT_SCALE_FACTOR={scale}); medians of {len(programs)} launches each, "
-          f"interleaved; accessibility bridge off")
+    print(f"\n== {platform}, pixel ratio {scale} (QT_SCALE_FACTOR={scale}); medians of {len(programs)} launches "
+          f"each, interleaved; accessibility bridge off")
     print(f"  {'':34}{'Sweepgraph':>14}{'naive widget':>16}")
     print(f"  {'ticks (frames) per second':34}{p('sweep', 'frames/s'):14.1f}{n('frames/s'):16.1f}")
     print(f"  {'CPU, % of one core':34}{p('sweep', 'cpu%'):14.2f}{n('cpu%'):16.2f}")
     print(f"  {'CPU per tick (frame), ms':34}{p('sweep', 'ms/frame'):14.3f}{n('ms/frame'):16.3f}")
     print(f"  {'main-thread wake-ups per second':34}{p('sweep', 'wakeups/s'):14.1f}{n('wakeups/s'):16.1f}")
+    print(f"  {'main-thread wake-ups per tick':34}{p('sweep', 'wakeups/tick'):14.2f}{n('wakeups/tick'):16.2f}")
     print(f"  {'resident memory, MB':34}{mb(p('sweep', 'rss_kb')):14.1f}{mb(n('rss_kb')):16.1f}")
     ratio = n("ms/frame") / p("sweep", "ms/frame")
     print(f"  naive ms per frame / Sweepgraph ms per tick = {ratio:.2f}  [goal >= 3: {'met' if ratio >= 3 else 'MISSED'}]")
@@ -324,7 +370,8 @@ def report(scale, programs, naives, pixels, accessible=None):
         a = accessible
         print(f"  with the screen-reader bridge on (one launch): {a['sweep']['frames/s']:.1f} ticks/s, "
               f"{a['sweep']['cpu%']:.2f} % CPU, {a['sweep']['ms/frame']:.3f} ms per tick, "
-              f"{a['sweep']['wakeups/s']:.1f} wake-ups/s, {mb(a['sweep']['rss_kb']):.1f} MB sweeping, "
+              f"{a['sweep']['wakeups/s']:.1f} wake-ups/s ({a['sweep']['wakeups/tick']:.2f} per tick), "
+              f"{mb(a['sweep']['rss_kb']):.1f} MB sweeping, "
               f"{mb(a['idle']['rss_kb']):.1f} MB idle")
 
 
@@ -351,13 +398,18 @@ def main():
     parser.add_argument("--seconds", type=float, default=8.0)
     parser.add_argument("--scales", default="1,2")
     parser.add_argument("--keep", help="keep the traces and the programs' output in this folder")
+    parser.add_argument("--platforms", default="x11,wayland", help="x11, wayland or both, comma-separated")
     args = parser.parse_args()
+    platforms = args.platforms.split(",")
+    if not platforms or any(p not in ("x11", "wayland") for p in platforms):
+        parser.error(f"--platforms takes x11 and wayland, not {args.platforms!r}")
     program, naive = os.path.abspath(args.program), os.path.abspath(args.naive)
 
     if not in_session():
         env = dict(os.environ, HEADLESS_SESSION_SCREEN=SCREEN)
         options = ["--naive", naive, "--rounds", str(args.rounds), "--seconds", str(args.seconds),
-                   "--scales", args.scales] + (["--keep", os.path.abspath(args.keep)] if args.keep else [])
+                   "--scales", args.scales, "--platforms", args.platforms] + (
+                       ["--keep", os.path.abspath(args.keep)] if args.keep else [])
         sys.exit(subprocess.call(["bash", os.path.join(ROOT, "scripts", "headless-session.sh"),
                                   "/usr/bin/python3", os.path.abspath(__file__), program] + options, env=env))
 
@@ -368,21 +420,36 @@ def main():
     program_path([sys.argv[0], program])
     workdir = os.path.abspath(args.keep) if args.keep else tempfile.mkdtemp(prefix="sweep-cost-")
     print(f"program {program}; naive widget {naive}; {os.cpu_count()} CPUs; load average "
-          f"{os.getloadavg()[0]:.1f}; {args.seconds:g} s of sweep per launch")
-    first = None
-    for scale in [float(s) for s in args.scales.split(",")]:
-        scale = int(scale) if scale.is_integer() else scale
-        programs, naives = [], []
-        for _ in range(args.rounds):
-            programs.append(measure_program(program, args.seconds, scale, workdir))
-            naives.append(measure_naive(naive, args.seconds, scale, workdir))
-        pixels = measure_pixels(program, naive, scale, workdir)
-        accessible = measure_program(program, args.seconds, scale, workdir, accessibility=True)
-        report(scale, programs, naives, pixels, accessible)
-        sys.stdout.flush()
-        if first is None:
-            first = programs
-    report_memory(first, "while sweeping at the first scale")
+          f"{' '.join(f'{load:.2f}' for load in os.getloadavg())}; {args.seconds:g} s of sweep per launch")
+    for platform in platforms:
+        first = None
+        for scale in [float(s) for s in args.scales.split(",")]:
+            scale = int(scale) if scale.is_integer() else scale
+            programs, naives = [], []
+            for _ in range(args.rounds):
+                programs.append(measure_program(program, args.seconds, scale, workdir, platform=platform))
+                naives.append(measure_naive(naive, args.seconds, scale, workdir, platform=platform))
+            pixels = measure_pixels(program, naive, scale, workdir, platform=platform)
+            accessible = measure_program(program, args.seconds, scale, workdir, accessibility=True, platform=platform)
+            report(platform, scale, programs, naives, pixels, accessible)
+            sys.stdout.flush()
+            if first is None:
+                first = programs
+        report_memory(first, f"on {platform} at the first scale")
+    print(f"load average at the end: {' '.join(f'{load:.2f}' for load in os.getloadavg())}")
+
+
+@contextlib.contextmanager
+def compositor(platform):
+    """A fresh Weston for each launch on Wayland, filling the X screen as in the end-to-end test;
+    None for X11. (On one Weston for all launches, a later launch sometimes missed its click on Run.)"""
+    if platform == "x11":
+        yield None
+        return
+    from harness.wayland import Weston, x_screen_size
+    width, height = x_screen_size()
+    with Weston(backend="x11", width=width, height=height) as weston:
+        yield weston
 
 
 if __name__ == "__main__":

@@ -13,22 +13,16 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+from harness.graph import CURVE_GREY as GREY, GRAPH, WHITE, curve_changed  # noqa: E402
 from harness.program import App  # noqa: E402
 from harness.session import check, HarnessError, run_test, wait_until  # noqa: E402
 from harness.atspi import text_of, value_of  # noqa: E402
-from harness.screen import count_differences  # noqa: E402
 
-# The graph view in window points: the main view starts at y = 20, the graph at (20, 36) in it.
-GRAPH = (20, 56, 280, 200)
 GRAPH_MIDDLE_ROW = GRAPH[1] + GRAPH[3] // 2
 BORDER = 4                      # the 3-point border and its anti-aliased edge
-GREY = (128, 128, 128)          # the curve's stroke
-WHITE = (255, 255, 255)
 MAIN_BACKGROUND = (236, 240, 245)
 C_MIN, C_MAX = -2.0, 2.0        # the slider's range
 SLIDER_STEPS = 10000            # the thumb's positions over the range
-# A redrawn curve changes far more than this many pixels of the graph; noise changes none.
-CURVE_CHANGED = 1500
 
 
 def in_graph(rect):
@@ -71,10 +65,9 @@ def type_into(app, field, text):
 def redrawn(app, before, what):
     """Waits until the graph area differs clearly from `before`; answers the new picture and how
     many pixels changed."""
-    after = app.wait_for_picture(
-        lambda shot: count_differences(before, shot, tolerance=40) > CURVE_CHANGED,
-        f"the graph to be redrawn {what}", timeout=3, rect=GRAPH)
-    return after, count_differences(before, after, tolerance=40)
+    after = app.wait_for_picture(lambda shot: curve_changed(before, shot), f"the graph to be redrawn {what}",
+                                 timeout=3, rect=GRAPH)
+    return after, curve_changed(before, after)
 
 
 # C = 0 draws a line along the middle from the left margin (10 points in) to the last sample (about

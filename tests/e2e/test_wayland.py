@@ -1,90 +1,47 @@
-"""On a Wayland desktop with no X display the program runs natively: under Weston's headless
-backend it loads Qt's Wayland platform plugin (and not the X one), its window and main screen reach
-a screen reader, and it ends cleanly on SIGTERM.
+"""On a Wayland desktop with no X display the program runs natively, in two scenes on Weston:
+
+1. Weston's headless backend: the program loads Qt's Wayland platform plugin (and not the X one),
+   its window and main screen reach a screen reader, a picture of Weston's output shows the curve
+   in the window's graph (judged as on X11), and it ends cleanly on SIGTERM.
+2. Weston's X11 backend in the session's Xvfb, the one Weston that has a seat: a real click on Run
+   (xdotool's pointer, taken by Weston's seat and sent to the program as Wayland input) starts the
+   sweep: the status reads "Sweeping", and a second picture shows the curve redrawn as C moves;
+   a real click on Stop, once its lock is over, ends it.
 
     scripts/headless-session.sh /usr/bin/python3 tests/e2e/test_wayland.py build/sweepgraph
 """
 
 import os
-import shutil
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from harness.atspi import states_of  # noqa: E402
-from harness.program import App  # noqa: E402
-from harness.session import (HarnessError, Started, artifacts_dir, check, ready_or_stopped, run_test,  # noqa: E402
-                             stop_at_exit, stop_process, stopped, wait_until)
+from harness.atspi import enabled, showing, text_of  # noqa: E402
+from harness.graph import GRAPH, curve_changed, describe_curve, shows_curve  # noqa: E402
+from harness.session import HarnessError, check, pause, run_test, wait_until  # noqa: E402
+from harness.wayland import WaylandApp, Weston, x_screen_size  # noqa: E402
+
+RUN_NAME = "Start animating graph"
+STOP_NAME = "Stop animating graph"
+STOP_LOCK = 6.0         # the stop button is disabled this long after Run
+LATE = 4.0              # a loaded machine: event delivery, pictures, polling
 
 
-class Weston(Started):
-    """Weston on its headless backend, listening on a socket of its own in XDG_RUNTIME_DIR."""
-
-    def __init__(self):
-        self.socket = f"sweepgraph-test-{os.getpid()}"
-        self.process = None
-
-    def start(self):
-        if not shutil.which("weston"):
-            raise HarnessError("weston is not installed (see scripts/install-deps.sh)")
-        runtime = os.environ.get("XDG_RUNTIME_DIR")
-        if not runtime:
-            raise HarnessError("no XDG_RUNTIME_DIR: run inside scripts/headless-session.sh")
-        log = open(os.path.join(artifacts_dir(), f"weston-{time.time_ns()}.log"), "wb")
-        try:
-            self.process = subprocess.Popen(
-                ["weston", "--backend=headless-backend.so", f"--socket={self.socket}", "--idle-time=0"],
-                stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
-        finally:
-            log.close()
-        stop_at_exit(self)
-        path = os.path.join(runtime, self.socket)
-        return ready_or_stopped(self, lambda: wait_until(lambda: os.path.exists(path) or self._gone(), 15,
-                                                         f"Weston's socket {path}"))
-
-    def _gone(self):
-        if self.process.poll() is not None:
-            raise HarnessError(f"weston exited with {self.process.returncode}")
-        return False
-
-    def stop(self):
-        if self.process is None:
-            return None
-        stopped(self)
-        return stop_process(self.process, group=True)
+def curve_on_screen(app, what):
+    """Waits until a picture of the window's graph shows the curve and answers it."""
+    try:
+        return app.wait_for_picture(shows_curve, f"the grey curve across a white graph {what}", timeout=20,
+                                    rect=GRAPH)
+    except HarnessError:
+        shot = app.screenshot(rect=GRAPH)
+        raise HarnessError(f"no curve across the graph {what}: {describe_curve(shot)}; the program said:\n"
+                           f"{app.output()[-2000:]}") from None
 
 
-class WaylandApp(App):
-    """The program started on Weston alone: no X display, and Qt left to choose its platform."""
-
-    def __init__(self, weston, **kwargs):
-        super().__init__(**kwargs)
-        for name in ("DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"):
-            self.env.pop(name, None)
-        self.env["WAYLAND_DISPLAY"] = weston.socket
-
-    def start(self, timeout=20):
-        self.log_path = os.path.join(artifacts_dir(), f"sweepgraph-wayland-{time.time_ns()}.log")
-        log = open(self.log_path, "wb")
-        try:
-            self.process = subprocess.Popen([self.binary] + self.args, env=self.env, stdin=subprocess.DEVNULL,
-                                            stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
-        finally:
-            log.close()
-        stop_at_exit(self)
-        return self
-
-    def platform_plugins(self):
-        with open(f"/proc/{self.pid}/maps") as maps:
-            return {os.path.basename(line.split()[-1]) for line in maps if "/plugins/platforms/" in line}
-
-
-def main():
-    with Weston() as weston, WaylandApp(weston) as app:
-        run_button = app.find(name="Start animating graph", role="push button", timeout=30,
-                              where=lambda acc: "showing" in states_of(acc))
+def headless_scene():
+    with Weston(width=800, height=600) as weston, WaylandApp(weston) as app:
+        run_button = app.find(name=RUN_NAME, role="push button", timeout=30, where=showing)
         check(run_button is not None, "the main screen's Run button does not show")
         plugins = app.platform_plugins()
         check(any(p.startswith("libqwayland") for p in plugins) and "libqxcb.so" not in plugins,
@@ -92,9 +49,66 @@ def main():
         frames = [app.application().getChildAtIndex(i) for i in range(app.application().childCount)]
         check(any(f is not None and f.name == "Sweepgraph" for f in frames),
               f"no window named Sweepgraph: {[f.name for f in frames if f is not None]}")
+
+        content = app.wait_for_window_on_output()
+        shot = curve_on_screen(app, "on the headless output")
         code = app.stop()
         check(code == 0, f"the program ended with {code} on SIGTERM; its output:\n{app.output()[-2000:]}")
-        print(f"ok: native on Wayland ({', '.join(sorted(plugins))}), main screen shown, clean exit")
+        return plugins, content, shot
+
+
+def run_scene():
+    width, height = x_screen_size()
+    check(width >= 640 and height >= 480, f"the X screen is {width}x{height}, too small for the window")
+    # Weston's output fills the X screen, whose 480 rows are the window's height: without the title
+    # bar that Qt draws on a Weston desktop, the whole window fits.
+    with Weston(backend="x11", width=width, height=height) as weston, \
+            WaylandApp(weston, env={"QT_WAYLAND_DISABLE_WINDOWDECORATION": "1"}) as app:
+        run_button = app.find(name=RUN_NAME, role="push button", timeout=30, where=showing)
+        stop_button = app.find(name=STOP_NAME, role="push button")
+        sweeping = app.find(name="Sweeping")
+        field = app.find(name="Constant C", role="text")
+        app.wait_for_window_on_output()
+        app.park_pointer()
+        before = curve_on_screen(app, "before Run")
+        check(not showing(sweeping), "the status reads Sweeping before Run")
+        c_before = text_of(field)
+
+        clicked = time.monotonic()
+        app.click_accessible(run_button)
+        wait_until(lambda: showing(sweeping), 5, "the status to read Sweeping after a click on Run")
+        check(showing(stop_button) and not showing(run_button), "after Run the stop button does not replace it")
+        app.park_pointer()
+        try:
+            during = app.wait_for_picture(lambda shot: curve_changed(before, shot) and shows_curve(shot),
+                                          "the curve to be redrawn as C moves", timeout=10, rect=GRAPH)
+        except HarnessError:
+            shot = app.screenshot(rect=GRAPH)
+            raise HarnessError(f"the graph was not redrawn during the sweep: {curve_changed(before, shot)} "
+                               f"pixels differ clearly (see {before.path} and {shot.path}); "
+                               f"{describe_curve(shot)}") from None
+        c_during = text_of(field)
+        check(c_during != c_before, f"C still reads {c_during} while the curve changes")
+
+        wait_until(lambda: enabled(stop_button), STOP_LOCK + LATE, "the stop button to unlock")
+        check(time.monotonic() - clicked >= STOP_LOCK * 0.95, "the stop button unlocked before its 6 s")
+        app.click_accessible(stop_button)
+        wait_until(lambda: not showing(sweeping) and showing(run_button), 5,
+                   "the status to leave Sweeping and Run to show after a click on Stop")
+        # Nothing to wait for: C must stay put, and a sweep would move it 25 times in this half second.
+        stopped_at = text_of(field)
+        pause(0.5)
+        check(text_of(field) == stopped_at, f"C goes on moving after Stop: {stopped_at}, then {text_of(field)}")
+        return curve_changed(before, during), c_before, c_during, stopped_at
+
+
+def main():
+    plugins, content, shot = headless_scene()
+    changed, c_before, c_during, c_stopped = run_scene()
+    print(f"ok: native on Wayland ({', '.join(sorted(plugins))}); on the headless output the window's "
+          f"content at {content[:2]} shows the curve ({describe_curve(shot)}); clean exit on SIGTERM; "
+          f"a click on Run through Weston's seat: Sweeping, C {c_before} -> {c_during}, {changed} pixels "
+          f"of the graph redrawn; Stop at C = {c_stopped}")
 
 
 if __name__ == "__main__":

@@ -17,22 +17,14 @@ sys.path.insert(0, os.path.join(os.path.dirname(here), "e2e"))
 sys.path.insert(0, here)
 
 from check_package import desktop_entry, find_package  # noqa: E402
+from harness.graph import GRAPH, describe_curve, shows_curve  # noqa: E402
 from harness.program import App  # noqa: E402
 from harness.session import check, HarnessError, run, run_test, wait_until  # noqa: E402
-
-GRAPH = (20, 56, 280, 200)      # the graph view in window points
-GREY = (128, 128, 128)          # the curve's stroke
-WHITE = (255, 255, 255)
 
 
 def window_property(window, name):
     # Without -len, xprop cuts a long property (the icons) short.
     return run(["xprop", "-id", window, "-len", "100000000", name], timeout=20)
-
-
-def curve_columns(shot):
-    """The columns of the graph that hold some of the curve's grey."""
-    return {x for x, _, colour in shot.pixels() if all(abs(a - b) <= 40 for a, b in zip(colour, GREY))}
 
 
 def main():
@@ -51,15 +43,12 @@ def main():
         with App(binary=program, args=command[1:], env=env, cwd=tempfile.gettempdir()) as app:
             app.wait_for_main_screen(name="Constant C", role="text")
 
-            def curve_drawn(shot):
-                columns = curve_columns(shot)
-                return len(columns) > 0.6 * GRAPH[2] and shot.count_matching(WHITE) > 0.5 * GRAPH[2] * GRAPH[3]
             try:
-                app.wait_for_picture(curve_drawn, "the grey curve across a white graph", timeout=5, rect=GRAPH)
+                app.wait_for_picture(shows_curve, "the grey curve across a white graph", timeout=5, rect=GRAPH)
             except HarnessError:
                 shot = app.screenshot(rect=GRAPH)
-                raise HarnessError(f"no curve across the graph: grey in {len(curve_columns(shot))} of {GRAPH[2]} "
-                                   f"columns (see {shot.path}); the program said:\n{app.output()}") from None
+                raise HarnessError(f"no curve across the graph: {describe_curve(shot)}; the program said:\n"
+                                   f"{app.output()}") from None
 
             # The desktop ties the window to the menu entry by its class on X11, and shows its icon.
             wm_class = window_property(app.window, "WM_CLASS")

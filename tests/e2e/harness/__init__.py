@@ -7,6 +7,8 @@
     atspi    what a screen reader reads of the program, its tree and its events (pyatspi)
     sound    what reaches the sound server, recorded and measured
     orca     Orca, the screen reader, as a test client: what it says
+    graph    the graph in a screenshot: does it show the curve, was the curve redrawn
+    wayland  Weston started for a test, pictures of its output, the program on it with no X display
 
 Run the tests with /usr/bin/python3 inside scripts/headless-session.sh, which provides the X display,
 the D-Bus session (and with it the accessibility bus) and the sound server with its "test" sink:

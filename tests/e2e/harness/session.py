@@ -73,10 +73,11 @@ _artifacts = None
 _temporary = []
 
 
-def run(args, timeout=10, check=True, input=None):
-    """Runs a command and returns its stdout; fails on a timeout or, with check, on a non-zero exit."""
+def run(args, timeout=10, check=True, input=None, cwd=None, env=None):
+    """Runs a command (in cwd, with env, when given) and returns its stdout; fails on a timeout or,
+    with check, on a non-zero exit."""
     try:
-        done = subprocess.run(args, input=input, capture_output=True, timeout=timeout)
+        done = subprocess.run(args, input=input, capture_output=True, timeout=timeout, cwd=cwd, env=env)
     except subprocess.TimeoutExpired:
         raise HarnessError(f"{' '.join(map(str, args))} did not finish within {timeout} s") from None
     except FileNotFoundError:
