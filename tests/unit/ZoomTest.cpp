@@ -12,7 +12,10 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 #include <QTime>
 #include <QWheelEvent>
@@ -264,6 +267,25 @@ TEST_F(Zoomed, TheWindowAt200PercentIsTheWindowAtPixelRatioTwo)
         {"the Run button", vc->stopWatch},
         {"the Values button", vc->stopWatch2},
     };
+    {
+        // The whole window but the text field, which is Qt's own line edit: it lays its text out
+        // in pixels, at its font made larger, and is checked apart below.
+        SCOPED_TRACE("the whole window");
+        const platform::Rect f = vc->valueField->convertRectToScreen(vc->valueField->bounds());
+        const QRect field = QRectF(f.minX() * 2 - 8, f.minY() * 2 - 8, f.width() * 2 + 16, f.height() * 2 + 16)
+                                .toAlignedRect();
+        QImage withoutField = program.copy();
+        {
+            QPainter p(&withoutField);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(field.topLeft(), reference.copy(field));
+        }
+        const Comparison result = compare(withoutField, reference);
+        EXPECT_EQ(result.settledBothDiffering, 0) << "pixels away from every edge that differ";
+        EXPECT_EQ(result.edgeBeyondTolerance, 0) << "edge pixels that differ by more than the tolerance";
+        EXPECT_LE(result.edgeDiffering, Comparison::edgeShare * result.referenceEdgePixels)
+            << "edge pixels that differ, of " << result.referenceEdgePixels;
+    }
     for (const auto& part : parts) {
         SCOPED_TRACE(part.name);
         const platform::Rect f = part.view->convertRectToScreen(part.view->bounds());
@@ -274,11 +296,24 @@ TEST_F(Zoomed, TheWindowAt200PercentIsTheWindowAtPixelRatioTwo)
         const Comparison result = compare(program.copy(area), reference.copy(area));
         RecordProperty(std::string(part.name) + ": edge pixels differing",
             std::to_string(result.edgeDiffering) + " of " + std::to_string(result.referenceEdgePixels));
-        printf("%s: settled %d beyond %d edge %d of %d\n", part.name, result.settledBothDiffering, result.edgeBeyondTolerance, result.edgeDiffering, result.referenceEdgePixels);
         EXPECT_EQ(result.settledBothDiffering, 0) << "pixels away from every edge that differ";
         EXPECT_EQ(result.edgeBeyondTolerance, 0) << "edge pixels that differ by more than the tolerance";
         EXPECT_LE(result.edgeDiffering, Comparison::edgeShare * result.referenceEdgePixels)
             << "edge pixels that differ, of " << result.referenceEdgePixels;
+    }
+    {
+        // The text field: its frame stays Qt's own, its text is twice as large.
+        SCOPED_TRACE("the text field");
+        const QLineEdit* field = static_cast<QLineEdit*>(vc->valueField->backing().widget());
+        const QFont unzoomed = QApplication::font(field);
+        const QFont zoomed = field->font();
+        if (unzoomed.pixelSize() > 0)
+            EXPECT_EQ(zoomed.pixelSize(), 2 * unzoomed.pixelSize());
+        else
+            EXPECT_DOUBLE_EQ(zoomed.pointSizeF(), 2 * unzoomed.pointSizeF());
+        const QString text = field->text();
+        const double ratio = QFontMetricsF(zoomed).horizontalAdvance(text) / QFontMetricsF(unzoomed).horizontalAdvance(text);
+        EXPECT_NEAR(ratio, 2.0, 0.1);
     }
     if (HasFailure()) {
         program.save(QStringLiteral("/tmp/zoom-program.png"));
