@@ -18,6 +18,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -451,12 +453,15 @@ QRect LabelWidget::textArea() const
     return QRectF(area.x() / zoom, area.y() / zoom, area.width() / zoom, area.height() / zoom).toAlignedRect();
 }
 
+bool LabelWidget::isPlainText() const
+{
+    return textFormat() == Qt::PlainText || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text()));
+}
+
 QString LabelWidget::shownText() const
 {
     const QString whole = text();
-    const bool plain
-        = textFormat() == Qt::PlainText || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(whole));
-    if (!plain || wordWrap() || whole.contains(QLatin1Char('\n')))
+    if (!isPlainText() || wordWrap() || whole.contains(QLatin1Char('\n')))
         return whole;
     return fontMetrics().elidedText(whole, Qt::ElideRight, textArea().width());
 }
@@ -474,6 +479,22 @@ void LabelWidget::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     drawFrame(&painter);
     painter.scale(zoom, zoom);
+    if (!isPlainText()) {
+        // Rich text, laid out at the label's width in points as QLabel lays it out.
+        QTextDocument document;
+        document.setDocumentMargin(0);
+        document.setDefaultFont(font());
+        document.setHtml(text());
+        const QRect area = textArea();
+        document.setTextWidth(wordWrap() ? area.width() : -1);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette = palette();
+        context.palette.setColor(QPalette::Text, palette().color(foregroundRole()));
+        painter.translate(area.topLeft());
+        painter.setClipRect(QRect(QPoint(0, 0), area.size()));
+        document.documentLayout()->draw(&painter, context);
+        return;
+    }
     int flags = QStyle::visualAlignment(layoutDirection(), alignment())
         | (layoutDirection() == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
     if (wordWrap())

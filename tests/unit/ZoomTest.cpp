@@ -322,6 +322,42 @@ TEST_F(Zoomed, TheWindowAt200PercentIsTheWindowAtPixelRatioTwo)
     }
 }
 
+// The info screen, its title, its guide (rich text) and its Back button, the same way.
+TEST_F(Zoomed, TheInfoScreenAt200PercentIsTheInfoScreenAtPixelRatioTwo)
+{
+    vc->info(nullptr);
+    runLoop->advance(platform::FlipTransition::duration + 0.1);
+    QApplication::processEvents();
+    ASSERT_NE(dynamic_cast<info*>(vc->modalViewController()), nullptr);
+    QImage reference, program;
+    do {
+        const QTime started = QTime::currentTime();
+        app->screen().setZoom(1.0);
+        QApplication::processEvents();
+        reference = picture(2.0);
+        app->screen().setZoom(2.0);
+        QApplication::processEvents();
+        program = picture();
+        if (QTime::currentTime().minute() == started.minute())
+            break;
+    } while (true);
+    ASSERT_EQ(program.size(), reference.size());
+    const Comparison result = compare(program, reference);
+    RecordProperty("edge pixels differing", std::to_string(result.edgeDiffering) + " of "
+            + std::to_string(result.referenceEdgePixels));
+    EXPECT_EQ(result.settledBothDiffering, 0) << "pixels away from every edge that differ";
+    EXPECT_EQ(result.edgeBeyondTolerance, 0) << "edge pixels that differ by more than the tolerance";
+    EXPECT_LE(result.edgeDiffering, Comparison::edgeShare * result.referenceEdgePixels)
+        << "edge pixels that differ, of " << result.referenceEdgePixels;
+    if (HasFailure()) {
+        program.save(QStringLiteral("/tmp/zoom-info-program.png"));
+        reference.save(QStringLiteral("/tmp/zoom-info-reference.png"));
+        ADD_FAILURE() << "differences within (" << result.where.x() << ", " << result.where.y() << ") "
+                      << result.where.width() << " x " << result.where.height() << ";" << result.examples
+                      << " both pictures saved in /tmp as zoom-info-*.png";
+    }
+}
+
 // Back at 100 %, the window is exactly as it was before it was zoomed.
 TEST_F(Zoomed, BackAt100PercentEveryPixelAndPlaceIsAsBefore)
 {
