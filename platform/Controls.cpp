@@ -354,14 +354,8 @@ public:
     {
         QLineEdit* edit = native();
         edit->setFont(QFont());
-        if (zoom == 1.0)
-            return;
-        QFont font = edit->font();
-        if (font.pixelSize() > 0)
-            font.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixelSize() * zoom))));
-        else
-            font.setPointSizeF(font.pointSizeF() * zoom);
-        edit->setFont(font);
+        if (zoom != 1.0)
+            edit->setFont(zoomedFont(edit->font(), zoom));
     }
 
 private:

@@ -91,6 +91,17 @@ QRectF zoomed(const QRectF& points, double zoom)
     return {points.x() * zoom, points.y() * zoom, points.width() * zoom, points.height() * zoom};
 }
 
+QFont zoomedFont(QFont font, double zoom)
+{
+    if (zoom == 1.0)
+        return font;
+    if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixelSize() * zoom))));
+    else
+        font.setPointSizeF(font.pointSizeF() * zoom);
+    return font;
+}
+
 // Sees every wheel event of the application first: Ctrl with the wheel over the screen zooms it.
 class ZoomWheelFilter : public QObject {
 public:
@@ -262,15 +273,10 @@ void Screen::placeErrorMessage()
 {
     const double z = zoom();
     const int w = static_cast<int>(std::lround(width * z));
+    // Qt's label lays the message out in pixels: it gets the font at the zoom.
     m_errorMessage->setFont(QFont());
-    if (z != 1.0) {
-        QFont font = m_errorMessage->font();
-        if (font.pixelSize() > 0)
-            font.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixelSize() * z))));
-        else
-            font.setPointSizeF(font.pointSizeF() * z);
-        m_errorMessage->setFont(font);
-    }
+    if (z != 1.0)
+        m_errorMessage->setFont(zoomedFont(m_errorMessage->font(), z));
     m_errorMessage->setMargin(static_cast<int>(std::lround(8 * z)));
     const int h = m_errorMessage->heightForWidth(w);
     m_errorMessage->setGeometry(0, 0, w, std::max(h, static_cast<int>(std::lround(40 * z))));
@@ -346,7 +352,10 @@ void Screen::show()
             room = m_room();
         } else if (const QScreen* screen = m_widget->screen()) {
             room.available = screen->availableGeometry().size();
-            room.frame = room.available == screen->geometry().size() ? QSize(0, 0) : usualFrame;
+            // On Wayland the program draws the frame itself and is not told of panels.
+            const bool framed = room.available != screen->geometry().size()
+                || QGuiApplication::platformName() == QLatin1String("wayland");
+            room.frame = framed ? usualFrame : QSize(0, 0);
         }
         if (room.available.isValid())
             setZoom(Zoom::fitting(width, height, room.frame.width(), room.frame.height(), room.available.width(),

@@ -8,6 +8,7 @@
 #include "Object.h"
 
 #include <QAccessible>
+#include <QFont>
 #include <QLabel>
 #include <QPointer>
 #include <QRectF>
@@ -58,6 +59,8 @@ private:
 double zoomOf(const QWidget* widget);
 // Points to pixels at that zoom.
 QRectF zoomed(const QRectF& points, double zoom);
+// `font` (in points) for a widget that lays its text out in pixels, at `zoom`.
+QFont zoomedFont(QFont font, double zoom);
 
 // Marks the screen's top-level widget, so that the accessibility factory presents it as the
 // application's window.
@@ -98,8 +101,8 @@ public:
     // Where the screen learns it; by default from the screen the window shows on.
     void setRoom(std::function<Room()> room) { m_room = std::move(room); }
     // The frame is not known before the window shows, so a usual one is allowed for: where the
-    // desktop keeps part of the screen for itself (panels), a window manager frames windows; on a
-    // bare display nothing does.
+    // desktop keeps part of the screen for itself (panels), a window manager frames windows, and
+    // on Wayland the program frames its own; on a bare X display nothing does.
     static constexpr QSize usualFrame {8, 40};
 
     // Shows the window; the first time at the largest zoom up to 100 % that fits the screen.

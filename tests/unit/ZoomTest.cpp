@@ -238,6 +238,42 @@ TEST_F(Zoomed, ViewsAndAccessibleFramesScaleWithTheZoom)
     }
 }
 
+// The values panel: its rows are views placed by the list, and a screen reader reads each row at
+// the frame it shows at.
+TEST_F(Zoomed, TheValuesRowsAndTheirAccessibleFramesScale)
+{
+    vc->tableButtonWasPressed(nullptr);
+    runLoop->advance(1.0);
+    QApplication::processEvents();
+    QWidget* list = vc->tabularDataTableView->backing().widget();
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(table, nullptr);
+    ASSERT_GT(table->childCount(), 2);
+    auto inWindow = [this](QRect r) { return r.translated(-window()->mapToGlobal(QPoint(0, 0))); };
+    const QRect first = inWindow(table->child(0)->rect()), second = inWindow(table->child(1)->rect());
+    ASSERT_FALSE(first.isEmpty());
+    const float rowHeight = vc->tabularDataTableView->rowHeight();
+    EXPECT_NEAR(second.y() - first.y(), rowHeight, 1.0);
+
+    app->screen().setZoom(2.0);
+    QApplication::processEvents();
+    for (const int row : {0, 1}) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        const QRect at100 = row == 0 ? first : second;
+        const QRect r = inWindow(table->child(row)->rect());
+        EXPECT_NEAR(r.x(), 2 * at100.x(), 1.0);
+        EXPECT_NEAR(r.y(), 2 * at100.y(), 1.0);
+        EXPECT_NEAR(r.height(), 2 * at100.height(), 1.5);
+        // The row's width is the list's inside, which keeps its scroll bar's pixels.
+        EXPECT_GT(r.width(), 2 * at100.width() - 20);
+        // The row's view lies where the screen reader says.
+        auto* cell = vc->tabularDataTableView->cellForRowAtIndexPath(platform::IndexPath::indexPathForRowInSection(row, 0));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(placeOf(cell->backing().widget()).top(), r.top());
+        EXPECT_NEAR(placeOf(cell->backing().widget()).height(), r.height(), 1.0);
+    }
+}
+
 // The whole window at 200 % against the window at 100 % on a screen of two pixels a point.
 TEST_F(Zoomed, TheWindowAt200PercentIsTheWindowAtPixelRatioTwo)
 {
