@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTest>
@@ -272,6 +273,30 @@ TEST_F(Zoomed, TheValuesRowsAndTheirAccessibleFramesScale)
         EXPECT_EQ(placeOf(cell->backing().widget()).top(), r.top());
         EXPECT_NEAR(placeOf(cell->backing().widget()).height(), r.height(), 1.0);
     }
+}
+
+// The message about an unexpected error spans the window at any zoom, in text of the zoom's size.
+TEST_F(Zoomed, TheErrorMessageSpansTheWindowAtTheZoom)
+{
+    QLabel* message = app->screen().errorMessage();
+    const QFont unzoomed = message->font();
+    app->screen().setZoom(2.0);
+    app->screen().showErrorMessage("the test's own error");
+    QApplication::processEvents();
+    EXPECT_EQ(message->geometry().left(), 0);
+    EXPECT_EQ(message->width(), 640);
+    EXPECT_GE(message->height(), 80);
+    if (unzoomed.pixelSize() > 0)
+        EXPECT_EQ(message->font().pixelSize(), 2 * unzoomed.pixelSize());
+    else
+        EXPECT_DOUBLE_EQ(message->font().pointSizeF(), 2 * unzoomed.pointSizeF());
+    EXPECT_EQ(message->margin(), 16);
+
+    app->screen().setZoom(0.5);
+    EXPECT_EQ(message->width(), 160) << "a message shown when the zoom changes follows it";
+    app->screen().setZoom(1.0);
+    EXPECT_EQ(message->width(), 320);
+    EXPECT_EQ(message->font(), unzoomed);
 }
 
 // The whole window at 200 % against the window at 100 % on a screen of two pixels a point.
