@@ -7,6 +7,7 @@
 #include "Screen_p.h"
 #include "ViewBacking_p.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QFocusEvent>
 #include <QLabel>
@@ -18,7 +19,6 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
-#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -444,7 +444,8 @@ QRect LabelWidget::textArea() const
     const double zoom = zoomOf(this);
     if (zoom == 1.0)
         return area;
-    return QRectF(area.x() / zoom, area.y() / zoom, area.width() / zoom, area.height() / zoom).toAlignedRect();
+    return QRectF(area.x() / zoom, area.y() / zoom, area.width() / zoom, area.height() / zoom)
+        .toAlignedRect();
 }
 
 bool LabelWidget::isPlainText() const

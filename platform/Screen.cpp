@@ -358,8 +358,8 @@ void Screen::show()
             room.frame = framed ? usualFrame : QSize(0, 0);
         }
         if (room.available.isValid())
-            setZoom(Zoom::fitting(width, height, room.frame.width(), room.frame.height(), room.available.width(),
-                room.available.height()));
+            setZoom(Zoom::fitting(width, height, room.frame.width(), room.frame.height(),
+                room.available.width(), room.available.height()));
     }
     m_widget->show();
 }

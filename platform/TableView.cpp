@@ -64,7 +64,8 @@ public:
         }
         const double zoom = zoomOf(this);
         const Rect r = m_table.rectForRow(row);
-        m_ring->setGeometry(QRectF(0, r.minY() * zoom, viewport()->width(), r.height() * zoom).toAlignedRect());
+        m_ring->setGeometry(
+            QRectF(0, r.minY() * zoom, viewport()->width(), r.height() * zoom).toAlignedRect());
         m_ring->show();
         m_ring->raise();
     }
@@ -159,7 +160,8 @@ protected:
             return;
         }
         const long perPage = std::max(1L,
-            static_cast<long>(static_cast<float>(viewport()->height() / zoomOf(this)) / m_table.rowHeight()) - 1);
+            static_cast<long>(static_cast<float>(viewport()->height() / zoomOf(this)) / m_table.rowHeight())
+                - 1);
         const long current = std::max(0L, m_table.focusedRow());
         long row = current;
         switch (event->key()) {
@@ -214,8 +216,8 @@ protected:
         case QEvent::MouseMove:
             if (m_dragging) {
                 auto* e = static_cast<QMouseEvent*>(event);
-                m_table.setContentOffset(
-                    m_dragStartOffset - (static_cast<float>(e->position().y() / zoomOf(this)) - m_dragStartY));
+                m_table.setContentOffset(m_dragStartOffset
+                    - (static_cast<float>(e->position().y() / zoomOf(this)) - m_dragStartY));
                 return true;
             }
             break;
@@ -389,7 +391,8 @@ void TableView::layoutRows()
         }
     }
     QWidget* viewport = tableWidget(*this)->viewport();
-    const float width = static_cast<float>(viewport->width() > 0 ? viewport->width() / zoomOf(viewport) : frame().width());
+    const float width
+        = static_cast<float>(viewport->width() > 0 ? viewport->width() / zoomOf(viewport) : frame().width());
     for (long row = first; row <= last; ++row) {
         TableViewCell* cell = nullptr;
         if (auto found = m_cells.find(row); found != m_cells.end()) {

@@ -30,7 +30,8 @@ double Zoom::fitting(double width, double height, double frameWidth, double fram
     for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
         if (*it > 1.0)
             continue;
-        if (width * *it + frameWidth <= availableWidth + slack && height * *it + frameHeight <= availableHeight + slack)
+        if (width * *it + frameWidth <= availableWidth + slack
+            && height * *it + frameHeight <= availableHeight + slack)
             return *it;
     }
     return smallest;

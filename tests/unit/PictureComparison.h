@@ -76,4 +76,3 @@ inline Comparison compare(const QImage& program, const QImage& reference)
         }
     return result;
 }
-

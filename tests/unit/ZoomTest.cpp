@@ -2,13 +2,13 @@
 // The picture at a zoom is checked against the picture at 100 % drawn on a denser device (a pixel
 // ratio of the same factor), which is what the zoom is meant to look like.
 
+#include "platform/Zoom.h"
 #include "AppFixture.h"
 #include "PictureComparison.h"
 #include "info.h"
 #include "platform/FlipTransition_p.h"
 #include "platform/Screen_p.h"
 #include "platform/ViewBacking_p.h"
-#include "platform/Zoom.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -163,7 +163,8 @@ TEST_F(Zoomed, TheKeysStepTheZoomWhereverTheFocusIsAndTheWindowFollows)
         };
         for (const auto& press : presses) {
             QTest::keyClick(focused, press.key, press.modifiers);
-            EXPECT_DOUBLE_EQ(zoom(), press.zoom) << "after key " << QKeySequence(press.key).toString().toStdString();
+            EXPECT_DOUBLE_EQ(zoom(), press.zoom)
+                << "after key " << QKeySequence(press.key).toString().toStdString();
             expectWindowSizeFor(zoom());
         }
         // The keys typed nothing and left the focus where it was.
@@ -207,8 +208,10 @@ TEST_F(Zoomed, ViewsAndAccessibleFramesScaleWithTheZoom)
     QWidget* graph = vc->graphingView->backing().widget();
     const std::vector<Item> items {
         {"the graph", [graph] { return QAccessible::queryAccessibleInterface(graph); }},
-        {"the graph's first element", [graph] { return QAccessible::queryAccessibleInterface(graph)->child(0); }},
-        {"the graph's last element", [graph] { return QAccessible::queryAccessibleInterface(graph)->child(3); }},
+        {"the graph's first element",
+            [graph] { return QAccessible::queryAccessibleInterface(graph)->child(0); }},
+        {"the graph's last element",
+            [graph] { return QAccessible::queryAccessibleInterface(graph)->child(3); }},
         {"the text field",
             [this] { return QAccessible::queryAccessibleInterface(vc->valueField->backing().widget()); }},
         {"the Run button",
@@ -228,7 +231,8 @@ TEST_F(Zoomed, ViewsAndAccessibleFramesScaleWithTheZoom)
         for (size_t i = 0; i < items.size(); ++i) {
             SCOPED_TRACE(std::string(items[i].name) + " at zoom " + std::to_string(z));
             const QRect r = inWindow(items[i].interface()->rect());
-            const QRectF expected(at100[i].x() * z, at100[i].y() * z, at100[i].width() * z, at100[i].height() * z);
+            const QRectF expected(
+                at100[i].x() * z, at100[i].y() * z, at100[i].width() * z, at100[i].height() * z);
             EXPECT_NEAR(r.x(), expected.x(), 1.0);
             EXPECT_NEAR(r.y(), expected.y(), 1.0);
             EXPECT_NEAR(r.width(), expected.width(), 1.5);
@@ -268,7 +272,8 @@ TEST_F(Zoomed, TheValuesRowsAndTheirAccessibleFramesScale)
         // The row's width is the list's inside, which keeps its scroll bar's pixels.
         EXPECT_GT(r.width(), 2 * at100.width() - 20);
         // The row's view lies where the screen reader says.
-        auto* cell = vc->tabularDataTableView->cellForRowAtIndexPath(platform::IndexPath::indexPathForRowInSection(row, 0));
+        auto* cell = vc->tabularDataTableView->cellForRowAtIndexPath(
+            platform::IndexPath::indexPathForRowInSection(row, 0));
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(placeOf(cell->backing().widget()).top(), r.top());
         EXPECT_NEAR(placeOf(cell->backing().widget()).height(), r.height(), 1.0);
@@ -333,8 +338,9 @@ TEST_F(Zoomed, TheWindowAt200PercentIsTheWindowAtPixelRatioTwo)
         // in pixels, at its font made larger, and is checked apart below.
         SCOPED_TRACE("the whole window");
         const platform::Rect f = vc->valueField->convertRectToScreen(vc->valueField->bounds());
-        const QRect field = QRectF(f.minX() * 2 - 8, f.minY() * 2 - 8, f.width() * 2 + 16, f.height() * 2 + 16)
-                                .toAlignedRect();
+        const QRect field
+            = QRectF(f.minX() * 2 - 8, f.minY() * 2 - 8, f.width() * 2 + 16, f.height() * 2 + 16)
+                  .toAlignedRect();
         QImage withoutField = program.copy();
         {
             QPainter p(&withoutField);
@@ -373,7 +379,8 @@ TEST_F(Zoomed, TheWindowAt200PercentIsTheWindowAtPixelRatioTwo)
         else
             EXPECT_DOUBLE_EQ(zoomed.pointSizeF(), 2 * unzoomed.pointSizeF());
         const QString text = field->text();
-        const double ratio = QFontMetricsF(zoomed).horizontalAdvance(text) / QFontMetricsF(unzoomed).horizontalAdvance(text);
+        const double ratio
+            = QFontMetricsF(zoomed).horizontalAdvance(text) / QFontMetricsF(unzoomed).horizontalAdvance(text);
         EXPECT_NEAR(ratio, 2.0, 0.1);
     }
     if (HasFailure()) {
@@ -404,8 +411,8 @@ TEST_F(Zoomed, TheInfoScreenAt200PercentIsTheInfoScreenAtPixelRatioTwo)
     } while (true);
     ASSERT_EQ(program.size(), reference.size());
     const Comparison result = compare(program, reference);
-    RecordProperty("edge pixels differing", std::to_string(result.edgeDiffering) + " of "
-            + std::to_string(result.referenceEdgePixels));
+    RecordProperty("edge pixels differing",
+        std::to_string(result.edgeDiffering) + " of " + std::to_string(result.referenceEdgePixels));
     EXPECT_EQ(result.settledBothDiffering, 0) << "pixels away from every edge that differ";
     EXPECT_EQ(result.edgeBeyondTolerance, 0) << "edge pixels that differ by more than the tolerance";
     EXPECT_LE(result.edgeDiffering, Comparison::edgeShare * result.referenceEdgePixels)
@@ -439,7 +446,8 @@ TEST_F(Zoomed, BackAt100PercentEveryPixelAndPlaceIsAsBefore)
     EXPECT_EQ(picture(), before);
     ASSERT_EQ(window()->findChildren<QWidget*>(), widgets);
     for (qsizetype i = 0; i < widgets.size(); ++i)
-        EXPECT_EQ(placeOf(widgets[i]), places[static_cast<size_t>(i)]) << widgets[i]->metaObject()->className();
+        EXPECT_EQ(placeOf(widgets[i]), places[static_cast<size_t>(i)])
+            << widgets[i]->metaObject()->className();
     EXPECT_EQ(vc->resultLabel->backing().widget()->font(), resultFont);
     expectWindowSizeFor(1.0);
 }
@@ -451,7 +459,8 @@ TEST_F(Zoomed, ZoomingDuringTheSweepTheFlipAndTheSlideLeavesNothingStale)
     auto expectPlacedAtZoom = [this](platform::View* view) {
         const platform::Rect f = view->convertRectToScreen(view->bounds());
         const double z = zoom();
-        const QRect expected(static_cast<int>(std::lround(f.minX() * z)), static_cast<int>(std::lround(f.minY() * z)),
+        const QRect expected(static_cast<int>(std::lround(f.minX() * z)),
+            static_cast<int>(std::lround(f.minY() * z)),
             static_cast<int>(std::lround(f.maxX() * z)) - static_cast<int>(std::lround(f.minX() * z)),
             static_cast<int>(std::lround(f.maxY() * z)) - static_cast<int>(std::lround(f.minY() * z)));
         const QRect shown = placeOf(view->backing().widget());
@@ -483,7 +492,8 @@ TEST_F(Zoomed, ZoomingDuringTheSweepTheFlipAndTheSlideLeavesNothingStale)
         SCOPED_TRACE("the values panel in");
         expectPlacedAtZoom(vc->tabularDataView);
         expectPlacedAtZoom(vc->tabularDataTableView);
-        auto* row = vc->tabularDataTableView->cellForRowAtIndexPath(platform::IndexPath::indexPathForRowInSection(0, 0));
+        auto* row = vc->tabularDataTableView->cellForRowAtIndexPath(
+            platform::IndexPath::indexPathForRowInSection(0, 0));
         ASSERT_NE(row, nullptr);
         expectPlacedAtZoom(row);
     }
@@ -547,7 +557,8 @@ TEST(ZoomAtLaunch, TheWindowStartsAtTheLargestZoomThatFits)
         app.screen().setRoom([&c] { return platform::Screen::Room {c.available, c.frame}; });
         ASSERT_FALSE(app.launch().has_value());
         EXPECT_DOUBLE_EQ(app.screen().zoom(), c.zoom);
-        const QSize size(static_cast<int>(std::lround(320 * c.zoom)), static_cast<int>(std::lround(480 * c.zoom)));
+        const QSize size(
+            static_cast<int>(std::lround(320 * c.zoom)), static_cast<int>(std::lround(480 * c.zoom)));
         EXPECT_EQ(app.screen().widget()->size(), size);
         EXPECT_EQ(app.screen().widget()->maximumSize(), size);
     }
