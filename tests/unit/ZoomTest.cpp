@@ -17,6 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTime>
 #include <QWheelEvent>
@@ -278,6 +281,34 @@ TEST_F(Zoomed, TheValuesRowsAndTheirAccessibleFramesScale)
         EXPECT_EQ(placeOf(cell->backing().widget()).top(), r.top());
         EXPECT_NEAR(placeOf(cell->backing().widget()).height(), r.height(), 1.0);
     }
+}
+
+// The slider's handle is taken where it shows: pressed at its middle at 200 % and dragged to the
+// slider's right end, it sets the largest value.
+TEST_F(Zoomed, TheSlidersHandleIsDraggedWhereItShows)
+{
+    typeIntoField("0");
+    app->screen().setZoom(2.0);
+    QApplication::processEvents();
+    auto* slider = static_cast<QSlider*>(vc->slider->backing().widget());
+    // Where the style puts the handle in the slider's frame in points, taken to pixels.
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.rect = QRect(0, 0, 284, 24);
+    option.orientation = Qt::Horizontal;
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = option.sliderValue = slider->value();
+    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+    const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    const QPoint middle = handle.center() * 2;
+    ASSERT_NEAR(middle.x(), slider->width() / 2, 4) << "C = 0 puts the handle half-way";
+
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, middle);
+    for (int x = middle.x(); x <= slider->width() + 20; x += 40)
+        QTest::mouseMove(slider, QPoint(x, middle.y()));
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, QPoint(slider->width() + 20, middle.y()));
+    EXPECT_FLOAT_EQ(vc->slider->value(), 2.0f);
 }
 
 // The message about an unexpected error spans the window at any zoom, in text of the zoom's size.
