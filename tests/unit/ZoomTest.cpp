@@ -300,7 +300,8 @@ TEST_F(Zoomed, TheSlidersHandleIsDraggedWhereItShows)
     option.maximum = slider->maximum();
     option.sliderPosition = option.sliderValue = slider->value();
     option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
-    const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    const QRect handle
+        = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
     const QPoint middle = handle.center() * 2;
     ASSERT_NEAR(middle.x(), slider->width() / 2, 4) << "C = 0 puts the handle half-way";
 
