@@ -96,7 +96,7 @@ QRect toGlobal(const QWidget* anyWidgetOnScreen, const Rect& r)
 {
     const QWidget* top = anyWidgetOnScreen ? anyWidgetOnScreen->window() : nullptr;
     const QPoint origin = top ? top->mapToGlobal(QPoint(0, 0)) : QPoint();
-    return toQRectF(r).translated(origin).toAlignedRect();
+    return zoomed(toQRectF(r), zoomOf(top)).translated(origin).toAlignedRect();
 }
 
 class ViewAccessible;
@@ -592,9 +592,11 @@ QRect RowAccessible::rect() const
     if (m_row < first || m_row > last)
         return {};
     QWidget* viewport = m_table->viewport();
+    const double zoom = zoomOf(viewport);
     const Rect r = table.rectForRow(m_row);
-    const QRect inViewport
-        = QRectF(0, r.minY(), viewport->width(), r.height()).toAlignedRect().intersected(viewport->rect());
+    const QRect inViewport = QRectF(0, r.minY() * zoom, viewport->width(), r.height() * zoom)
+                                 .toAlignedRect()
+                                 .intersected(viewport->rect());
     return inViewport.translated(viewport->mapToGlobal(QPoint(0, 0)));
 }
 

@@ -8,16 +8,19 @@
 #include "Screen_p.h"
 #include "ViewBacking_p.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -105,15 +108,23 @@ void PushButton::keyPressEvent(QKeyEvent* e)
 
 void PushButton::paintEvent(QPaintEvent* e)
 {
-    if (!isLocked()) {
+    const double zoom = zoomOf(this);
+    if (!isLocked() && zoom == 1.0) {
         QPushButton::paintEvent(e);
         return;
     }
+    // The style draws the button in points, and the painter takes them to pixels, so that its
+    // frame and text grow with the zoom as they would on a denser screen.
     QStylePainter p(this);
+    p.scale(zoom, zoom);
     QStyleOptionButton option;
     initStyleOption(&option);
-    option.state &= ~QStyle::State_Enabled;
-    option.palette.setCurrentColorGroup(QPalette::Disabled);
+    option.rect = QRectF(0, 0, width() / zoom, height() / zoom).toAlignedRect();
+    option.fontMetrics = QFontMetrics(font());
+    if (isLocked()) {
+        option.state &= ~QStyle::State_Enabled;
+        option.palette.setCurrentColorGroup(QPalette::Disabled);
+    }
     p.drawControl(QStyle::CE_PushButton, option);
 }
 
@@ -139,8 +150,11 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const qreal side = std::min(width(), height()) - 4.0;
-        const QRectF circle((width() - side) / 2.0, (height() - side) / 2.0, side, side);
+        const double zoom = zoomOf(this);
+        p.scale(zoom, zoom);
+        const qreal w = width() / zoom, h = height() / zoom;
+        const qreal side = std::min(w, h) - 4.0;
+        const QRectF circle((w - side) / 2.0, (h - side) / 2.0, side, side);
         QColor ink = m_dark ? QColor(40, 40, 40) : QColor(250, 250, 250);
         if (!isEnabled() || isLocked())
             ink.setAlphaF(0.4);
@@ -151,7 +165,7 @@ protected:
         p.drawEllipse(circle);
         QFont f = font();
         f.setBold(true);
-        f.setPixelSize(static_cast<int>(side * 0.7));
+        f.setPixelSize(std::max(1, static_cast<int>(side * 0.7)));
         p.setFont(f);
         p.drawText(circle, Qt::AlignCenter, QStringLiteral("i"));
     }
@@ -173,10 +187,84 @@ PushButton* makeButtonWidget(ButtonType type)
 
 constexpr int sliderSteps = 10000;
 
+// Qt's slider, laid out and drawn in points: the style places the groove and the handle in the
+// unzoomed rectangle, the painter and the pointer are taken between points and pixels, so that
+// the handle is where it shows at any zoom.
+class ZoomedSlider : public QSlider {
+public:
+    using QSlider::QSlider;
+
+protected:
+    void initStyleOption(QStyleOptionSlider* option) const override
+    {
+        QSlider::initStyleOption(option);
+        const double zoom = zoomOf(this);
+        if (zoom != 1.0)
+            option->rect = QRectF(0, 0, width() / zoom, height() / zoom).toAlignedRect();
+    }
+
+    void paintEvent(QPaintEvent* e) override
+    {
+        const double zoom = zoomOf(this);
+        if (zoom == 1.0) {
+            QSlider::paintEvent(e);
+            return;
+        }
+        QStylePainter p(this);
+        p.scale(zoom, zoom);
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+        if (tickPosition() != NoTicks)
+            option.subControls |= QStyle::SC_SliderTickmarks;
+        p.drawComplexControl(QStyle::CC_Slider, option);
+    }
+
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        InPoints event(e, zoomOf(this));
+        QSlider::mousePressEvent(event.get());
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        InPoints event(e, zoomOf(this));
+        QSlider::mouseMoveEvent(event.get());
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        InPoints event(e, zoomOf(this));
+        QSlider::mouseReleaseEvent(event.get());
+    }
+
+private:
+    // A pointer event with its position in points; whether it was taken goes back to the original.
+    class InPoints {
+    public:
+        InPoints(QMouseEvent* event, double zoom)
+            : m_original(event)
+        {
+            if (zoom != 1.0)
+                m_copy.emplace(event->type(), event->position() / zoom, event->scenePosition(),
+                    event->globalPosition(), event->button(), event->buttons(), event->modifiers(),
+                    event->pointingDevice());
+        }
+        ~InPoints()
+        {
+            if (m_copy)
+                m_original->setAccepted(m_copy->isAccepted());
+        }
+        QMouseEvent* get() { return m_copy ? &*m_copy : m_original; }
+
+    private:
+        QMouseEvent* m_original;
+        std::optional<QMouseEvent> m_copy;
+    };
+};
+
 class SliderBacking : public NativeBacking<QSlider> {
 public:
     explicit SliderBacking(Slider& slider)
-        : NativeBacking(slider, new QSlider(Qt::Horizontal))
+        : NativeBacking(slider, new ZoomedSlider(Qt::Horizontal))
     {
         QSlider* s = native();
         s->setRange(0, sliderSteps);
@@ -260,6 +348,15 @@ public:
         });
     }
 
+    // Qt's line edit lays its text out in pixels: it gets its font at the zoom.
+    void applyZoom(double zoom) override
+    {
+        QLineEdit* edit = native();
+        edit->setFont(QFont());
+        if (zoom != 1.0)
+            edit->setFont(zoomedFont(edit->font(), zoom));
+    }
+
 private:
     QString m_announcedText;
 };
@@ -277,18 +374,21 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        QLinearGradient gradient(0, 0, 0, height());
+        const double zoom = zoomOf(this);
+        p.scale(zoom, zoom);
+        const QRect rect = QRectF(0, 0, width() / zoom, height() / zoom).toAlignedRect();
+        QLinearGradient gradient(0, 0, 0, rect.height());
         gradient.setColorAt(0.0, QColor(176, 188, 205));
         gradient.setColorAt(1.0, QColor(109, 132, 162));
-        p.fillRect(rect(), gradient);
+        p.fillRect(rect, gradient);
         p.setPen(QColor(45, 56, 72));
-        p.drawLine(0, height() - 1, width(), height() - 1);
+        p.drawLine(0, rect.height() - 1, rect.width(), rect.height() - 1);
         QFont f = font();
         f.setBold(true);
         f.setPixelSize(20);
         p.setFont(f);
         p.setPen(Qt::white);
-        p.drawText(rect(), Qt::AlignCenter, QString::fromStdString(m_bar.title()));
+        p.drawText(rect, Qt::AlignCenter, QString::fromStdString(m_bar.title()));
     }
 
 private:
@@ -343,15 +443,23 @@ void Control::sendActionsForControlEvents(ControlEvent event)
 QRect LabelWidget::textArea() const
 {
     const int m = margin();
-    return contentsRect().adjusted(m, m, -m, -m);
+    const QRect area = contentsRect().adjusted(m, m, -m, -m);
+    const double zoom = zoomOf(this);
+    if (zoom == 1.0)
+        return area;
+    return QRectF(area.x() / zoom, area.y() / zoom, area.width() / zoom, area.height() / zoom)
+        .toAlignedRect();
+}
+
+bool LabelWidget::isPlainText() const
+{
+    return textFormat() == Qt::PlainText || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text()));
 }
 
 QString LabelWidget::shownText() const
 {
     const QString whole = text();
-    const bool plain
-        = textFormat() == Qt::PlainText || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(whole));
-    if (!plain || wordWrap() || whole.contains(QLatin1Char('\n')))
+    if (!isPlainText() || wordWrap() || whole.contains(QLatin1Char('\n')))
         return whole;
     return fontMetrics().elidedText(whole, Qt::ElideRight, textArea().width());
 }
@@ -359,15 +467,36 @@ QString LabelWidget::shownText() const
 void LabelWidget::paintEvent(QPaintEvent* event)
 {
     const QString shown = shownText();
-    if (shown == text()) {
+    const double zoom = zoomOf(this);
+    if (shown == text() && zoom == 1.0) {
         QLabel::paintEvent(event);
         return;
     }
-    // As QLabel draws a line of plain text, with the shortened text.
+    // As QLabel draws plain text, with the shortened text; zoomed, in points at the label's own
+    // font, which the painter takes to pixels.
     QPainter painter(this);
     drawFrame(&painter);
-    const int flags = QStyle::visualAlignment(layoutDirection(), alignment())
+    painter.scale(zoom, zoom);
+    if (!isPlainText()) {
+        // Rich text, laid out at the label's width in points as QLabel lays it out.
+        QTextDocument document;
+        document.setDocumentMargin(0);
+        document.setDefaultFont(font());
+        document.setHtml(text());
+        const QRect area = textArea();
+        document.setTextWidth(wordWrap() ? area.width() : -1);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette = palette();
+        context.palette.setColor(QPalette::Text, palette().color(foregroundRole()));
+        painter.translate(area.topLeft());
+        painter.setClipRect(QRect(QPoint(0, 0), area.size()));
+        document.documentLayout()->draw(&painter, context);
+        return;
+    }
+    int flags = QStyle::visualAlignment(layoutDirection(), alignment())
         | (layoutDirection() == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+    if (wordWrap())
+        flags |= Qt::TextWordWrap;
     style()->drawItemText(&painter, textArea(), flags, palette(), isEnabled(), shown, foregroundRole());
 }
 

@@ -2,6 +2,7 @@
 
 #include "Animator.h"
 #include "RunLoop.h"
+#include "Screen_p.h"
 #include "ViewBacking_p.h"
 
 #include <QPainter>
@@ -10,8 +11,9 @@
 
 namespace platform {
 
-FlipTransition::FlipTransition(QWidget* host, QPixmap from, QPixmap to, bool fromLeft)
+FlipTransition::FlipTransition(QWidget* host, const Rect& area, QPixmap from, QPixmap to, bool fromLeft)
     : QWidget(host)
+    , m_area(area)
     , m_from(std::move(from))
     , m_to(std::move(to))
     , m_fromLeft(fromLeft)
@@ -22,12 +24,14 @@ FlipTransition::FlipTransition(QWidget* host, QPixmap from, QPixmap to, bool fro
 void FlipTransition::run(RunLoop& runLoop, QWidget* host, const Rect& area, QPixmap from, QPixmap to,
     bool fromLeft, const Context& context, std::function<void()> done)
 {
-    auto* flip = new FlipTransition(host, std::move(from), std::move(to), fromLeft);
-    flip->setGeometry(toQRectF(area).toAlignedRect());
+    auto* flip = new FlipTransition(host, area, std::move(from), std::move(to), fromLeft);
+    flip->place();
     flip->show();
     flip->raise();
     flip->step(runLoop, runLoop.now(), boundTo(context, std::move(done)));
 }
+
+void FlipTransition::place() { setGeometry(zoomed(toQRectF(m_area), zoomOf(this)).toAlignedRect()); }
 
 void FlipTransition::step(RunLoop& runLoop, double start, std::function<void()> done)
 {

@@ -24,13 +24,17 @@ public:
     static void run(RunLoop& runLoop, QWidget* host, const Rect& area, QPixmap from, QPixmap to,
         bool fromLeft, const Context& context, std::function<void()> done);
 
+    // Lays the turn over its area again, at the screen's zoom now.
+    void place();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    FlipTransition(QWidget* host, QPixmap from, QPixmap to, bool fromLeft);
+    FlipTransition(QWidget* host, const Rect& area, QPixmap from, QPixmap to, bool fromLeft);
     void step(RunLoop& runLoop, double start, std::function<void()> done);
 
+    Rect m_area; // in points
     QPixmap m_from;
     QPixmap m_to;
     bool m_fromLeft;

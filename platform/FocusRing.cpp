@@ -2,6 +2,7 @@
 
 #include "Contrast.h"
 #include "Layer.h"
+#include "Screen_p.h"
 #include "View.h"
 #include "ViewBacking_p.h"
 
@@ -143,7 +144,7 @@ void FocusRing::refresh()
         clearMarkOf(target);
         return;
     }
-    const qreal out = gap + width;
+    const qreal out = (gap + width) * zoomOf(this);
     const QRect place = around->adjusted(-out, -out, out, out).toAlignedRect();
     if (parentWidget() != parent)
         setParent(parent);
@@ -188,9 +189,10 @@ std::optional<QRect> FocusRing::ringOnScreen() const
 void FocusRing::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setPen(QPen(m_color, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    const qreal pixels = width * zoomOf(this);
+    p.setPen(QPen(m_color, pixels, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2));
+    p.drawRect(QRectF(rect()).adjusted(pixels / 2, pixels / 2, -pixels / 2, -pixels / 2));
 }
 
 bool FocusRing::eventFilter(QObject* watched, QEvent* event)

@@ -18,6 +18,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    bool isPlainText() const;
+    // Where the text goes, in points.
     QRect textArea() const;
 };
 

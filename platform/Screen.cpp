@@ -2,10 +2,12 @@
 
 #include "Application.h"
 #include "Controls_p.h"
+#include "FlipTransition_p.h"
 #include "FocusRing_p.h"
 #include "RunLoop.h"
 #include "ViewBacking_p.h"
 #include "Window.h"
+#include "Zoom.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -13,8 +15,13 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QPainter>
+#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
 
 namespace platform {
 namespace {
@@ -73,6 +80,48 @@ QPalette lightPalette()
 }
 
 } // namespace
+
+double zoomOf(const QWidget* widget)
+{
+    const auto* screen = widget ? dynamic_cast<const ScreenWidget*>(widget->window()) : nullptr;
+    return screen ? screen->zoom() : 1.0;
+}
+
+QRectF zoomed(const QRectF& points, double zoom)
+{
+    return {points.x() * zoom, points.y() * zoom, points.width() * zoom, points.height() * zoom};
+}
+
+QFont zoomedFont(QFont font, double zoom)
+{
+    if (zoom == 1.0)
+        return font;
+    if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixelSize() * zoom))));
+    else
+        font.setPointSizeF(font.pointSizeF() * zoom);
+    return font;
+}
+
+// Sees every wheel event of the application first: Ctrl with the wheel over the screen zooms it.
+class ZoomWheelFilter : public QObject {
+public:
+    ZoomWheelFilter(Screen& screen, QObject* parent)
+        : QObject(parent)
+        , m_screen(screen)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        return event->type() == QEvent::Wheel && m_screen.zoomByWheel(static_cast<QWheelEvent*>(event));
+    }
+
+private:
+    Screen& m_screen;
+};
+
 } // namespace platform
 
 namespace platform {
@@ -109,19 +158,22 @@ void StatusStrip::hideEvent(QHideEvent*) { m_minuteTimer->stop(); }
 void StatusStrip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(20, 20, 24));
+    const double zoom = zoomOf(this);
+    p.scale(zoom, zoom);
+    const QRect rect = QRectF(0, 0, width() / zoom, height() / zoom).toAlignedRect();
+    p.fillRect(rect, QColor(20, 20, 24));
     p.setPen(QColor(235, 235, 240));
     QFont f = font();
     f.setPixelSize(12);
     f.setBold(true);
     p.setFont(f);
-    p.drawText(rect().adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Sweepgraph"));
-    p.drawText(rect(), Qt::AlignCenter, QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    p.drawText(rect.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Sweepgraph"));
+    p.drawText(rect, Qt::AlignCenter, QTime::currentTime().toString(QStringLiteral("HH:mm")));
 }
 
 Screen::Screen(Application& application)
     : m_application(application)
-    , m_widget(new QWidget)
+    , m_widget(new ScreenWidget)
     , m_statusStrip(new StatusStrip(m_widget))
     , m_launchPicture(new QLabel(m_widget))
     , m_errorMessage(new ErrorMessage(m_widget))
@@ -129,6 +181,10 @@ Screen::Screen(Application& application)
     , m_announcer(new QWidget(m_widget))
 {
     m_widget->setWindowTitle(QStringLiteral("Sweepgraph"));
+    // One size, which the window manager is told as both its smallest and its largest: the window
+    // is never stretched round an empty area, nor maximized; the zoom makes it larger.
+    m_widget->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     m_widget->setFixedSize(static_cast<int>(width), static_cast<int>(height));
     m_widget->setAutoFillBackground(true);
     QPalette palette = lightPalette();
@@ -153,6 +209,23 @@ Screen::Screen(Application& application)
     quit->setKeys(quitKeys);
     quit->setContext(Qt::ApplicationShortcut);
     QObject::connect(quit, &QShortcut::activated, m_widget, &QCoreApplication::quit);
+
+    // The zoom keys, bound whatever the platform theme's own zoom keys are (most have none). On
+    // most keyboards plus is a shifted key, so Ctrl+= zooms in as well; the keypad's keys too.
+    const auto bind = [this](std::initializer_list<QKeySequence> keys, void (Screen::*change)()) {
+        auto* shortcut = new QShortcut(m_widget);
+        shortcut->setKeys(QList<QKeySequence>(keys));
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, m_widget, [this, change] { (this->*change)(); });
+    };
+    const auto ctrl = [](Qt::Key key) { return QKeySequence(QKeyCombination(Qt::ControlModifier, key)); };
+    const auto keypad = [](Qt::Key key) {
+        return QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, key));
+    };
+    bind({ctrl(Qt::Key_Plus), ctrl(Qt::Key_Equal), keypad(Qt::Key_Plus)}, &Screen::zoomIn);
+    bind({ctrl(Qt::Key_Minus), keypad(Qt::Key_Minus)}, &Screen::zoomOut);
+    bind({ctrl(Qt::Key_0), keypad(Qt::Key_0)}, &Screen::resetZoom);
+    qApp->installEventFilter(new ZoomWheelFilter(*this, m_widget));
 
     m_widget->setProperty(screenWidgetProperty, true);
     // Escape puts an error message away, or else closes the screen in front, as its own closing
@@ -190,12 +263,78 @@ void Screen::showErrorMessage(const std::string& message)
                              .arg(QString::fromStdString(message));
     m_errorMessage->setText(text);
     m_errorMessage->setAccessibleName(text);
-    const int h = m_errorMessage->heightForWidth(static_cast<int>(width));
-    m_errorMessage->setGeometry(0, 0, static_cast<int>(width), std::max(h, 40));
+    placeErrorMessage();
     // Shown afresh, so that a screen reader hears a message that replaces another one too.
     m_errorMessage->hide();
     m_errorMessage->show();
     raiseOverlays();
+}
+
+void Screen::placeErrorMessage()
+{
+    const double z = zoom();
+    const int w = static_cast<int>(std::lround(width * z));
+    // Qt's label lays the message out in pixels: it gets the font at the zoom.
+    m_errorMessage->setFont(QFont());
+    if (z != 1.0)
+        m_errorMessage->setFont(zoomedFont(m_errorMessage->font(), z));
+    m_errorMessage->setMargin(static_cast<int>(std::lround(8 * z)));
+    const int h = m_errorMessage->heightForWidth(w);
+    m_errorMessage->setGeometry(0, 0, w, std::max(h, static_cast<int>(std::lround(40 * z))));
+}
+
+void Screen::zoomIn() { setZoom(Zoom::larger(zoom())); }
+
+void Screen::zoomOut() { setZoom(Zoom::smaller(zoom())); }
+
+void Screen::resetZoom() { setZoom(1.0); }
+
+bool Screen::zoomByWheel(QWheelEvent* event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier))
+        return false;
+    const auto* target = qobject_cast<QWidget*>(QApplication::widgetAt(event->globalPosition().toPoint()));
+    if (target && target->window() != m_widget)
+        return false;
+    // A wheel that turns in small steps (a touchpad) zooms once a notch's worth has added up.
+    m_wheelAngle += event->angleDelta().y();
+    constexpr int notch = 120;
+    while (m_wheelAngle >= notch) {
+        m_wheelAngle -= notch;
+        zoomIn();
+    }
+    while (m_wheelAngle <= -notch) {
+        m_wheelAngle += notch;
+        zoomOut();
+    }
+    event->accept();
+    return true;
+}
+
+void Screen::setZoom(double zoom)
+{
+    zoom = std::clamp(zoom, Zoom::smallest, Zoom::largest);
+    if (zoom == this->zoom())
+        return;
+    m_widget->setZoom(zoom);
+    const auto pixels = [zoom](float points) { return static_cast<int>(std::lround(points * zoom)); };
+    m_widget->setFixedSize(pixels(width), pixels(height));
+    m_statusStrip->setGeometry(0, 0, pixels(width), pixels(statusStripHeight));
+    m_launchPicture->setGeometry(m_widget->rect());
+    if (m_errorMessage->isVisible())
+        placeErrorMessage();
+    // Every view anew, outermost first. Placing a list may make or drop its rows' views.
+    QList<QPointer<QWidget>> widgets;
+    for (QWidget* w : m_widget->findChildren<QWidget*>())
+        widgets.append(w);
+    for (const QPointer<QWidget>& w : widgets)
+        if (ViewBacking* backing = w ? ViewBacking::fromWidget(w) : nullptr)
+            backing->zoomChanged();
+    for (QWidget* w : m_widget->findChildren<QWidget*>())
+        if (auto* flip = dynamic_cast<FlipTransition*>(w))
+            flip->place();
+    m_focusRing->refresh();
+    m_widget->update();
 }
 
 Screen::~Screen()
@@ -205,7 +344,26 @@ Screen::~Screen()
     delete m_widget;
 }
 
-void Screen::show() { m_widget->show(); }
+void Screen::show()
+{
+    if (!m_shownBefore) {
+        m_shownBefore = true;
+        Room room;
+        if (m_room) {
+            room = m_room();
+        } else if (const QScreen* screen = m_widget->screen()) {
+            room.available = screen->availableGeometry().size();
+            // On Wayland the program draws the frame itself and is not told of panels.
+            const bool framed = room.available != screen->geometry().size()
+                || QGuiApplication::platformName() == QLatin1String("wayland");
+            room.frame = framed ? usualFrame : QSize(0, 0);
+        }
+        if (room.available.isValid())
+            setZoom(Zoom::fitting(width, height, room.frame.width(), room.frame.height(),
+                room.available.width(), room.available.height()));
+    }
+    m_widget->show();
+}
 
 void Screen::showLaunchPicture(const QPixmap& picture)
 {

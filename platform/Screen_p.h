@@ -8,8 +8,10 @@
 #include "Object.h"
 
 #include <QAccessible>
+#include <QFont>
 #include <QLabel>
 #include <QPointer>
+#include <QRectF>
 #include <QWidget>
 
 #include <functional>
@@ -17,6 +19,7 @@
 #include <string>
 
 class QTimer;
+class QWheelEvent;
 
 namespace platform {
 
@@ -40,6 +43,25 @@ private:
     QTimer* m_minuteTimer;
 };
 
+// The screen's top-level widget. It holds the zoom, the one factor from points to pixels that
+// every view, control and picture on the screen is placed, drawn and read out at.
+class ScreenWidget : public QWidget {
+public:
+    ScreenWidget() = default;
+    double zoom() const { return m_zoom; }
+    void setZoom(double zoom) { m_zoom = zoom; }
+
+private:
+    double m_zoom = 1.0;
+};
+
+// The zoom of the screen that shows `widget`; 1 for a widget on no screen.
+double zoomOf(const QWidget* widget);
+// Points to pixels at that zoom.
+QRectF zoomed(const QRectF& points, double zoom);
+// `font` (in points) for a widget that lays its text out in pixels, at `zoom`.
+QFont zoomedFont(QFont font, double zoom);
+
 // Marks the screen's top-level widget, so that the accessibility factory presents it as the
 // application's window.
 inline constexpr char screenWidgetProperty[] = "_sg_screen";
@@ -62,6 +84,28 @@ public:
     QWidget* widget() const { return m_widget; }
     FocusRing& focusRing() const { return *m_focusRing; }
 
+    // The zoom: the window, everything on it and its size grow and shrink together. Ctrl+Plus
+    // (Ctrl+= and the keypad's plus too), Ctrl+Minus, Ctrl+0 and Ctrl with the wheel change it.
+    double zoom() const { return m_widget->zoom(); }
+    void setZoom(double zoom);
+    void zoomIn();
+    void zoomOut();
+    void resetZoom();
+
+    // How much room the desktop leaves for the window, in pixels: the area it may cover and the
+    // frame that a window manager puts round it (a title bar).
+    struct Room {
+        QSize available;
+        QSize frame;
+    };
+    // Where the screen learns it; by default from the screen the window shows on.
+    void setRoom(std::function<Room()> room) { m_room = std::move(room); }
+    // The frame is not known before the window shows, so a usual one is allowed for: where the
+    // desktop keeps part of the screen for itself (panels), a window manager frames windows, and
+    // on Wayland the program frames its own; on a bare X display nothing does.
+    static constexpr QSize usualFrame {8, 40};
+
+    // Shows the window; the first time at the largest zoom up to 100 % that fits the screen.
     void show();
     void showLaunchPicture(const QPixmap& picture);
     void hideLaunchPicture();
@@ -125,8 +169,13 @@ private:
     // a screen reader's view until it shows again.
     void updateCoveredViews();
 
+    // Ctrl with the wheel anywhere on the screen zooms, before any control sees the wheel.
+    bool zoomByWheel(QWheelEvent* event);
+    void placeErrorMessage();
+    friend class ZoomWheelFilter;
+
     Application& m_application;
-    QWidget* m_widget; // owned
+    ScreenWidget* m_widget; // owned
     StatusStrip* m_statusStrip;
     QLabel* m_launchPicture;
     QLabel* m_errorMessage;
@@ -146,6 +195,10 @@ private:
     };
     std::map<const QObject*, PendingAnnouncement> m_announcements;
     Context m_context; // what the screen schedules is bound to it
+
+    std::function<Room()> m_room;
+    bool m_shownBefore = false;
+    int m_wheelAngle = 0; // the wheel's turn not yet taken as a zoom step, in eighths of a degree
 
     bool m_listening = false;
     QPointer<QWidget> m_focusHiding;

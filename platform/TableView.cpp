@@ -3,12 +3,14 @@
 #include "Accessibility.h"
 #include "Contrast.h"
 #include "Dispatch.h"
+#include "Screen_p.h"
 #include "ViewBacking_p.h"
 
 #include <QAbstractScrollArea>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -60,8 +62,10 @@ public:
             m_ring->hide();
             return;
         }
+        const double zoom = zoomOf(this);
         const Rect r = m_table.rectForRow(row);
-        m_ring->setGeometry(QRectF(0, r.minY(), viewport()->width(), r.height()).toAlignedRect());
+        m_ring->setGeometry(
+            QRectF(0, r.minY() * zoom, viewport()->width(), r.height() * zoom).toAlignedRect());
         m_ring->show();
         m_ring->raise();
     }
@@ -73,7 +77,7 @@ public:
         m_settingScrollBar = true;
         QScrollBar* bar = verticalScrollBar();
         bar->setRange(0, static_cast<int>(std::ceil(maximum)));
-        bar->setPageStep(std::max(1, viewport()->height()));
+        bar->setPageStep(std::max(1, static_cast<int>(viewport()->height() / zoomOf(this))));
         bar->setSingleStep(static_cast<int>(m_table.rowHeight()));
         bar->setValue(static_cast<int>(std::lround(offset)));
         m_settingScrollBar = false;
@@ -109,24 +113,31 @@ protected:
     void resizeEvent(QResizeEvent* event) override
     {
         QAbstractScrollArea::resizeEvent(event);
-        m_table.updateScrollRange();
+        // The rows are as wide as the list's inside, which the zoom changes.
+        if (m_table.m_rowCountKnown && event->size().width() != event->oldSize().width())
+            m_table.layoutRows();
+        else
+            m_table.updateScrollRange();
     }
 
     void paintEvent(QPaintEvent*) override
     {
         // Separator lines under each row in view, like a plain list.
         QPainter p(viewport());
+        const double zoom = zoomOf(this);
+        p.scale(zoom, zoom);
         p.setPen(QColor(224, 224, 224));
         const float h = m_table.rowHeight();
         if (h <= 0.0f)
             return;
         const float offset = m_table.contentOffset();
+        const double viewportWidth = viewport()->width() / zoom, viewportHeight = viewport()->height() / zoom;
         const long first = static_cast<long>(offset / h);
         for (long row = first; row < m_table.numberOfRows(); ++row) {
             const float bottom = (row + 1) * h - offset;
-            if (bottom > viewport()->height() + h)
+            if (bottom > viewportHeight + h)
                 break;
-            p.drawLine(QPointF(0, bottom - 0.5), QPointF(viewport()->width(), bottom - 0.5));
+            p.drawLine(QPointF(0, bottom - 0.5), QPointF(viewportWidth, bottom - 0.5));
         }
     }
 
@@ -134,7 +145,7 @@ protected:
     {
         float delta = 0.0f;
         if (!event->pixelDelta().isNull())
-            delta = static_cast<float>(event->pixelDelta().y());
+            delta = static_cast<float>(event->pixelDelta().y() / zoomOf(this));
         else
             delta = static_cast<float>(event->angleDelta().y()) / 120.0f * m_table.rowHeight() * 3.0f;
         m_table.setContentOffset(m_table.contentOffset() - delta);
@@ -148,8 +159,9 @@ protected:
             QAbstractScrollArea::keyPressEvent(event);
             return;
         }
-        const long perPage = std::max(
-            1L, static_cast<long>(static_cast<float>(viewport()->height()) / m_table.rowHeight()) - 1);
+        const long perPage = std::max(1L,
+            static_cast<long>(static_cast<float>(viewport()->height() / zoomOf(this)) / m_table.rowHeight())
+                - 1);
         const long current = std::max(0L, m_table.focusedRow());
         long row = current;
         switch (event->key()) {
@@ -194,7 +206,7 @@ protected:
             auto* e = static_cast<QMouseEvent*>(event);
             if (e->button() == Qt::LeftButton) {
                 m_dragging = true;
-                m_dragStartY = static_cast<float>(e->position().y());
+                m_dragStartY = static_cast<float>(e->position().y() / zoomOf(this));
                 m_dragStartOffset = m_table.contentOffset();
                 setFocus(Qt::MouseFocusReason);
                 return true;
@@ -204,8 +216,8 @@ protected:
         case QEvent::MouseMove:
             if (m_dragging) {
                 auto* e = static_cast<QMouseEvent*>(event);
-                m_table.setContentOffset(
-                    m_dragStartOffset - (static_cast<float>(e->position().y()) - m_dragStartY));
+                m_table.setContentOffset(m_dragStartOffset
+                    - (static_cast<float>(e->position().y() / zoomOf(this)) - m_dragStartY));
                 return true;
             }
             break;
@@ -235,8 +247,9 @@ private:
             const Color row = fromQColor(parentWidget()->palette().color(QPalette::Window));
             const QColor color
                 = toQColor(focusMarkColor(fromQColor(palette().color(QPalette::Highlight)), {row}));
-            p.setPen(QPen(color, 2.0));
-            p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+            const double zoom = zoomOf(this);
+            p.setPen(QPen(color, 2.0 * zoom));
+            p.drawRect(QRectF(rect()).adjusted(zoom, zoom, -zoom, -zoom));
         }
     };
 
@@ -378,7 +391,8 @@ void TableView::layoutRows()
         }
     }
     QWidget* viewport = tableWidget(*this)->viewport();
-    const float width = static_cast<float>(viewport->width() > 0 ? viewport->width() : frame().width());
+    const float width
+        = static_cast<float>(viewport->width() > 0 ? viewport->width() / zoomOf(viewport) : frame().width());
     for (long row = first; row <= last; ++row) {
         TableViewCell* cell = nullptr;
         if (auto found = m_cells.find(row); found != m_cells.end()) {

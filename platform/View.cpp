@@ -432,8 +432,21 @@ void ViewBacking::applyPresentationFrame(const Rect& frame)
     placeWidget();
 }
 
+double ViewBacking::zoom() const { return zoomOf(m_widget); }
+
+void ViewBacking::zoomChanged()
+{
+    placeWidget();
+    m_widget->update();
+}
+
 void ViewBacking::placeWidget()
 {
+    const double zoom = this->zoom();
+    if (zoom != m_placedAtZoom) {
+        m_placedAtZoom = zoom;
+        applyZoom(zoom);
+    }
     if (m_overdraws) {
         if (QWidget* parent = m_widget->parentWidget())
             m_widget->setGeometry(parent->rect());
@@ -441,10 +454,10 @@ void ViewBacking::placeWidget()
         return;
     }
     const Rect& f = m_presentation;
-    const int x = static_cast<int>(std::lround(f.minX()));
-    const int y = static_cast<int>(std::lround(f.minY()));
-    const int right = static_cast<int>(std::lround(f.maxX()));
-    const int bottom = static_cast<int>(std::lround(f.maxY()));
+    const int x = static_cast<int>(std::lround(f.minX() * zoom));
+    const int y = static_cast<int>(std::lround(f.minY() * zoom));
+    const int right = static_cast<int>(std::lround(f.maxX() * zoom));
+    const int bottom = static_cast<int>(std::lround(f.maxY() * zoom));
     const QRect to(x, y, std::max(0, right - x), std::max(0, bottom - y));
     if (!moveSolidRectangle(to))
         m_widget->setGeometry(to);
@@ -504,7 +517,8 @@ QPointF ViewBacking::contentOffset() const
 {
     if (!m_overdraws)
         return {};
-    return {m_presentation.minX(), m_presentation.minY()};
+    const double zoom = this->zoom();
+    return {m_presentation.minX() * zoom, m_presentation.minY() * zoom};
 }
 
 void ViewBacking::update(const std::vector<Rect>& areas)
@@ -513,11 +527,13 @@ void ViewBacking::update(const std::vector<Rect>& areas)
         return;
     QRegion region;
     bool someArea = false;
+    const double zoom = this->zoom();
+    const QPointF offset = contentOffset();
     for (const Rect& area : areas) {
         if (area.width() <= 0.0f && area.height() <= 0.0f)
             continue;
         someArea = true;
-        QRectF r = toQRectF(area).translated(contentOffset());
+        QRectF r = zoomed(toQRectF(area), zoom).translated(offset);
         if (!m_overdraws)
             r = r.intersected(QRectF(m_widget->rect()));
         region += r.toAlignedRect().adjusted(-1, -1, 1, 1);
@@ -558,6 +574,16 @@ void ViewBacking::attachToParent(QWidget* parent)
     placeWidget();
     m_widget->raise();
     updateVisibility();
+    // The views inside come onto a screen, perhaps at another zoom than they were last placed at.
+    std::vector<View*> inside = m_view.subviews();
+    while (!inside.empty()) {
+        View* v = inside.back();
+        inside.pop_back();
+        if (v->backing().m_placedAtZoom != v->backing().zoom())
+            v->backing().placeWidget();
+        for (View* sub : v->subviews())
+            inside.push_back(sub);
+    }
 }
 
 void ViewBacking::setHidden(bool hidden)
@@ -592,28 +618,34 @@ void ViewWidget::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     auto* backing = ViewBacking::fromWidget(this);
     const QPointF offset = backing ? backing->contentOffset() : QPointF();
+    const double zoom = zoomOf(this);
     painter.translate(offset);
+    painter.scale(zoom, zoom);
     // The region in the view's coordinates. Moved by whole pixels (as it is but while the view
-    // itself moves) it keeps its rectangles, which is much cheaper than uniting them again.
+    // itself moves) and unzoomed it keeps its rectangles, which is much cheaper than uniting them
+    // again.
     QRegion dirty;
-    if (offset == QPointF(offset.toPoint())) {
+    if (offset == QPointF(offset.toPoint()) && zoom == 1.0) {
         dirty = event->region().translated(-offset.toPoint());
     } else {
-        for (const QRect& r : event->region())
-            dirty += QRectF(r).translated(-offset).toAlignedRect();
+        for (const QRect& r : event->region()) {
+            const QRectF inView = QRectF(r).translated(-offset);
+            dirty += QRectF(inView.topLeft() / zoom, inView.size() / zoom).toAlignedRect();
+        }
     }
     if (!m_focusMarkColor.isValid()) {
         paintViewLayers(m_view, painter, &dirty);
     } else {
         // Where the keyboard is among the elements: the part of the ring that falls within the
         // view, above its background and under its curve and border.
-        paintViewLayers(m_view, painter, &dirty, [this, offset](QPainter& p) {
+        paintViewLayers(m_view, painter, &dirty, [this, offset, zoom](QPainter& p) {
             p.setClipRect(toQRectF(m_view.bounds()), Qt::IntersectClip);
             p.setRenderHint(QPainter::Antialiasing, false);
             p.setPen(QPen(m_focusMarkColor, FocusRing::width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
             p.setBrush(Qt::NoBrush);
             const qreal half = FocusRing::width / 2;
-            p.drawRect(m_focusMark.translated(-offset).adjusted(half, half, -half, -half));
+            const QRectF mark = m_focusMark.translated(-offset);
+            p.drawRect(QRectF(mark.topLeft() / zoom, mark.size() / zoom).adjusted(half, half, -half, -half));
         });
     }
     if (m_view.overlayMark())
@@ -745,7 +777,8 @@ bool ViewWidget::eventFilter(QObject* watched, QEvent* event)
     } else if (event->type() == QEvent::MouseMove) {
         auto* backing = ViewBacking::fromWidget(this);
         const QPointF offset = backing ? backing->contentOffset() : QPointF();
-        const QPointF at = mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition()) - offset;
+        const QPointF at
+            = (mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition()) - offset) / zoomOf(this);
         const QRectF bounds = toQRectF(m_view.bounds());
         if (isVisible() && bounds.contains(at))
             m_view.pointerMoved(Point {static_cast<float>(at.x()), static_cast<float>(at.y())});
@@ -770,7 +803,7 @@ std::optional<QRectF> ViewWidget::focusedElementFrame() const
         const Rect f = element->accessibilityFrame();
         frame = QRectF(f.minX() - origin.minX(), f.minY() - origin.minY(), f.width(), f.height());
     }
-    return frame.translated(offset);
+    return zoomed(frame, zoomOf(this)).translated(offset);
 }
 
 void ViewWidget::setFocusMark(const QRectF& ring, const QColor& color)

@@ -49,8 +49,12 @@ public:
     // superview's widget, lets the pointer through, and paints the view at its frame.
     void setOverdraws(bool overdraws);
     bool overdraws() const { return m_overdraws; }
-    // The offset at which the view's bounds origin lies in its widget.
+    // The offset at which the view's bounds origin lies in its widget, in pixels.
     QPointF contentOffset() const;
+    // Points to pixels: the zoom of the screen the view is on.
+    double zoom() const;
+    // The screen's zoom changed: places the widget anew and redraws it.
+    void zoomChanged();
 
     // Redraws `areas` (in the view's coordinates; none, or only empty ones, means all of it).
     void update(const std::vector<Rect>& areas);
@@ -63,6 +67,9 @@ public:
     virtual void setHidden(bool hidden);
     virtual void setBackgroundColor(const QColor& color);
     virtual void accessibilityChanged() { }
+    // Sets whatever the widget shows in pixels (a font) for `zoom`; called whenever the zoom the
+    // widget was last placed at changes.
+    virtual void applyZoom(double zoom) { (void)zoom; }
 
     // The view of a screen presented modally: a reader sees it as a dialog named by its heading.
     void setModalScreen(bool modal) { m_modalScreen = modal; }
@@ -83,6 +90,7 @@ private:
     Rect m_presentation;
     bool m_overdraws = false;
     bool m_modalScreen = false;
+    double m_placedAtZoom = 1.0;
     Animator* m_animator = nullptr;
 };
 

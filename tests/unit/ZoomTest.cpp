@@ -1,0 +1,599 @@
+// Zoom: the whole window, its content and its size, scaled by one factor from points to pixels.
+// The picture at a zoom is checked against the picture at 100 % drawn on a denser device (a pixel
+// ratio of the same factor), which is what the zoom is meant to look like.
+
+#include "platform/Zoom.h"
+#include "AppFixture.h"
+#include "PictureComparison.h"
+#include "info.h"
+#include "platform/FlipTransition_p.h"
+#include "platform/Screen_p.h"
+#include "platform/ViewBacking_p.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <QTime>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+using platform::Zoom;
+
+namespace {
+
+TEST(ZoomSteps, EachStepGoesToTheNextOneAndStopsAtTheEnds)
+{
+    const struct {
+        const char* name;
+        double from, larger, smaller;
+    } cases[] = {
+        {"from 100 %", 1.0, 1.1, 0.9},
+        {"from the smallest", 0.5, 0.67, 0.5},
+        {"from the largest", 3.0, 3.0, 2.5},
+        {"from 67 %", 0.67, 0.75, 0.5},
+        {"from between two steps", 1.2, 1.25, 1.1},
+        {"from below the smallest", 0.3, 0.5, 0.5},
+        {"from above the largest", 4.0, 3.0, 3.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(Zoom::larger(c.from), c.larger);
+        EXPECT_DOUBLE_EQ(Zoom::smaller(c.from), c.smaller);
+    }
+}
+
+// A window of 320 x 480 points and a frame of 8 x 40 pixels: at zoom z it needs 320 z + 8 by
+// 480 z + 40 pixels.
+TEST(ZoomSteps, TheFirstZoomIsTheLargestUpTo100PercentThatFits)
+{
+    const struct {
+        const char* name;
+        double width, height, zoom;
+    } cases[] = {
+        {"a large screen stays at 100 %", 1920, 1080, 1.0},
+        {"room for exactly 100 %", 328, 520, 1.0},
+        {"a pixel short of 100 %", 328, 519, 0.9},
+        // 1280 x 800 at a scale of 2: 480 z + 40 <= 400 gives z <= 0.75.
+        {"1280 x 800 at scale 2", 640, 400, 0.75},
+        {"room for exactly 90 %", 296, 472, 0.9},
+        {"a pixel short of 90 %", 296, 471, 0.8},
+        // 320 z + 8 <= 200 gives z <= 0.6: the next step down is 50 %.
+        {"narrow", 200, 1000, 0.5},
+        {"too small for any step", 100, 100, 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(Zoom::fitting(320, 480, 8, 40, c.width, c.height), c.zoom);
+    }
+}
+
+class Zoomed : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        launch();
+        showWindow();
+    }
+
+    double zoom() const { return app->screen().zoom(); }
+
+    // The window at `ratio` pixels a pixel, as the desktop would draw it on such a screen.
+    QImage picture(qreal ratio = 1.0) const
+    {
+        QImage image(window()->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        window()->render(&image);
+        image.setDevicePixelRatio(1.0);
+        return image;
+    }
+
+    void expectWindowSizeFor(double z) const
+    {
+        const QSize expected(static_cast<int>(std::lround(320 * z)), static_cast<int>(std::lround(480 * z)));
+        EXPECT_EQ(window()->size(), expected);
+        // The window manager is told one size, smallest and largest alike.
+        EXPECT_EQ(window()->minimumSize(), expected);
+        EXPECT_EQ(window()->maximumSize(), expected);
+    }
+
+    // The flips under way.
+    std::vector<QWidget*> turns() const
+    {
+        std::vector<QWidget*> found;
+        for (QWidget* w : window()->findChildren<QWidget*>())
+            if (dynamic_cast<platform::FlipTransition*>(w) && w->isVisible())
+                found.push_back(w);
+        return found;
+    }
+
+    // Where a widget of the window lies, relative to the window, in pixels.
+    QRect placeOf(const QWidget* widget) const
+    {
+        return QRect(widget->mapTo(window(), QPoint(0, 0)), widget->size());
+    }
+};
+
+TEST_F(Zoomed, TheKeysStepTheZoomWhereverTheFocusIsAndTheWindowFollows)
+{
+    const struct {
+        const char* where;
+        std::function<QWidget*(ViewController&)> widget;
+    } places[] = {
+        {"the text field", [](ViewController& c) { return c.valueField->backing().widget(); }},
+        {"the slider", [](ViewController& c) { return c.slider->backing().widget(); }},
+        {"the Run button", [](ViewController& c) { return c.stopWatch->backing().widget(); }},
+        {"the graph", [](ViewController& c) { return c.graphingView->backing().widget(); }},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.where);
+        QWidget* focused = place.widget(*vc);
+        focused->setFocus();
+        const std::string before = vc->valueField->text();
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            double zoom;
+        } presses[] = {
+            {Qt::Key_Plus, Qt::ControlModifier, 1.1},
+            {Qt::Key_Equal, Qt::ControlModifier, 1.25},
+            {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, 1.5},
+            {Qt::Key_Plus, Qt::ControlModifier, 1.75},
+            {Qt::Key_Plus, Qt::ControlModifier, 2.0},
+            {Qt::Key_Plus, Qt::ControlModifier, 2.5},
+            {Qt::Key_Plus, Qt::ControlModifier, 3.0},
+            {Qt::Key_Plus, Qt::ControlModifier, 3.0}, // the largest
+            {Qt::Key_0, Qt::ControlModifier, 1.0},
+            {Qt::Key_Minus, Qt::ControlModifier, 0.9},
+            {Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, 0.8},
+            {Qt::Key_Minus, Qt::ControlModifier, 0.75},
+            {Qt::Key_Minus, Qt::ControlModifier, 0.67},
+            {Qt::Key_Minus, Qt::ControlModifier, 0.5},
+            {Qt::Key_Minus, Qt::ControlModifier, 0.5}, // the smallest
+            {Qt::Key_0, Qt::ControlModifier | Qt::KeypadModifier, 1.0},
+        };
+        for (const auto& press : presses) {
+            QTest::keyClick(focused, press.key, press.modifiers);
+            EXPECT_DOUBLE_EQ(zoom(), press.zoom)
+                << "after key " << QKeySequence(press.key).toString().toStdString();
+            expectWindowSizeFor(zoom());
+        }
+        // The keys typed nothing and left the focus where it was.
+        EXPECT_EQ(vc->valueField->text(), before);
+        EXPECT_TRUE(focused->hasFocus());
+    }
+}
+
+TEST_F(Zoomed, CtrlWithTheWheelZoomsAndTheWheelAloneDoesNot)
+{
+    QWidget* slider = vc->slider->backing().widget();
+    const float value = vc->slider->value();
+    auto turn = [slider](int angle, Qt::KeyboardModifiers modifiers) {
+        const QPointF at(slider->width() / 2.0, slider->height() / 2.0);
+        QWheelEvent wheel(at, slider->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers,
+            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(slider, &wheel);
+    };
+    turn(120, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(zoom(), 1.1);
+    turn(-240, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(zoom(), 0.9);
+    // A touchpad's small steps zoom once they add up to a notch.
+    turn(60, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(zoom(), 0.9);
+    turn(60, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(zoom(), 1.0);
+    expectWindowSizeFor(1.0);
+    // Ctrl with the wheel left the slider alone; the wheel alone is the slider's.
+    EXPECT_EQ(vc->slider->value(), value);
+    turn(120, Qt::NoModifier);
+    EXPECT_DOUBLE_EQ(zoom(), 1.0);
+}
+
+TEST_F(Zoomed, ViewsAndAccessibleFramesScaleWithTheZoom)
+{
+    struct Item {
+        const char* name;
+        std::function<QAccessibleInterface*()> interface;
+    };
+    QWidget* graph = vc->graphingView->backing().widget();
+    const std::vector<Item> items {
+        {"the graph", [graph] { return QAccessible::queryAccessibleInterface(graph); }},
+        {"the graph's first element",
+            [graph] { return QAccessible::queryAccessibleInterface(graph)->child(0); }},
+        {"the graph's last element",
+            [graph] { return QAccessible::queryAccessibleInterface(graph)->child(3); }},
+        {"the text field",
+            [this] { return QAccessible::queryAccessibleInterface(vc->valueField->backing().widget()); }},
+        {"the Run button",
+            [this] { return QAccessible::queryAccessibleInterface(vc->stopWatch->backing().widget()); }},
+    };
+    auto inWindow = [this](QRect r) { return r.translated(-window()->mapToGlobal(QPoint(0, 0))); };
+    std::vector<QRect> at100;
+    for (const auto& item : items) {
+        QAccessibleInterface* iface = item.interface();
+        ASSERT_NE(iface, nullptr) << item.name;
+        at100.push_back(inWindow(iface->rect()));
+        ASSERT_FALSE(at100.back().isEmpty()) << item.name;
+    }
+    for (const double z : {2.0, 0.5, 1.5}) {
+        app->screen().setZoom(z);
+        QApplication::processEvents();
+        for (size_t i = 0; i < items.size(); ++i) {
+            SCOPED_TRACE(std::string(items[i].name) + " at zoom " + std::to_string(z));
+            const QRect r = inWindow(items[i].interface()->rect());
+            const QRectF expected(
+                at100[i].x() * z, at100[i].y() * z, at100[i].width() * z, at100[i].height() * z);
+            EXPECT_NEAR(r.x(), expected.x(), 1.0);
+            EXPECT_NEAR(r.y(), expected.y(), 1.0);
+            EXPECT_NEAR(r.width(), expected.width(), 1.5);
+            EXPECT_NEAR(r.height(), expected.height(), 1.5);
+        }
+        // The views keep their frames in points.
+        EXPECT_EQ(vc->graphingView->frame(), (platform::Rect {20, 36, 280, 200}));
+    }
+}
+
+// The values panel: its rows are views placed by the list, and a screen reader reads each row at
+// the frame it shows at.
+TEST_F(Zoomed, TheValuesRowsAndTheirAccessibleFramesScale)
+{
+    vc->tableButtonWasPressed(nullptr);
+    runLoop->advance(1.0);
+    QApplication::processEvents();
+    QWidget* list = vc->tabularDataTableView->backing().widget();
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(table, nullptr);
+    ASSERT_GT(table->childCount(), 2);
+    auto inWindow = [this](QRect r) { return r.translated(-window()->mapToGlobal(QPoint(0, 0))); };
+    const QRect first = inWindow(table->child(0)->rect()), second = inWindow(table->child(1)->rect());
+    ASSERT_FALSE(first.isEmpty());
+    const float rowHeight = vc->tabularDataTableView->rowHeight();
+    EXPECT_NEAR(second.y() - first.y(), rowHeight, 1.0);
+
+    app->screen().setZoom(2.0);
+    QApplication::processEvents();
+    for (const int row : {0, 1}) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        const QRect at100 = row == 0 ? first : second;
+        const QRect r = inWindow(table->child(row)->rect());
+        EXPECT_NEAR(r.x(), 2 * at100.x(), 1.0);
+        EXPECT_NEAR(r.y(), 2 * at100.y(), 1.0);
+        EXPECT_NEAR(r.height(), 2 * at100.height(), 1.5);
+        // The row's width is the list's inside, which keeps its scroll bar's pixels.
+        EXPECT_GT(r.width(), 2 * at100.width() - 20);
+        // The row's view lies where the screen reader says.
+        auto* cell = vc->tabularDataTableView->cellForRowAtIndexPath(
+            platform::IndexPath::indexPathForRowInSection(row, 0));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(placeOf(cell->backing().widget()).top(), r.top());
+        EXPECT_NEAR(placeOf(cell->backing().widget()).height(), r.height(), 1.0);
+    }
+}
+
+// The slider's handle is taken where it shows: pressed at its middle at 200 % and dragged to the
+// slider's right end, it sets the largest value.
+TEST_F(Zoomed, TheSlidersHandleIsDraggedWhereItShows)
+{
+    typeIntoField("0");
+    app->screen().setZoom(2.0);
+    QApplication::processEvents();
+    auto* slider = static_cast<QSlider*>(vc->slider->backing().widget());
+    // Where the style puts the handle in the slider's frame in points, taken to pixels.
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.rect = QRect(0, 0, 284, 24);
+    option.orientation = Qt::Horizontal;
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = option.sliderValue = slider->value();
+    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+    const QRect handle
+        = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    const QPoint middle = handle.center() * 2;
+    ASSERT_NEAR(middle.x(), slider->width() / 2, 4) << "C = 0 puts the handle half-way";
+
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, middle);
+    for (int x = middle.x(); x <= slider->width() + 20; x += 40)
+        QTest::mouseMove(slider, QPoint(x, middle.y()));
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, QPoint(slider->width() + 20, middle.y()));
+    EXPECT_FLOAT_EQ(vc->slider->value(), 2.0f);
+}
+
+// The message about an unexpected error spans the window at any zoom, in text of the zoom's size.
+TEST_F(Zoomed, TheErrorMessageSpansTheWindowAtTheZoom)
+{
+    QLabel* message = app->screen().errorMessage();
+    const QFont unzoomed = message->font();
+    app->screen().setZoom(2.0);
+    app->screen().showErrorMessage("the test's own error");
+    QApplication::processEvents();
+    EXPECT_EQ(message->geometry().left(), 0);
+    EXPECT_EQ(message->width(), 640);
+    EXPECT_GE(message->height(), 80);
+    if (unzoomed.pixelSize() > 0)
+        EXPECT_EQ(message->font().pixelSize(), 2 * unzoomed.pixelSize());
+    else
+        EXPECT_DOUBLE_EQ(message->font().pointSizeF(), 2 * unzoomed.pointSizeF());
+    EXPECT_EQ(message->margin(), 16);
+
+    app->screen().setZoom(0.5);
+    EXPECT_EQ(message->width(), 160) << "a message shown when the zoom changes follows it";
+    app->screen().setZoom(1.0);
+    EXPECT_EQ(message->width(), 320);
+    EXPECT_EQ(message->font(), unzoomed);
+}
+
+// The whole window at 200 % against the window at 100 % on a screen of two pixels a point.
+TEST_F(Zoomed, TheWindowAt200PercentIsTheWindowAtPixelRatioTwo)
+{
+    typeIntoField("-0.5");
+    QImage reference, program;
+    // The status strip shows the time: both pictures are taken within one minute.
+    do {
+        const QTime started = QTime::currentTime();
+        app->screen().setZoom(1.0);
+        QApplication::processEvents();
+        reference = picture(2.0);
+        app->screen().setZoom(2.0);
+        QApplication::processEvents();
+        program = picture();
+        if (QTime::currentTime().minute() == started.minute())
+            break;
+    } while (true);
+    ASSERT_EQ(program.size(), reference.size());
+    ASSERT_EQ(program.size(), QSize(640, 960));
+    const struct {
+        const char* name;
+        platform::View* view;
+    } parts[] = {
+        {"the graph", vc->graphingView},
+        {"the formula", vc->resultLabel},
+        {"the slider", vc->slider},
+        {"the Run button", vc->stopWatch},
+        {"the Values button", vc->stopWatch2},
+    };
+    {
+        // The whole window but the text field, which is Qt's own line edit: it lays its text out
+        // in pixels, at its font made larger, and is checked apart below.
+        SCOPED_TRACE("the whole window");
+        const platform::Rect f = vc->valueField->convertRectToScreen(vc->valueField->bounds());
+        const QRect field
+            = QRectF(f.minX() * 2 - 8, f.minY() * 2 - 8, f.width() * 2 + 16, f.height() * 2 + 16)
+                  .toAlignedRect();
+        QImage withoutField = program.copy();
+        {
+            QPainter p(&withoutField);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(field.topLeft(), reference.copy(field));
+        }
+        const Comparison result = compare(withoutField, reference);
+        EXPECT_EQ(result.settledBothDiffering, 0) << "pixels away from every edge that differ";
+        EXPECT_EQ(result.edgeBeyondTolerance, 0) << "edge pixels that differ by more than the tolerance";
+        EXPECT_LE(result.edgeDiffering, Comparison::edgeShare * result.referenceEdgePixels)
+            << "edge pixels that differ, of " << result.referenceEdgePixels;
+    }
+    for (const auto& part : parts) {
+        SCOPED_TRACE(part.name);
+        const platform::Rect f = part.view->convertRectToScreen(part.view->bounds());
+        // The part and a margin round it, in pixels at 200 %.
+        const QRect area = QRectF(f.minX() * 2 - 8, f.minY() * 2 - 8, f.width() * 2 + 16, f.height() * 2 + 16)
+                               .toAlignedRect()
+                               .intersected(program.rect());
+        const Comparison result = compare(program.copy(area), reference.copy(area));
+        RecordProperty(std::string(part.name) + ": edge pixels differing",
+            std::to_string(result.edgeDiffering) + " of " + std::to_string(result.referenceEdgePixels));
+        EXPECT_EQ(result.settledBothDiffering, 0) << "pixels away from every edge that differ";
+        EXPECT_EQ(result.edgeBeyondTolerance, 0) << "edge pixels that differ by more than the tolerance";
+        EXPECT_LE(result.edgeDiffering, Comparison::edgeShare * result.referenceEdgePixels)
+            << "edge pixels that differ, of " << result.referenceEdgePixels;
+    }
+    {
+        // The text field: its frame stays Qt's own, its text is twice as large.
+        SCOPED_TRACE("the text field");
+        const QLineEdit* field = static_cast<QLineEdit*>(vc->valueField->backing().widget());
+        const QFont unzoomed = QApplication::font(field);
+        const QFont zoomed = field->font();
+        if (unzoomed.pixelSize() > 0)
+            EXPECT_EQ(zoomed.pixelSize(), 2 * unzoomed.pixelSize());
+        else
+            EXPECT_DOUBLE_EQ(zoomed.pointSizeF(), 2 * unzoomed.pointSizeF());
+        const QString text = field->text();
+        const double ratio
+            = QFontMetricsF(zoomed).horizontalAdvance(text) / QFontMetricsF(unzoomed).horizontalAdvance(text);
+        EXPECT_NEAR(ratio, 2.0, 0.1);
+    }
+    if (HasFailure()) {
+        program.save(QStringLiteral("/tmp/zoom-program.png"));
+        reference.save(QStringLiteral("/tmp/zoom-reference.png"));
+        ADD_FAILURE() << "both pictures saved in /tmp as zoom-*.png";
+    }
+}
+
+// The info screen, its title, its guide (rich text) and its Back button, the same way.
+TEST_F(Zoomed, TheInfoScreenAt200PercentIsTheInfoScreenAtPixelRatioTwo)
+{
+    vc->info(nullptr);
+    runLoop->advance(platform::FlipTransition::duration + 0.1);
+    QApplication::processEvents();
+    ASSERT_NE(dynamic_cast<info*>(vc->modalViewController()), nullptr);
+    QImage reference, program;
+    do {
+        const QTime started = QTime::currentTime();
+        app->screen().setZoom(1.0);
+        QApplication::processEvents();
+        reference = picture(2.0);
+        app->screen().setZoom(2.0);
+        QApplication::processEvents();
+        program = picture();
+        if (QTime::currentTime().minute() == started.minute())
+            break;
+    } while (true);
+    ASSERT_EQ(program.size(), reference.size());
+    const Comparison result = compare(program, reference);
+    RecordProperty("edge pixels differing",
+        std::to_string(result.edgeDiffering) + " of " + std::to_string(result.referenceEdgePixels));
+    EXPECT_EQ(result.settledBothDiffering, 0) << "pixels away from every edge that differ";
+    EXPECT_EQ(result.edgeBeyondTolerance, 0) << "edge pixels that differ by more than the tolerance";
+    EXPECT_LE(result.edgeDiffering, Comparison::edgeShare * result.referenceEdgePixels)
+        << "edge pixels that differ, of " << result.referenceEdgePixels;
+    if (HasFailure()) {
+        program.save(QStringLiteral("/tmp/zoom-info-program.png"));
+        reference.save(QStringLiteral("/tmp/zoom-info-reference.png"));
+        ADD_FAILURE() << "differences within (" << result.where.x() << ", " << result.where.y() << ") "
+                      << result.where.width() << " x " << result.where.height() << ";" << result.examples
+                      << " both pictures saved in /tmp as zoom-info-*.png";
+    }
+}
+
+// Back at 100 %, the window is exactly as it was before it was zoomed.
+TEST_F(Zoomed, BackAt100PercentEveryPixelAndPlaceIsAsBefore)
+{
+    const QImage before = picture();
+    std::vector<QRect> places;
+    const QList<QWidget*> widgets = window()->findChildren<QWidget*>();
+    for (const QWidget* w : widgets)
+        places.push_back(placeOf(w));
+    const QFont resultFont = vc->resultLabel->backing().widget()->font();
+
+    for (const double z : {2.0, 0.67, 3.0}) {
+        app->screen().setZoom(z);
+        QApplication::processEvents();
+    }
+    QTest::keyClick(vc->valueField->backing().widget(), Qt::Key_0, Qt::ControlModifier);
+    QApplication::processEvents();
+
+    EXPECT_EQ(picture(), before);
+    ASSERT_EQ(window()->findChildren<QWidget*>(), widgets);
+    for (qsizetype i = 0; i < widgets.size(); ++i)
+        EXPECT_EQ(placeOf(widgets[i]), places[static_cast<size_t>(i)])
+            << widgets[i]->metaObject()->className();
+    EXPECT_EQ(vc->resultLabel->backing().widget()->font(), resultFont);
+    expectWindowSizeFor(1.0);
+}
+
+// Zooming while things move: the sweep, the flip to the info screen and the values panel's slide
+// go on, and when they end every view is where its frame says at the zoom then.
+TEST_F(Zoomed, ZoomingDuringTheSweepTheFlipAndTheSlideLeavesNothingStale)
+{
+    auto expectPlacedAtZoom = [this](platform::View* view) {
+        const platform::Rect f = view->convertRectToScreen(view->bounds());
+        const double z = zoom();
+        const QRect expected(static_cast<int>(std::lround(f.minX() * z)),
+            static_cast<int>(std::lround(f.minY() * z)),
+            static_cast<int>(std::lround(f.maxX() * z)) - static_cast<int>(std::lround(f.minX() * z)),
+            static_cast<int>(std::lround(f.maxY() * z)) - static_cast<int>(std::lround(f.minY() * z)));
+        const QRect shown = placeOf(view->backing().widget());
+        EXPECT_NEAR(shown.x(), expected.x(), 1);
+        EXPECT_NEAR(shown.y(), expected.y(), 1);
+        EXPECT_NEAR(shown.width(), expected.width(), 1);
+        EXPECT_NEAR(shown.height(), expected.height(), 1);
+    };
+
+    // The sweep.
+    vc->stopWatchButtonWasPressed(nullptr);
+    runLoop->advance(0.5);
+    const std::string during = vc->valueField->text();
+    app->screen().setZoom(2.0);
+    runLoop->advance(0.5);
+    EXPECT_NE(vc->valueField->text(), during) << "the sweep goes on";
+    vc->stopWatchButtonWasPressed(nullptr);
+    runLoop->advance(0.1);
+    SCOPED_TRACE("after the sweep");
+    expectPlacedAtZoom(vc->slider);
+    expectPlacedAtZoom(vc->valueField);
+
+    // The values panel, zoomed out half-way in and half-way out again.
+    vc->tableButtonWasPressed(nullptr);
+    runLoop->advance(0.2);
+    app->screen().setZoom(1.5);
+    runLoop->advance(1.0);
+    {
+        SCOPED_TRACE("the values panel in");
+        expectPlacedAtZoom(vc->tabularDataView);
+        expectPlacedAtZoom(vc->tabularDataTableView);
+        auto* row = vc->tabularDataTableView->cellForRowAtIndexPath(
+            platform::IndexPath::indexPathForRowInSection(0, 0));
+        ASSERT_NE(row, nullptr);
+        expectPlacedAtZoom(row);
+    }
+    vc->tableButtonWasPressed(nullptr);
+    runLoop->advance(0.2);
+    app->screen().setZoom(1.0);
+    runLoop->advance(1.0);
+
+    // The flip to the info screen and back, zoomed in half-way through each.
+    constexpr double flip = platform::FlipTransition::duration;
+    vc->info(nullptr);
+    runLoop->advance(flip / 2);
+    app->screen().setZoom(2.0);
+    ASSERT_FALSE(turns().empty());
+    for (QWidget* turning : turns())
+        EXPECT_EQ(turning->size(), QSize(640, 920)) << "the turn covers the screen below the strip";
+    runLoop->advance(flip);
+    QApplication::processEvents();
+    auto* presented = dynamic_cast<info*>(vc->modalViewController());
+    ASSERT_NE(presented, nullptr);
+    {
+        SCOPED_TRACE("the info screen");
+        expectPlacedAtZoom(presented->view());
+        for (platform::View* sub : presented->view()->subviews())
+            expectPlacedAtZoom(sub);
+    }
+    presented->back(nullptr);
+    runLoop->advance(flip / 2);
+    app->screen().setZoom(0.5);
+    runLoop->advance(flip);
+    QApplication::processEvents();
+    EXPECT_TRUE(turns().empty());
+    SCOPED_TRACE("back on the main screen");
+    expectPlacedAtZoom(vc->stopWatch);
+    expectPlacedAtZoom(vc->valueField);
+    expectWindowSizeFor(0.5);
+}
+
+// At launch the window starts at the largest zoom up to 100 % that fits the room the desktop
+// leaves for it.
+TEST(ZoomAtLaunch, TheWindowStartsAtTheLargestZoomThatFits)
+{
+    const struct {
+        const char* name;
+        QSize available, frame;
+        double zoom;
+    } cases[] = {
+        {"a large screen", {1920, 1080}, {8, 40}, 1.0},
+        // 480 z + 40 <= 400 gives z <= 0.75.
+        {"1280 x 800 at scale 2", {640, 400}, {8, 40}, 0.75},
+        // 480 z + 40 <= 480 gives z <= 0.917; with no frame 100 % fits.
+        {"640 x 480 with a frame", {640, 480}, {8, 40}, 0.9},
+        {"640 x 480 with no frame", {640, 480}, {0, 0}, 1.0},
+        {"a tiny screen", {100, 100}, {8, 40}, 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto runLoop = platform::RunLoop::manual();
+        const platform::ClassRegistry classes = applicationClasses();
+        platform::Application app(*runLoop, classes, resourceDirectory());
+        app.screen().setRoom([&c] { return platform::Screen::Room {c.available, c.frame}; });
+        ASSERT_FALSE(app.launch().has_value());
+        EXPECT_DOUBLE_EQ(app.screen().zoom(), c.zoom);
+        const QSize size(
+            static_cast<int>(std::lround(320 * c.zoom)), static_cast<int>(std::lround(480 * c.zoom)));
+        EXPECT_EQ(app.screen().widget()->size(), size);
+        EXPECT_EQ(app.screen().widget()->maximumSize(), size);
+    }
+}
+
+} // namespace
