@@ -45,7 +45,8 @@ QList<QWidget*> readableChildren(const QWidget* widget)
     QList<QWidget*> children;
     for (QObject* o : widget->children()) {
         auto* w = qobject_cast<QWidget*>(o);
-        if (w && !w->isWindow() && !w->property("_sg_covered").toBool() && !dynamic_cast<FocusRing*>(w))
+        const ViewBacking* backing = w ? ViewBacking::fromWidget(w) : nullptr;
+        if (w && !w->isWindow() && !(backing && backing->isCovered()) && !dynamic_cast<FocusRing*>(w))
             children.append(w);
     }
     return children;
@@ -621,9 +622,9 @@ QAccessibleInterface* factory(const QString&, QObject* object)
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget)
         return nullptr;
-    if (widget->isWindow() && widget->property(screenWidgetProperty).toBool())
+    if (dynamic_cast<ScreenWidget*>(widget))
         return new WindowAccessible(widget);
-    if (widget->property(errorMessageProperty).toBool() || widget->property(announcerProperty).toBool())
+    if (dynamic_cast<HeardAsNotification*>(widget))
         return new QAccessibleWidget(widget, QAccessible::Notification);
     ViewBacking* backing = ViewBacking::fromWidget(widget);
     if (!backing)

@@ -27,7 +27,7 @@ namespace platform {
 namespace {
 
 // Goes away when clicked.
-class ErrorMessage : public QLabel {
+class ErrorMessage : public QLabel, public HeardAsNotification {
 public:
     using QLabel::QLabel;
 
@@ -78,6 +78,11 @@ QPalette lightPalette()
         }
     return p;
 }
+
+class Announcer : public QWidget, public HeardAsNotification {
+public:
+    using QWidget::QWidget;
+};
 
 } // namespace
 
@@ -178,7 +183,7 @@ Screen::Screen(Application& application)
     , m_launchPicture(new QLabel(m_widget))
     , m_errorMessage(new ErrorMessage(m_widget))
     , m_focusRing(new FocusRing(m_widget))
-    , m_announcer(new QWidget(m_widget))
+    , m_announcer(new Announcer(m_widget))
 {
     m_widget->setWindowTitle(QStringLiteral("Sweepgraph"));
     // One size, which the window manager is told as both its smallest and its largest: the window
@@ -227,7 +232,6 @@ Screen::Screen(Application& application)
     bind({ctrl(Qt::Key_0), keypad(Qt::Key_0)}, &Screen::resetZoom);
     qApp->installEventFilter(new ZoomWheelFilter(*this, m_widget));
 
-    m_widget->setProperty(screenWidgetProperty, true);
     // Escape puts an error message away, or else closes the screen in front, as its own closing
     // control would.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_widget);
@@ -240,13 +244,11 @@ Screen::Screen(Application& application)
     });
 
     // Draws nothing and takes no pointer: it is there to be heard.
-    m_announcer->setProperty(announcerProperty, true);
     m_announcer->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_announcer->setFocusPolicy(Qt::NoFocus);
     m_announcer->setGeometry(0, 0, 1, 1);
     m_announcer->hide();
 
-    m_errorMessage->setProperty(errorMessageProperty, true);
     m_errorMessage->setWordWrap(true);
     m_errorMessage->setMargin(8);
     m_errorMessage->setAutoFillBackground(true);
@@ -525,26 +527,11 @@ void Screen::focusFirstControl()
 
 namespace {
 
-const char* const coveredProperty = "_sg_covered";
-const char* const savedFocusPolicyProperty = "_sg_focusPolicy";
-
-void setCovered(QWidget* widget, bool covered)
+void setCovered(ViewBacking& backing, bool covered)
 {
-    if (widget->property(coveredProperty).toBool() == covered)
+    if (!backing.setCovered(covered))
         return;
-    widget->setProperty(coveredProperty, covered);
-    QList<QWidget*> all = widget->findChildren<QWidget*>();
-    all.prepend(widget);
-    for (QWidget* w : all) {
-        if (covered) {
-            w->setProperty(savedFocusPolicyProperty, static_cast<int>(w->focusPolicy()));
-            w->setFocusPolicy(Qt::NoFocus);
-        } else if (const QVariant saved = w->property(savedFocusPolicyProperty); saved.isValid()) {
-            w->setFocusPolicy(static_cast<Qt::FocusPolicy>(saved.toInt()));
-            w->setProperty(savedFocusPolicyProperty, QVariant());
-        }
-    }
-    if (QWidget* parent = widget->parentWidget()) {
+    if (QWidget* parent = backing.widget()->parentWidget()) {
         QAccessibleEvent event(parent, QAccessible::ObjectReorder);
         QAccessible::updateAccessibility(&event);
     }
@@ -578,7 +565,7 @@ void Screen::updateCoveredViews()
         level = filling;
     }
     for (const auto& [view, covered] : decisions)
-        setCovered(view->backing().widget(), covered);
+        setCovered(view->backing(), covered);
 }
 
 void Screen::closeFrontmostScreen()

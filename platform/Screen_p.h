@@ -62,15 +62,12 @@ QRectF zoomed(const QRectF& points, double zoom);
 // `font` (in points) for a widget that lays its text out in pixels, at `zoom`.
 QFont zoomedFont(QFont font, double zoom);
 
-// Marks the screen's top-level widget, so that the accessibility factory presents it as the
-// application's window.
-inline constexpr char screenWidgetProperty[] = "_sg_screen";
-// Marks the error message across the top of the screen, which a screen reader hears as a
-// notification when it shows.
-inline constexpr char errorMessageProperty[] = "_sg_error_message";
-// Marks the screen's announcer: an object that shows nothing, which a screen reader hears as a
-// notification each time it shows.
-inline constexpr char announcerProperty[] = "_sg_announcer";
+// A widget that a screen reader hears as a notification each time it shows: the error message
+// across the top of the screen, and the screen's announcer, which shows nothing.
+class HeardAsNotification {
+public:
+    virtual ~HeardAsNotification() = default;
+};
 
 class Screen {
 public:

@@ -432,6 +432,27 @@ void ViewBacking::applyPresentationFrame(const Rect& frame)
     placeWidget();
 }
 
+bool ViewBacking::setCovered(bool covered)
+{
+    if (covered == m_covered)
+        return false;
+    m_covered = covered;
+    if (covered) {
+        QList<QWidget*> all = m_widget->findChildren<QWidget*>();
+        all.prepend(m_widget);
+        for (QWidget* w : all) {
+            m_focusPoliciesWhileCovered.emplace_back(w, w->focusPolicy());
+            w->setFocusPolicy(Qt::NoFocus);
+        }
+    } else {
+        for (const auto& [w, policy] : m_focusPoliciesWhileCovered)
+            if (w)
+                w->setFocusPolicy(policy);
+        m_focusPoliciesWhileCovered.clear();
+    }
+    return true;
+}
+
 double ViewBacking::zoom() const { return zoomOf(m_widget); }
 
 void ViewBacking::zoomChanged()

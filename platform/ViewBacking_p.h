@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include <utility>
 #include <vector>
 
 #include <QPointer>
@@ -71,6 +72,12 @@ public:
     // widget was last placed at changes.
     virtual void applyZoom(double zoom) { (void)zoom; }
 
+    // A view that another screen covers leaves the focus chain, and a reader's view, until it is
+    // uncovered: its widgets take no focus meanwhile and get their own focus policies back after.
+    // False when the view already was so.
+    bool setCovered(bool covered);
+    bool isCovered() const { return m_covered; }
+
     // The view of a screen presented modally: a reader sees it as a dialog named by its heading.
     void setModalScreen(bool modal) { m_modalScreen = modal; }
     bool isModalScreen() const { return m_modalScreen; }
@@ -90,6 +97,8 @@ private:
     Rect m_presentation;
     bool m_overdraws = false;
     bool m_modalScreen = false;
+    bool m_covered = false;
+    std::vector<std::pair<QPointer<QWidget>, Qt::FocusPolicy>> m_focusPoliciesWhileCovered;
     double m_placedAtZoom = 1.0;
     Animator* m_animator = nullptr;
 };
