@@ -190,7 +190,7 @@ constexpr int sliderSteps = 10000;
 // Qt's slider, laid out and drawn in points: the style places the groove and the handle in the
 // unzoomed rectangle, the painter and the pointer are taken between points and pixels, so that
 // the handle is where it shows at any zoom.
-class ZoomedSlider : public QSlider {
+class ZoomedSlider : public QSlider, public BackedWidget {
 public:
     using QSlider::QSlider;
 
@@ -313,7 +313,7 @@ private:
 
 // ---- text field ----
 
-class LineEdit : public QLineEdit {
+class LineEdit : public QLineEdit, public BackedWidget {
 public:
     using QLineEdit::QLineEdit;
 };
@@ -363,7 +363,7 @@ private:
 
 // ---- navigation bar ----
 
-class NavigationBarWidget : public QWidget {
+class NavigationBarWidget : public QWidget, public BackedWidget {
 public:
     explicit NavigationBarWidget(NavigationBar& bar)
         : m_bar(bar)

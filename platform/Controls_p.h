@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BackedWidget_p.h"
+
 #include <QPushButton>
 
 class QKeyEvent;
@@ -8,7 +10,7 @@ namespace platform {
 
 // A button's widget. Return presses a focused button as Space does. A locked (disabled) button
 // keeps its place in the focus chain and ignores presses; a screen reader hears it as unavailable.
-class PushButton : public QPushButton {
+class PushButton : public QPushButton, public BackedWidget {
 public:
     using QPushButton::QPushButton;
 

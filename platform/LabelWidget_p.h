@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BackedWidget_p.h"
+
 #include <QLabel>
 
 namespace platform {
@@ -7,7 +9,7 @@ namespace platform {
 // A label's widget. A single line of plain text that is too wide for the label ends in "…", cut at
 // its tail; the text itself stays whole, and so does what a screen reader reads. Rich or
 // word-wrapped text is laid out by QLabel as ever.
-class LabelWidget : public QLabel {
+class LabelWidget : public QLabel, public BackedWidget {
 public:
     using QLabel::QLabel;
 

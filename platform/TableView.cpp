@@ -31,7 +31,7 @@ TableViewCell::TableViewCell(TableViewCellStyle style, const char* reuseIdentifi
 
 // ---- the scrolling widget ----
 
-class TableWidget : public QAbstractScrollArea, public MarksItsOwnFocus {
+class TableWidget : public QAbstractScrollArea, public BackedWidget, public MarksItsOwnFocus {
 public:
     explicit TableWidget(TableView& table)
         : m_table(table)

@@ -20,12 +20,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <typeinfo>
 
 namespace platform {
 namespace {
 
-const char* const backingProperty = "_sg_backing";
 
 thread_local QPainter* currentPainter = nullptr;
 
@@ -401,23 +401,25 @@ ViewBacking::ViewBacking(View& view, QWidget* widget)
     : m_view(view)
     , m_widget(widget)
 {
-    m_widget->setProperty(backingProperty, QVariant::fromValue(static_cast<void*>(this)));
+    auto* backed = dynamic_cast<BackedWidget*>(widget);
+    if (!backed)
+        throw std::logic_error("a view's widget must be a BackedWidget");
+    backed->m_viewBacking = this;
     m_widget->hide();
 }
 
 ViewBacking::~ViewBacking()
 {
     if (m_widget) {
-        m_widget->setProperty(backingProperty, QVariant());
+        dynamic_cast<BackedWidget&>(*m_widget).m_viewBacking = nullptr;
         delete m_widget.data();
     }
 }
 
 ViewBacking* ViewBacking::fromWidget(const QWidget* widget)
 {
-    if (!widget)
-        return nullptr;
-    return static_cast<ViewBacking*>(widget->property(backingProperty).value<void*>());
+    const auto* backed = dynamic_cast<const BackedWidget*>(widget);
+    return backed ? backed->viewBacking() : nullptr;
 }
 
 void ViewBacking::applyPresentationFrame(const Rect& frame)

@@ -2,6 +2,7 @@
 
 // The Qt side of a view: the widget that shows it. Only the platform layer includes this.
 
+#include "BackedWidget_p.h"
 #include "FocusRing_p.h"
 #include "Geometry.h"
 
@@ -105,7 +106,7 @@ private:
 
 // The widget of a plain view: paints the layer tree. A container view that takes the keyboard
 // focus (its focus policy says so) moves it among its elements with the arrow keys.
-class ViewWidget : public QWidget, public HasFocusedElement {
+class ViewWidget : public QWidget, public BackedWidget, public HasFocusedElement {
 public:
     explicit ViewWidget(View& view);
 
