@@ -1,0 +1,58 @@
+#pragma once
+
+// What the accessible interfaces of the platform's widgets share. Each family has a file of its
+// own, as Qt's own accessibility code has: the views and their elements (the window, containers,
+// the graph), buttons and labels, range controls, and the list and its rows. Accessibility.cpp
+// chooses among them and filters what Qt tells screen readers.
+
+#include "Accessibility.h"
+#include "Control.h"
+#include "Controls_p.h"
+#include "FocusRing_p.h"
+#include "Screen_p.h"
+#include "TableView.h"
+#include "View.h"
+#include "ViewBacking_p.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+namespace platform {
+namespace accessible {
+
+QAccessible::Role roleFor(AccessibilityTraits traits, QAccessible::Role fallback);
+// The children a screen reader may see: what a screen covers is left out until it shows again.
+QList<QWidget*> readableChildren(const QWidget* widget);
+// The row of a table that the cell shown in `cellWidget` stands for, which is the parent that a
+// reader sees for what the cell holds; nullptr for a widget that is no table cell.
+QAccessibleInterface* rowForCellWidget(const QWidget* cellWidget);
+// The text of the first heading among a view's subviews.
+QString headingOf(const View& view);
+bool navigableByKeyboard(const QWidget* widget);
+// The element of a container view that holds the keyboard focus while the view has it.
+int focusedElement(const QWidget* widget);
+// A rectangle in the app's screen coordinates, on the desktop.
+QRect toGlobal(const QWidget* anyWidgetOnScreen, const Rect& r);
+
+// A part of a widget that a reader sees on its own, with no object behind it.
+class PartAccessible : public QAccessibleInterface {
+public:
+    QObject* object() const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override { }
+};
+
+// The interfaces, by family.
+QAccessibleInterface* windowInterface(QWidget* widget);
+QAccessibleInterface* viewInterface(QWidget* widget);
+QAccessibleInterface* labelInterface(QWidget* widget, View& view);
+QAccessibleInterface* buttonInterface(QWidget* widget);
+QAccessibleInterface* sliderInterface(QWidget* widget, Slider& slider);
+QAccessibleInterface* tableInterface(QWidget* widget, TableView& table);
+
+} // namespace accessible
+} // namespace platform
