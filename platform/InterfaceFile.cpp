@@ -106,6 +106,10 @@ void applyViewProperties(View& view, QWidget* widget)
         view.setAccessibilityLabel(stringProperty(widget, "accessibilityLabel"));
     if (widget->property("accessibilityHint").isValid())
         view.setAccessibilityHint(stringProperty(widget, "accessibilityHint"));
+    // A view that is a screen of its own: the keyboard focus moves into it when it comes to the
+    // front, and what it covers leaves the focus chain.
+    if (widget->property("screen").toBool())
+        view.backing().setScreen(true);
 
     if (auto* control = dynamic_cast<Control*>(&view))
         control->setEnabled(widget->isEnabled());

@@ -415,15 +415,15 @@ void Screen::raiseOverlays()
 namespace platform {
 namespace {
 
+// A screen that has come to the front: shown, and over the middle of the window (one that slides
+// in counts once it is halfway in).
 bool fillsScreen(const View& view)
 {
-    if (view.isHidden())
+    if (view.isHidden() || !view.backing().isScreen())
         return false;
     const Rect r = view.convertRectToScreen(view.bounds());
     const float centerX = Screen::width / 2.0f, centerY = Screen::height / 2.0f;
-    return r.width() >= Screen::width * 0.9f
-        && r.height() >= (Screen::height - Screen::statusStripHeight) * 0.8f && r.minX() <= centerX
-        && r.maxX() >= centerX && r.minY() <= centerY && r.maxY() >= centerY;
+    return r.minX() <= centerX && r.maxX() >= centerX && r.minY() <= centerY && r.maxY() >= centerY;
 }
 
 const View* frontmostFilling(const View& view)
@@ -543,7 +543,7 @@ void Screen::updateCoveredViews()
 {
     if (!m_window)
         return;
-    // Down the chain of screen-filling views: at each level, what lies behind the filling one
+    // Down the chain of screens in front: at each level, what lies behind the one in front
     // is covered; what lies in front, or where nothing fills, is not.
     std::vector<std::pair<View*, bool>> decisions;
     const View* level = m_window;

@@ -126,9 +126,10 @@ public:
     void raiseOverlays();
 
     // After the screen changed: the keyboard focus, and with it a screen reader, moves into
-    // the frontmost screen-sized view, back to where it was when that view was last left.
+    // the frontmost screen (a view its interface file marks as one, or one presented modally), back
+    // to where it was when that screen was last left.
     void moveFocusToFrontmostScreen();
-    // The frontmost view of the window that fills (most of) the screen.
+    // The frontmost screen in the window.
     View* frontmostScreenView() const;
     // Gives the keyboard focus to the frontmost screen's first control, as at launch.
     void focusFirstControl();

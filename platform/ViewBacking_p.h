@@ -79,6 +79,10 @@ public:
     bool setCovered(bool covered);
     bool isCovered() const { return m_covered; }
 
+    // A view that is a screen of the program's own (the interface file says so): when it is in
+    // front, the keyboard focus moves into it and what it covers leaves the focus chain.
+    void setScreen(bool screen) { m_screen = screen; }
+    bool isScreen() const { return m_screen || m_modalScreen; }
     // The view of a screen presented modally: a reader sees it as a dialog named by its heading.
     void setModalScreen(bool modal) { m_modalScreen = modal; }
     bool isModalScreen() const { return m_modalScreen; }
@@ -97,6 +101,7 @@ private:
     QPointer<QWidget> m_widget;
     Rect m_presentation;
     bool m_overdraws = false;
+    bool m_screen = false;
     bool m_modalScreen = false;
     bool m_covered = false;
     std::vector<std::pair<QPointer<QWidget>, Qt::FocusPolicy>> m_focusPoliciesWhileCovered;
