@@ -32,6 +32,12 @@ BORDER = 3                      # the graph's black border, inside which everyth
 INSIDE = (BORDER, BORDER, GRAPH[2] - BORDER, GRAPH[3] - BORDER)   # x0, y0, x1, y1 in the graph
 DOT_RADIUS = 4                  # the dot with its ring; its highlight core is smaller
 CENTRE_TOLERANCE = 2.0          # points between the dot's centre as seen and as worked out
+# Levels per channel by which the graph without the mark may differ from the picture before the
+# pointer came: the curve's smoothed edge pixels come out a level apart depending on how much of
+# the graph is repainted at once (seen: 251 edge pixels, each one level off, after the repaint that
+# takes the mark away). A leftover of the mark, or a curve moved by a tenth of a point, differs by
+# tens of levels.
+REPAINT_ROUNDING = 2
 
 CONSTANT = "1.5"                # typed into the field: not the first value, so the curve is redrawn
 
@@ -148,17 +154,18 @@ def any_difference(before, after):
     return count_differences(before, after) > 0
 
 
-def picture_again(app, expected, what, timeout=10):
-    """Waits until a screenshot of GRAPH is pixel for pixel `expected`; fails saying how it differs."""
+def picture_again(app, expected, what, tolerance=0, timeout=10):
+    """Waits until a screenshot of GRAPH is `expected`, pixel for pixel within `tolerance` levels;
+    fails saying how it differs."""
     try:
-        return app.wait_for_picture(lambda shot: count_differences(expected, shot) == 0, what,
-                                    timeout=timeout, rect=GRAPH)
+        return app.wait_for_picture(lambda shot: count_differences(expected, shot, tolerance=tolerance) == 0,
+                                    what, timeout=timeout, rect=GRAPH)
     except HarnessError:
         shot = app.screenshot(rect=GRAPH)
         blobs = highlight_blobs(shot)
-        raise HarnessError(f"{what}: {count_differences(expected, shot)} pixels of the graph differ from "
-                           f"{expected.path}; highlight-coloured pixels: {describe_blobs(blobs)} "
-                           f"(see {shot.path})") from None
+        raise HarnessError(f"{what}: {count_differences(expected, shot, tolerance=tolerance)} pixels of the "
+                           f"graph differ by more than {tolerance} levels from {expected.path}; "
+                           f"highlight-coloured pixels: {describe_blobs(blobs)} (see {shot.path})") from None
 
 
 def type_into(app, field, text):
@@ -215,10 +222,12 @@ def check_label(shot, seen_dot, spot):
           f"the label's box {box} reaches out of the frame's inside {INSIDE} (see {shot.path})")
     check(y0 <= INSIDE[1] + 8 and y1 - y0 <= 40,
           f"the label's box {box} does not lie along the top of the graph (see {shot.path})")
-    check(not (x0 - DOT_RADIUS <= seen_dot[0] <= x1 + DOT_RADIUS and y0 - DOT_RADIUS <= seen_dot[1] <= y1 + DOT_RADIUS),
+    covers = x0 - DOT_RADIUS <= seen_dot[0] <= x1 + DOT_RADIUS and y0 - DOT_RADIUS <= seen_dot[1] <= y1 + DOT_RADIUS
+    check(not covers,
           f"the label's box {box} covers the dot at ({seen_dot[0]:.1f}, {seen_dot[1]:.1f}) (see {shot.path})")
-    text = shot.count_matching(ON_HIGHLIGHT, rect=(x0, y0, x1 - x0, y1 - y0))
-    check(text >= 30, f"the label's box {box} holds only {text} pixels of text colour (see {shot.path})")
+    # The letters are thin and smoothed: few pixels have their full colour, many come near it.
+    text = shot.count_matching(ON_HIGHLIGHT, rect=(x0, y0, x1 - x0, y1 - y0), tolerance=60)
+    check(text >= 60, f"the label's box {box} holds only {text} pixels of text colour (see {shot.path})")
     return box
 
 
@@ -271,17 +280,21 @@ def main():
         # again, pixel for pixel. Each time from the first spot, whose mark comes back just as it
         # was drawn the first time, label and all.
         first_spot = POINTER_SPOTS[0]
+        repaint_levels = []
         for where, point in [("beside the graph, inside the window", BESIDE_GRAPH), ("off the window", away)]:
             app.move(GRAPH[0] + first_spot[1], GRAPH[1] + first_spot[2])
             picture_again(app, shot_a, f"the mark for the pointer {first_spot[0]} again, as the first time")
             app.move(*point)
-            picture_again(app, reference, f"the graph without the mark with the pointer {where}")
+            picture_again(app, reference, f"the graph without the mark with the pointer {where}",
+                          tolerance=REPAINT_ROUNDING)
+            exact = count_differences(reference, app.screenshot(rect=GRAPH))
+            repaint_levels.append(f"{exact} pixels one or two levels off {where}")
 
         seen_at = ", ".join(f"{label_text(*curve_point(c, px)[:2])!r} at graph x {px}"
                             for _, px, _ in POINTER_SPOTS)
         print(f"pointer trace: C = {CONSTANT}; dots on the curve for {seen_at}; labels of the first two "
-              f"differ in {label_changes} pixels; with the pointer beside the graph and off the window the "
-              f"graph equals the reference; {time.monotonic() - started:.1f} s of checks")
+              f"differ in {label_changes} pixels; without the mark the graph is the reference but for "
+              f"{'; '.join(repaint_levels)}; {time.monotonic() - started:.1f} s of checks")
 
 
 if __name__ == "__main__":
