@@ -1,7 +1,7 @@
 """The pointer over the graph, with real pointer events: a dot in the palette's highlight colour sits
 on the curve at the pointer's x, whatever the pointer's y, with a label of the point inside the
 graph's frame; with the pointer anywhere else, beside the graph or off the window, the graph is
-exactly the picture it was before the pointer came.
+the picture it was before the pointer came, to the level of rounding on the curve's edges.
 
     scripts/headless-session.sh /usr/bin/python3 tests/e2e/test_pointer_trace.py build/sweepgraph
 
