@@ -55,7 +55,7 @@ template <class W> W* nativeOf(const View& view) { return static_cast<W*>(view.b
 void announceLater(const View& view, const QObject* source, std::function<void()> announce)
 {
     if (Application* app = view.application())
-        app->screen().announceProgramChange(source, std::move(announce));
+        app->screen().announcer().announceProgramChange(source, std::move(announce));
 }
 
 // ---- buttons ----

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Controls_p.h"
+#include "ErrorBanner_p.h"
 #include "FlipTransition_p.h"
 #include "FocusRing_p.h"
 #include "RunLoop.h"
@@ -25,15 +26,6 @@
 
 namespace platform {
 namespace {
-
-// Goes away when clicked.
-class ErrorMessage : public QLabel, public HeardAsNotification {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void mousePressEvent(QMouseEvent*) override { hide(); }
-};
 
 // The screen's own palette, light whatever the desktop's theme: the interface files fix some
 // colours (panel backgrounds, some texts) and leave every other one to the palette, so a dark
@@ -78,11 +70,6 @@ QPalette lightPalette()
         }
     return p;
 }
-
-class Announcer : public QWidget, public HeardAsNotification {
-public:
-    using QWidget::QWidget;
-};
 
 } // namespace
 
@@ -131,59 +118,14 @@ private:
 
 namespace platform {
 
-StatusStrip::StatusStrip(QWidget* parent)
-    : QWidget(parent)
-    , m_minuteTimer(new QTimer(this))
-{
-    m_minuteTimer->setSingleShot(true);
-    QObject::connect(m_minuteTimer, &QTimer::timeout, this, [this] {
-        update();
-        scheduleNextMinute();
-    });
-    setAccessibleName(QStringLiteral("Status"));
-}
-
-QSize StatusStrip::sizeHint() const
-{
-    return {static_cast<int>(Screen::width), static_cast<int>(Screen::statusStripHeight)};
-}
-
-void StatusStrip::scheduleNextMinute()
-{
-    // One wake-up a minute, on the minute, only while the strip is shown.
-    const QTime now = QTime::currentTime();
-    const int msToNextMinute = 60000 - (now.second() * 1000 + now.msec()) + 5;
-    m_minuteTimer->start(msToNextMinute);
-}
-
-void StatusStrip::showEvent(QShowEvent*) { scheduleNextMinute(); }
-
-void StatusStrip::hideEvent(QHideEvent*) { m_minuteTimer->stop(); }
-
-void StatusStrip::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    const double zoom = zoomOf(this);
-    p.scale(zoom, zoom);
-    const QRect rect = QRectF(0, 0, width() / zoom, height() / zoom).toAlignedRect();
-    p.fillRect(rect, QColor(20, 20, 24));
-    p.setPen(QColor(235, 235, 240));
-    QFont f = font();
-    f.setPixelSize(12);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(rect.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Sweepgraph"));
-    p.drawText(rect, Qt::AlignCenter, QTime::currentTime().toString(QStringLiteral("HH:mm")));
-}
-
 Screen::Screen(Application& application)
     : m_application(application)
     , m_widget(new ScreenWidget)
     , m_statusStrip(new StatusStrip(m_widget))
     , m_launchPicture(new QLabel(m_widget))
-    , m_errorMessage(new ErrorMessage(m_widget))
+    , m_errorMessage(new ErrorBanner(m_widget))
     , m_focusRing(new FocusRing(m_widget))
-    , m_announcer(new Announcer(m_widget))
+    , m_announcer(application.runLoop(), m_widget)
 {
     m_widget->setWindowTitle(QStringLiteral("Sweepgraph"));
     // One size, which the window manager is told as both its smallest and its largest: the window
@@ -242,47 +184,14 @@ Screen::Screen(Application& application)
         else
             closeFrontmostScreen();
     });
-
-    // Draws nothing and takes no pointer: it is there to be heard.
-    m_announcer->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_announcer->setFocusPolicy(Qt::NoFocus);
-    m_announcer->setGeometry(0, 0, 1, 1);
-    m_announcer->hide();
-
-    m_errorMessage->setWordWrap(true);
-    m_errorMessage->setMargin(8);
-    m_errorMessage->setAutoFillBackground(true);
-    QPalette alert = m_errorMessage->palette();
-    alert.setColor(QPalette::Window, QColor(150, 20, 20));
-    alert.setColor(QPalette::WindowText, Qt::white);
-    m_errorMessage->setPalette(alert);
-    m_errorMessage->hide();
 }
+
+QLabel* Screen::errorMessage() const { return m_errorMessage; }
 
 void Screen::showErrorMessage(const std::string& message)
 {
-    const QString text = QStringLiteral("Something went wrong: %1 (click or press Escape to close)")
-                             .arg(QString::fromStdString(message));
-    m_errorMessage->setText(text);
-    m_errorMessage->setAccessibleName(text);
-    placeErrorMessage();
-    // Shown afresh, so that a screen reader hears a message that replaces another one too.
-    m_errorMessage->hide();
-    m_errorMessage->show();
+    m_errorMessage->showMessage(message, zoom());
     raiseOverlays();
-}
-
-void Screen::placeErrorMessage()
-{
-    const double z = zoom();
-    const int w = static_cast<int>(std::lround(width * z));
-    // Qt's label lays the message out in pixels: it gets the font at the zoom.
-    m_errorMessage->setFont(QFont());
-    if (z != 1.0)
-        m_errorMessage->setFont(zoomedFont(m_errorMessage->font(), z));
-    m_errorMessage->setMargin(static_cast<int>(std::lround(8 * z)));
-    const int h = m_errorMessage->heightForWidth(w);
-    m_errorMessage->setGeometry(0, 0, w, std::max(h, static_cast<int>(std::lround(40 * z))));
 }
 
 void Screen::zoomIn() { setZoom(Zoom::larger(zoom())); }
@@ -324,7 +233,7 @@ void Screen::setZoom(double zoom)
     m_statusStrip->setGeometry(0, 0, pixels(width), pixels(statusStripHeight));
     m_launchPicture->setGeometry(m_widget->rect());
     if (m_errorMessage->isVisible())
-        placeErrorMessage();
+        m_errorMessage->place(zoom);
     // Every view anew, outermost first. Placing a list may make or drop its rows' views.
     QList<QPointer<QWidget>> widgets;
     for (QWidget* w : m_widget->findChildren<QWidget*>())
@@ -580,52 +489,6 @@ void Screen::closeFrontmostScreen()
             }
         }
     }
-}
-
-void Screen::announceProgramChange(const QObject* source, std::function<void()> announce)
-{
-    if (!isScreenReaderListening())
-        return; // no one to tell
-    RunLoop& runLoop = m_application.runLoop();
-    PendingAnnouncement& pending = m_announcements[source];
-    pending.announce = std::move(announce);
-    if (pending.scheduled)
-        return;
-    const double wait = pending.lastAnnounced + quietInterval - runLoop.now();
-    pending.scheduled = true;
-    QPointer<const QObject> guard(source);
-    runLoop.performAfterDelay(wait > 0.0 ? wait : 0.0, m_context, [this, guard, source] {
-        auto found = m_announcements.find(source);
-        if (found == m_announcements.end())
-            return;
-        PendingAnnouncement& p = found->second;
-        p.scheduled = false;
-        p.lastAnnounced = m_application.runLoop().now();
-        ++p.made;
-        if (guard && p.announce)
-            p.announce();
-        if (!guard)
-            m_announcements.erase(found);
-    });
-}
-
-void Screen::announce(const std::string& text)
-{
-    if (!isScreenReaderListening())
-        return;
-    m_lastAnnouncement = text;
-    ++m_announcementCount;
-    // Shown afresh each time, under everything else, so that a reader hears each one.
-    m_announcer->setAccessibleName(QString::fromStdString(text));
-    m_announcer->hide();
-    m_announcer->lower();
-    m_announcer->show();
-}
-
-int Screen::announcementsMade(const QObject* source) const
-{
-    const auto found = m_announcements.find(source);
-    return found == m_announcements.end() ? 0 : found->second.made;
 }
 
 void Screen::focusedWidgetHiding(QWidget* widget)

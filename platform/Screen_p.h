@@ -4,8 +4,10 @@
 // phone's screen, with the status strip across its top and the launch picture over everything
 // while the application launches.
 
+#include "Announcer_p.h"
 #include "Geometry.h"
 #include "Object.h"
+#include "StatusStrip_p.h"
 
 #include <QAccessible>
 #include <QFont>
@@ -24,24 +26,10 @@ class QWheelEvent;
 namespace platform {
 
 class Application;
+class ErrorBanner;
 class FocusRing;
 class View;
 class Window;
-
-class StatusStrip : public QWidget {
-public:
-    explicit StatusStrip(QWidget* parent);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-private:
-    void scheduleNextMinute();
-    QTimer* m_minuteTimer;
-};
 
 // The screen's top-level widget. It holds the zoom, the one factor from points to pixels that
 // every view, control and picture on the screen is placed, drawn and read out at.
@@ -64,10 +52,6 @@ QFont zoomedFont(QFont font, double zoom);
 
 // A widget that a screen reader hears as a notification each time it shows: the error message
 // across the top of the screen, and the screen's announcer, which shows nothing.
-class HeardAsNotification {
-public:
-    virtual ~HeardAsNotification() = default;
-};
 
 class Screen {
 public:
@@ -120,7 +104,7 @@ public:
     // A message about an unexpected error, across the top of the screen above everything else,
     // until it is clicked or the next one replaces it.
     void showErrorMessage(const std::string& message);
-    QLabel* errorMessage() const { return m_errorMessage; }
+    QLabel* errorMessage() const;
 
     // Keeps the status strip, the error message and the launch picture above whatever is shown.
     void raiseOverlays();
@@ -134,24 +118,9 @@ public:
     // Gives the keyboard focus to the frontmost screen's first control, as at launch.
     void focusFirstControl();
 
-    // A change that the program (not the user) made to `source`: a screen reader hears of such
-    // changes at most once every `quietInterval` seconds, through `announce`, which is called
-    // with the source's state at that time (the latest `announce` given wins).
-    static constexpr double quietInterval = 1.0;
-    void announceProgramChange(const QObject* source, std::function<void()> announce);
-    // How many announcements `source` has made so far.
-    int announcementsMade(const QObject* source) const;
-
-    // Says `text` to a screen reader at once, if one listens.
-    void announce(const std::string& text);
-    // What was last said that way, and how many times anything was.
-    const std::string& lastAnnouncement() const { return m_lastAnnouncement; }
-    int announcementCount() const { return m_announcementCount; }
-
-    // Whether a screen reader listens: Qt says so, or (where Qt has no bridge, as offscreen) it
-    // was set so.
-    bool isScreenReaderListening() const { return m_listening || QAccessible::isActive(); }
-    void setScreenReaderListening(bool listening) { m_listening = listening; }
+    // What a screen reader is told besides what it reads off the widgets.
+    Announcer& announcer() { return m_announcer; }
+    const Announcer& announcer() const { return m_announcer; }
 
     // Platform use, by view backings: `widget`, which holds the keyboard focus, is about to hide.
     // A control shown at its place before the current event is handled takes the focus over;
@@ -169,36 +138,25 @@ private:
 
     // Ctrl with the wheel anywhere on the screen zooms, before any control sees the wheel.
     bool zoomByWheel(QWheelEvent* event);
-    void placeErrorMessage();
     friend class ZoomWheelFilter;
 
     Application& m_application;
     ScreenWidget* m_widget; // owned
     StatusStrip* m_statusStrip;
     QLabel* m_launchPicture;
-    QLabel* m_errorMessage;
+    ErrorBanner* m_errorMessage;
     FocusRing* m_focusRing;
-    QWidget* m_announcer;
-    std::string m_lastAnnouncement;
-    int m_announcementCount = 0;
+    Announcer m_announcer;
     Window* m_window = nullptr;
     bool m_statusStripHidden = true;
     std::map<const View*, QPointer<QWidget>> m_focusWhenLeft;
 
-    struct PendingAnnouncement {
-        double lastAnnounced = -1.0e9;
-        bool scheduled = false;
-        int made = 0;
-        std::function<void()> announce;
-    };
-    std::map<const QObject*, PendingAnnouncement> m_announcements;
     Context m_context; // what the screen schedules is bound to it
 
     std::function<Room()> m_room;
     bool m_shownBefore = false;
     int m_wheelAngle = 0; // the wheel's turn not yet taken as a zoom step, in eighths of a degree
 
-    bool m_listening = false;
     QPointer<QWidget> m_focusHiding;
     QRect m_focusHidingPlace;
 };

@@ -617,7 +617,7 @@ void ViewBacking::setHidden(bool hidden)
     const bool wasVisible = m_widget->isVisible();
     updateVisibility();
     if ((m_view.accessibilityTraits() & AccessibilityTraitStatus) && screen && !hidden && !wasVisible
-        && m_widget->isVisible() && screen->isScreenReaderListening()) {
+        && m_widget->isVisible() && screen->announcer().isScreenReaderListening()) {
         // A status is announced once the event that showed it is done, after whatever that
         // event did to the keyboard focus: the reader speaks the focus first, then the status.
         m_view.application()->runLoop().performAfterDelay(0.0, m_view, [this] {
@@ -1054,7 +1054,7 @@ void View::pointerMoved(std::optional<Point>) { }
 void View::announce(const std::string& text)
 {
     if (Application* app = application())
-        app->screen().announce(text);
+        app->screen().announcer().announce(text);
 }
 
 bool View::isAccessibilityElement() const { return false; }

@@ -58,7 +58,7 @@ protected:
     {
         AppFixture::SetUp();
         launch();
-        app->screen().setScreenReaderListening(true);
+        app->screen().announcer().setScreenReaderListening(true);
         showWindow();
         graphWidget()->setFocus();
         QApplication::processEvents();
@@ -73,14 +73,14 @@ protected:
         runLoop->runUntilIdle();
     }
     void advanceTo(double t) { runLoop->advance(t - runLoop->now()); }
-    const std::string& said() const { return app->screen().lastAnnouncement(); }
+    const std::string& said() const { return app->screen().announcer().lastAnnouncement(); }
 
     // Presses H; skips the test when the session has no sound server to play on.
     void startCurve()
     {
-        const int before = app->screen().announcementCount();
+        const int before = app->screen().announcer().announcementCount();
         press(Qt::Key_H);
-        if (app->screen().announcementCount() > before
+        if (app->screen().announcer().announcementCount() > before
             && said() == GraphingView::soundUnavailableAnnouncement)
             GTEST_SKIP() << "no sound server in this session";
         ASSERT_TRUE(graph().isPlayingCurve());
@@ -179,24 +179,24 @@ TEST_F(CurveSound, DuringASweepItPlaysTheCurveOfTheMomentBesideTheSweepsSound)
 TEST_F(CurveSound, WithNoSoundServerItSaysSoOncePerPress)
 {
     const NoSoundServer none;
-    const int before = app->screen().announcementCount();
+    const int before = app->screen().announcer().announcementCount();
     press(Qt::Key_H);
     EXPECT_FALSE(graph().isPlayingCurve());
     EXPECT_EQ(said(), GraphingView::soundUnavailableAnnouncement);
-    EXPECT_EQ(app->screen().announcementCount(), before + 1);
+    EXPECT_EQ(app->screen().announcer().announcementCount(), before + 1);
 
     runLoop->advance(3.5);
-    EXPECT_EQ(app->screen().announcementCount(), before + 1) << "said once, not again while it would play";
+    EXPECT_EQ(app->screen().announcer().announcementCount(), before + 1) << "said once, not again while it would play";
 
     // A trace step's tone is silent then, and its reading is all that is said.
     press(Qt::Key_T);
     press(Qt::Key_Right);
     EXPECT_EQ(said(), "x equals -5.93, f equals -0.06");
-    EXPECT_EQ(app->screen().announcementCount(), before + 3);
+    EXPECT_EQ(app->screen().announcer().announcementCount(), before + 3);
 
     press(Qt::Key_H);
     EXPECT_EQ(said(), GraphingView::soundUnavailableAnnouncement) << "each press is answered";
-    EXPECT_EQ(app->screen().announcementCount(), before + 4);
+    EXPECT_EQ(app->screen().announcer().announcementCount(), before + 4);
 }
 
 TEST_F(CurveSound, EachTraceStepPlaysItsPointsTone)

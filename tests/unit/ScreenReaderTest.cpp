@@ -24,13 +24,13 @@ protected:
     {
         AppFixture::SetUp();
         launch(resources.path());
-        app->screen().setScreenReaderListening(true);
+        app->screen().announcer().setScreenReaderListening(true);
     }
 
     ScratchResources resources;
 
     QWidget* widgetOf(const platform::View* view) const { return view->backing().widget(); }
-    int announcements(const platform::View* view) { return app->screen().announcementsMade(widgetOf(view)); }
+    int announcements(const platform::View* view) { return app->screen().announcer().announcementsMade(widgetOf(view)); }
     // A button of the main screen (or its panel), by its accessible name.
     QPushButton* buttonNamed(const QString& name) const
     {
@@ -59,7 +59,7 @@ TEST_F(ScreenReader, SweepChangesAreAnnouncedAtMostOnceASecond)
 
     // After the sweep, the last change is still heard, once, and then nothing more.
     vc->stopWatchButtonWasPressed2(nullptr);
-    runLoop->advance(5 * platform::Screen::quietInterval);
+    runLoop->advance(5 * platform::Announcer::quietInterval);
     EXPECT_EQ(announcements(vc->slider), 4);
 }
 

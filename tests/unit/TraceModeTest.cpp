@@ -27,7 +27,7 @@ protected:
     {
         AppFixture::SetUp();
         launch();
-        app->screen().setScreenReaderListening(true);
+        app->screen().announcer().setScreenReaderListening(true);
         app->screen().widget()->show();
         graphWidget()->activateWindow();
         graphWidget()->setFocus();
@@ -41,7 +41,7 @@ protected:
         QTest::keyClick(graphWidget(), key, modifiers);
         runLoop->advance(0.1);
     }
-    const std::string& said() const { return app->screen().lastAnnouncement(); }
+    const std::string& said() const { return app->screen().announcer().lastAnnouncement(); }
     int focusedElement() const { return dynamic_cast<platform::ViewWidget&>(*graphWidget()).focusedElement(); }
     // The curve's own point for sample `index`, as drawn.
     platform::Point sampleOnCurve(int index) const
@@ -93,9 +93,9 @@ TEST_F(TraceMode, TStartsItAndEachStepIsReadOut)
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
-        const int before = app->screen().announcementCount();
+        const int before = app->screen().announcer().announcementCount();
         press(step.key, step.modifiers);
-        EXPECT_EQ(app->screen().announcementCount(), before + 1);
+        EXPECT_EQ(app->screen().announcer().announcementCount(), before + 1);
         EXPECT_EQ(said(), expectedReading(step.x));
     }
     EXPECT_EQ(focusedElement(), 0) << "the arrows moved the point, not the focus among the elements";
@@ -147,12 +147,12 @@ TEST_F(TraceMode, OutsideItTheArrowsWalkTheElements)
     press(Qt::Key_Down);
     press(Qt::Key_T);
     EXPECT_EQ(focusedElement(), 0) << "nothing moved the focus while tracing";
-    const int announced = app->screen().announcementCount();
+    const int announced = app->screen().announcer().announcementCount();
     for (const auto& step : walk) {
         press(step.key);
         EXPECT_EQ(focusedElement(), step.element) << step.name;
     }
-    EXPECT_EQ(app->screen().announcementCount(), announced) << "the elements speak for themselves";
+    EXPECT_EQ(app->screen().announcer().announcementCount(), announced) << "the elements speak for themselves";
 }
 
 TEST_F(TraceMode, LeavingTheGraphEndsIt)

@@ -1,0 +1,74 @@
+#include "Announcer_p.h"
+
+#include "RunLoop.h"
+
+#include <QPointer>
+
+namespace platform {
+namespace {
+
+// Draws nothing and takes no pointer: it is there to be heard.
+class AnnouncerWidget : public QWidget, public HeardAsNotification {
+public:
+    using QWidget::QWidget;
+};
+
+} // namespace
+
+Announcer::Announcer(RunLoop& runLoop, QWidget* screenWidget)
+    : m_runLoop(runLoop)
+    , m_widget(new AnnouncerWidget(screenWidget))
+{
+    m_widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_widget->setFocusPolicy(Qt::NoFocus);
+    m_widget->setGeometry(0, 0, 1, 1);
+    m_widget->hide();
+}
+
+void Announcer::announceProgramChange(const QObject* source, std::function<void()> announce)
+{
+    if (!isScreenReaderListening())
+        return; // no one to tell
+    RunLoop& runLoop = m_runLoop;
+    PendingAnnouncement& pending = m_announcements[source];
+    pending.announce = std::move(announce);
+    if (pending.scheduled)
+        return;
+    const double wait = pending.lastAnnounced + quietInterval - runLoop.now();
+    pending.scheduled = true;
+    QPointer<const QObject> guard(source);
+    runLoop.performAfterDelay(wait > 0.0 ? wait : 0.0, m_context, [this, guard, source] {
+        auto found = m_announcements.find(source);
+        if (found == m_announcements.end())
+            return;
+        PendingAnnouncement& p = found->second;
+        p.scheduled = false;
+        p.lastAnnounced = m_runLoop.now();
+        ++p.made;
+        if (guard && p.announce)
+            p.announce();
+        if (!guard)
+            m_announcements.erase(found);
+    });
+}
+
+void Announcer::announce(const std::string& text)
+{
+    if (!isScreenReaderListening())
+        return;
+    m_lastAnnouncement = text;
+    ++m_announcementCount;
+    // Shown afresh each time, under everything else, so that a reader hears each one.
+    m_widget->setAccessibleName(QString::fromStdString(text));
+    m_widget->hide();
+    m_widget->lower();
+    m_widget->show();
+}
+
+int Announcer::announcementsMade(const QObject* source) const
+{
+    const auto found = m_announcements.find(source);
+    return found == m_announcements.end() ? 0 : found->second.made;
+}
+
+} // namespace platform
