@@ -178,7 +178,7 @@ std::optional<std::string> Application::launch()
         w->setFocusPolicy(Qt::ClickFocus);
         w->setFocus(Qt::OtherFocusReason);
         w->activateWindow();
-        m_screen->focusFirstControl();
+        m_screen->focusKeeper().focusFirstControl();
     }
     return std::nullopt;
 }
@@ -205,7 +205,7 @@ void Application::commitAnimations() { m_animator->commit(); }
 void Application::postScreenChangedNotification()
 {
     ++m_screenChangedCount;
-    m_screen->moveFocusToFrontmostScreen();
+    m_screen->focusKeeper().moveFocusToFrontmostScreen();
 }
 
 void Application::makeKeyAndVisible(Window& window)

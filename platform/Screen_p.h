@@ -5,6 +5,7 @@
 // while the application launches.
 
 #include "Announcer_p.h"
+#include "FocusKeeper_p.h"
 #include "Geometry.h"
 #include "Object.h"
 #include "StatusStrip_p.h"
@@ -109,56 +110,32 @@ public:
     // Keeps the status strip, the error message and the launch picture above whatever is shown.
     void raiseOverlays();
 
-    // After the screen changed: the keyboard focus, and with it a screen reader, moves into
-    // the frontmost screen (a view its interface file marks as one, or one presented modally), back
-    // to where it was when that screen was last left.
-    void moveFocusToFrontmostScreen();
-    // The frontmost screen in the window.
-    View* frontmostScreenView() const;
-    // Gives the keyboard focus to the frontmost screen's first control, as at launch.
-    void focusFirstControl();
+    // Where the keyboard focus goes as screens come and go.
+    FocusKeeper& focusKeeper() { return m_focusKeeper; }
 
     // What a screen reader is told besides what it reads off the widgets.
     Announcer& announcer() { return m_announcer; }
     const Announcer& announcer() const { return m_announcer; }
 
-    // Platform use, by view backings: `widget`, which holds the keyboard focus, is about to hide.
-    // A control shown at its place before the current event is handled takes the focus over;
-    // else the focus moves on to the next control.
-    void focusedWidgetHiding(QWidget* widget);
-    void widgetShown(QWidget* widget);
-
-    // Escape works the frontmost screen's control that is marked to close it ("closesScreen").
-    void closeFrontmostScreen();
-
 private:
-    // Whatever lies behind the frontmost screen is covered: out of the keyboard's reach and out of
-    // a screen reader's view until it shows again.
-    void updateCoveredViews();
-
     // Ctrl with the wheel anywhere on the screen zooms, before any control sees the wheel.
     bool zoomByWheel(QWheelEvent* event);
     friend class ZoomWheelFilter;
 
-    Application& m_application;
     ScreenWidget* m_widget; // owned
     StatusStrip* m_statusStrip;
     QLabel* m_launchPicture;
     ErrorBanner* m_errorMessage;
     FocusRing* m_focusRing;
     Announcer m_announcer;
+    FocusKeeper m_focusKeeper;
     Window* m_window = nullptr;
     bool m_statusStripHidden = true;
-    std::map<const View*, QPointer<QWidget>> m_focusWhenLeft;
 
-    Context m_context; // what the screen schedules is bound to it
 
     std::function<Room()> m_room;
     bool m_shownBefore = false;
     int m_wheelAngle = 0; // the wheel's turn not yet taken as a zoom step, in eighths of a degree
-
-    QPointer<QWidget> m_focusHiding;
-    QRect m_focusHidingPlace;
 };
 
 // While one exists, accessibility events are dropped: for changes that are announced otherwise.

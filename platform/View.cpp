@@ -613,7 +613,7 @@ void ViewBacking::setHidden(bool hidden)
 {
     Screen* screen = screenOf(m_view);
     if (hidden && screen && m_widget->isVisible() && holdsFocus(m_widget))
-        screen->focusedWidgetHiding(m_widget);
+        screen->focusKeeper().focusedWidgetHiding(m_widget);
     const bool wasVisible = m_widget->isVisible();
     updateVisibility();
     if ((m_view.accessibilityTraits() & AccessibilityTraitStatus) && screen && !hidden && !wasVisible
@@ -626,7 +626,7 @@ void ViewBacking::setHidden(bool hidden)
         });
     }
     if (!hidden && screen && !wasVisible && m_widget->isVisible())
-        screen->widgetShown(m_widget);
+        screen->focusKeeper().widgetShown(m_widget);
 }
 
 void ViewBacking::setBackgroundColor(const QColor&) { m_widget->update(); }

@@ -87,7 +87,7 @@ void ViewController::presentModalViewControllerAnimated(
     host->addSubview(presentedView);
     auto arrived = [app] {
         if (app)
-            app->screen().moveFocusToFrontmostScreen();
+            app->screen().focusKeeper().moveFocusToFrontmostScreen();
     };
     if (animated && app && m_presented->modalTransitionStyle() == ModalTransitionStyle::FlipHorizontal) {
         FlipTransition::run(app->runLoop(), host->backing().widget(), ownView->frame(), before,
@@ -119,7 +119,7 @@ void ViewController::dismissModalViewControllerAnimated(bool animated)
     auto finish = [this, app] {
         finishDismissal();
         if (app)
-            app->screen().moveFocusToFrontmostScreen();
+            app->screen().focusKeeper().moveFocusToFrontmostScreen();
     };
     if (!app) {
         finish();
@@ -134,7 +134,7 @@ void ViewController::dismissModalViewControllerAnimated(bool animated)
             && m_presented->modalTransitionStyle() == ModalTransitionStyle::FlipHorizontal) {
             FlipTransition::run(app->runLoop(), host->backing().widget(), area, before, pictureOf(*ownView),
                 true, *this, finish);
-            app->screen().moveFocusToFrontmostScreen();
+            app->screen().focusKeeper().moveFocusToFrontmostScreen();
             return;
         }
     }
