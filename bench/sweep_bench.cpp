@@ -65,6 +65,8 @@ void BM_PaintGraph(benchmark::State& state)
         c = c > 2.0f ? -2.0f : c + 0.05f;
     }
     state.counters["pixels"] = target.width() * target.height();
+    // What the kept images of the graph's background and border hold.
+    state.counters["frame_bytes"] = static_cast<double>(vc->graphingView->backing().frameImages().bytes());
 }
 BENCHMARK(BM_PaintGraph)->Arg(1)->Arg(2);
 

@@ -19,6 +19,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QStylePainter>
 #include <QTextDocument>
 
@@ -316,6 +317,14 @@ private:
 class LineEdit : public QLineEdit, public BackedWidget {
 public:
     using QLineEdit::QLineEdit;
+
+    // Where the text, its cursor and its selection are drawn: inside the frame.
+    QRect textArea() const
+    {
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        return style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    }
 };
 
 class TextFieldBacking : public NativeBacking<QLineEdit> {
@@ -336,7 +345,16 @@ public:
         m_announcedText = before;
         {
             QuietAccessibility quiet;
+            // Qt repaints the whole field, frame and all, for a new text; only the text changes.
+            // (The attribute itself, not setUpdatesEnabled, which would repaint it all again.)
+            const bool held = !edit->testAttribute(Qt::WA_UpdatesDisabled);
+            if (held)
+                edit->setAttribute(Qt::WA_UpdatesDisabled, true);
             edit->setText(text);
+            if (held) {
+                edit->setAttribute(Qt::WA_UpdatesDisabled, false);
+                edit->update(static_cast<LineEdit*>(edit)->textArea());
+            }
         }
         announceLater(view(), edit, [this, edit] {
             const QString now = edit->text();

@@ -347,6 +347,108 @@ bool coversWholePixels(const QRectF& rect, const QPainter& painter)
     return device == QRectF(device.toRect());
 }
 
+
+void fillBackground(QPainter& painter, const QRectF& bounds, qreal radius, const QColor& color)
+{
+    QPainterPath background;
+    background.addRoundedRect(bounds, radius, radius);
+    painter.fillPath(background, color);
+}
+
+void strokeBorder(QPainter& painter, const QRectF& bounds, qreal radius, qreal width, const QColor& color)
+{
+    // The border lies inside the bounds and follows the rounded corners.
+    const QRectF inner = bounds.adjusted(width / 2, width / 2, -width / 2, -width / 2);
+    const qreal innerRadius = std::max<qreal>(0.0, radius - width / 2);
+    QPainterPath border;
+    border.addRoundedRect(inner, innerRadius, innerRadius);
+    painter.strokePath(border, QPen(color, width));
+}
+
+// Makes `images` show the layer's background and border as `painter` would draw them at `bounds`;
+// `corner` is the device pixel that holds the bounds' top left corner. False where the view is
+// not drawn on the device's pixel grid (scaled unlike both ways, or turned), which draws them
+// as paths instead.
+bool prepareFrameImages(
+    FrameImages& images, const Layer& layer, const QRectF& bounds, const QPainter& painter, QPoint& corner)
+{
+    const QTransform t = painter.deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || t.m11() <= 0.0 || bounds.isEmpty())
+        return false;
+    const qreal scale = t.m11();
+    const QPointF at = t.map(bounds.topLeft());
+    corner = QPoint(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
+    FrameImages::Key key;
+    key.fraction = at - QPointF(corner);
+    key.deviceSize = QSize(static_cast<int>(std::ceil(key.fraction.x() + bounds.width() * scale)),
+        static_cast<int>(std::ceil(key.fraction.y() + bounds.height() * scale)));
+    key.scale = scale;
+    const bool hasBorder = layer.borderWidth() > 0.0f && !layer.borderColor().isClear();
+    key.background = layer.backgroundColor().isClear() ? QColor() : toQColor(layer.backgroundColor());
+    key.border = hasBorder ? toQColor(layer.borderColor()) : QColor();
+    key.radius = std::max(0.0f, layer.cornerRadius());
+    key.borderWidth = hasBorder ? layer.borderWidth() : 0.0;
+    if (images.valid && images.key == key)
+        return true;
+
+    images.key = key;
+    images.valid = true;
+    images.strips.clear();
+    ++images.redraws;
+    const int w = key.deviceSize.width(), h = key.deviceSize.height();
+    // How deep the edges reach in: the corners' curves and the border, and a pixel of
+    // antialiasing on each side.
+    const int depth = static_cast<int>(std::ceil(std::max(key.radius, key.borderWidth) * scale)) + 3;
+    std::vector<QRect> rects;
+    if (2 * depth >= w || 2 * depth >= h) {
+        rects.push_back(QRect(0, 0, w, h));
+        images.interior = QRect();
+    } else {
+        rects = {QRect(0, 0, w, depth), QRect(0, h - depth, w, depth), QRect(0, depth, depth, h - 2 * depth),
+            QRect(w - depth, depth, depth, h - 2 * depth)};
+        images.interior = QRect(depth, depth, w - 2 * depth, h - 2 * depth);
+    }
+    auto draw = [&](const QRect& rect, const std::function<void(QPainter&)>& paint) {
+        QImage image(rect.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.translate(key.fraction - QPointF(rect.topLeft()));
+        p.scale(scale, scale);
+        p.translate(-bounds.topLeft());
+        paint(p);
+        return image;
+    };
+    for (const QRect& rect : rects) {
+        FrameImages::Strip strip;
+        strip.at = rect.topLeft();
+        if (key.background.isValid())
+            strip.background = draw(rect, [&](QPainter& p) { fillBackground(p, bounds, key.radius, key.background); });
+        if (hasBorder)
+            strip.border = draw(
+                rect, [&](QPainter& p) { strokeBorder(p, bounds, key.radius, key.borderWidth, key.border); });
+        images.strips.push_back(std::move(strip));
+    }
+    return true;
+}
+
+// Puts the strips' `part` down at `corner` (in device pixels), and fills the interior with
+// `interior` where that is a colour.
+void blitFrame(const FrameImages& images, QPoint corner, QPainter& painter, QImage FrameImages::Strip::*part,
+    const QColor& interior)
+{
+    painter.save();
+    // Device pixels: undo whatever lies between the world and the device (the pixel ratio, the
+    // place of a widget drawn into its window's picture).
+    painter.setWorldTransform(painter.deviceTransform().inverted() * painter.worldTransform());
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    if (interior.isValid() && !images.interior.isEmpty())
+        painter.fillRect(images.interior.translated(corner), interior);
+    for (const FrameImages::Strip& strip : images.strips)
+        painter.drawImage(corner + strip.at, strip.*part);
+    painter.restore();
+}
 } // namespace
 
 void paintViewLayers(View& view, QPainter& painter, const QRegion* region,
@@ -358,15 +460,24 @@ void paintViewLayers(View& view, QPainter& painter, const QRegion* region,
     const qreal radius = std::max(0.0f, layer.cornerRadius());
     painter.setRenderHint(QPainter::Antialiasing, true);
 
-    if (!layer.backgroundColor().isClear() && dirty.touches(bounds)) {
-        if (radius <= 0.0 && coversWholePixels(bounds, painter)) {
+    const bool hasBorder = layer.borderWidth() > 0.0f && !layer.borderColor().isClear();
+    const bool hasBackground = !layer.backgroundColor().isClear();
+    // A rounded or framed view keeps the pixels of its edges; a plain rectangle is cheap enough.
+    FrameImages* frame = nullptr;
+    QPoint corner;
+    if ((hasBorder || (hasBackground && radius > 0.0)) && dirty.touches(bounds)
+        && prepareFrameImages(view.backing().frameImages(), layer, bounds, painter, corner))
+        frame = &view.backing().frameImages();
+
+    if (hasBackground && dirty.touches(bounds)) {
+        if (frame) {
+            blitFrame(*frame, corner, painter, &FrameImages::Strip::background, toQColor(layer.backgroundColor()));
+        } else if (radius <= 0.0 && coversWholePixels(bounds, painter)) {
             // A plain rectangle on the pixel grid: the same pixels as the path, without
             // rasterizing one.
             painter.fillRect(bounds, toQColor(layer.backgroundColor()));
         } else {
-            QPainterPath background;
-            background.addRoundedRect(bounds, radius, radius);
-            painter.fillPath(background, toQColor(layer.backgroundColor()));
+            fillBackground(painter, bounds, radius, toQColor(layer.backgroundColor()));
         }
     }
 
@@ -384,15 +495,20 @@ void paintViewLayers(View& view, QPainter& painter, const QRegion* region,
     }
     paintSublayers(layer, painter, dirty);
 
-    const qreal width = layer.borderWidth();
-    if (width > 0.0 && !layer.borderColor().isClear() && dirty.touches(bounds)) {
-        // The border lies inside the bounds and follows the rounded corners.
-        const QRectF inner = bounds.adjusted(width / 2, width / 2, -width / 2, -width / 2);
-        const qreal innerRadius = std::max<qreal>(0.0, radius - width / 2);
-        QPainterPath border;
-        border.addRoundedRect(inner, innerRadius, innerRadius);
-        painter.strokePath(border, QPen(toQColor(layer.borderColor()), width));
+    if (hasBorder && dirty.touches(bounds)) {
+        if (frame)
+            blitFrame(*frame, corner, painter, &FrameImages::Strip::border, QColor());
+        else
+            strokeBorder(painter, bounds, radius, layer.borderWidth(), toQColor(layer.borderColor()));
     }
+}
+
+qsizetype FrameImages::bytes() const
+{
+    qsizetype total = 0;
+    for (const Strip& strip : strips)
+        total += strip.background.sizeInBytes() + strip.border.sizeInBytes();
+    return total;
 }
 
 // ---- backing ----

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include <QColor>
+#include <QImage>
 #include <QPointer>
 #include <QRectF>
 #include <QRegion>
@@ -33,6 +35,30 @@ struct Color fromQColor(const QColor& c);
 // paints over the view's own drawing and under its sublayers and border.
 void paintViewLayers(View& view, QPainter& painter, const QRegion* region = nullptr,
     const std::function<void(QPainter&)>& beneathSublayers = {});
+
+// A view's background and border in device pixels, drawn once and blitted after that. Only the
+// strips along the edges are kept: the background is one colour inside them and the border lies
+// within them. Redrawn whenever what they show or where their pixels fall changes.
+struct FrameImages {
+    struct Key {
+        QSize deviceSize;
+        QPointF fraction; // of the bounds' corner within its device pixel
+        qreal scale = 0.0; // device pixels per point (pixel ratio times zoom)
+        QColor background, border;
+        qreal radius = 0.0, borderWidth = 0.0;
+        bool operator==(const Key&) const = default;
+    };
+    struct Strip {
+        QPoint at; // from the bounds' corner's device pixel
+        QImage background, border;
+    };
+    Key key;
+    bool valid = false;
+    QRect interior; // wholly covered by the background, from the same corner
+    std::vector<Strip> strips;
+    int redraws = 0; // how many times they were drawn, for tests
+    qsizetype bytes() const;
+};
 
 class ViewBacking {
 public:
@@ -89,6 +115,8 @@ public:
 
     static ViewBacking* fromWidget(const QWidget* widget);
 
+    FrameImages& frameImages() { return m_frameImages; }
+
 protected:
     void updateVisibility();
 
@@ -107,6 +135,7 @@ private:
     std::vector<std::pair<QPointer<QWidget>, Qt::FocusPolicy>> m_focusPoliciesWhileCovered;
     double m_placedAtZoom = 1.0;
     Animator* m_animator = nullptr;
+    FrameImages m_frameImages;
 };
 
 // The widget of a plain view: paints the layer tree. A container view that takes the keyboard

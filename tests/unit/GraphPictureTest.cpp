@@ -6,6 +6,7 @@
 
 #include "AppFixture.h"
 #include "PictureComparison.h"
+#include "platform/Screen_p.h"
 #include "platform/Strings.h"
 #include "platform/ViewBacking_p.h"
 
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -209,6 +211,76 @@ TEST_P(GraphPicture, ProgramDrawsTheGraphAsDescribed)
 
 INSTANTIATE_TEST_SUITE_P(Constants, GraphPicture, ::testing::ValuesIn(pictureCases()),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The background and the border are kept as images of device pixels. Whatever changes what they
+// show or where their pixels fall draws them again, and the picture stays the described one; a
+// repaint with nothing changed draws nothing again. Each row changes one thing, after the rows
+// before it.
+class GraphFrameImages : public GraphPicture { };
+
+TEST_F(GraphFrameImages, AreDrawnAgainWhenTheirViewChangesAndOnlyThen)
+{
+    launch();
+    showWindow();
+    typeIntoField("1");
+    platform::FrameImages& images = vc->graphingView->backing().frameImages();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        qreal ratio;
+        bool redraws;
+    };
+    const auto zoomTo = [this](double zoom) {
+        return [this, zoom] { app->screen().setZoom(zoom); };
+    };
+    const std::vector<Step> steps = {
+        {"as the shown window drew them", [] {}, 1.0, false},
+        {"pixel ratio 2", [] {}, 2.0, true},
+        {"nothing changed at ratio 2", [] {}, 2.0, false},
+        {"another background colour",
+            [this] { vc->graphingView->layer().setBackgroundColor({0.2f, 0.6f, 0.9f, 1.0f}); }, 2.0, true},
+        {"a smaller graph",
+            [this] {
+                const platform::Rect f = vc->graphingView->frame();
+                vc->graphingView->setFrame({f.minX(), f.minY(), f.width() - 40.0f, f.height() - 30.0f});
+                vc->graphingView->setFormulaConstant(1.0f);
+            },
+            2.0, true},
+        {"zoom 150 %", zoomTo(1.5), 1.0, true},
+        {"zoom 200 %", zoomTo(2.0), 1.0, true},
+        {"pixel ratio 2 at 150 %", zoomTo(1.5), 2.0, true},
+        {"back to 100 %", zoomTo(1.0), 1.0, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const int before = images.redraws;
+        const double zoom = app->screen().zoom();
+        const QImage program = programPicture(step.ratio);
+        EXPECT_EQ(images.redraws > before, step.redraws);
+        // The zoomed graph is the unzoomed one on a device with as many more pixels.
+        const QSize unzoomed(static_cast<int>(std::lround(program.width() / (step.ratio * zoom))),
+            static_cast<int>(std::lround(program.height() / (step.ratio * zoom))));
+        ASSERT_EQ(QSize(static_cast<int>(std::lround(unzoomed.width() * step.ratio * zoom)),
+                      static_cast<int>(std::lround(unzoomed.height() * step.ratio * zoom))),
+            program.size());
+        const QColor background = platform::toQColor(vc->graphingView->layer().backgroundColor());
+        const QImage reference
+            = referencePicture(unzoomed, step.ratio * zoom, graphFrameInWidget(), background, 1.0f);
+        const Comparison result = compare(program, reference);
+        EXPECT_EQ(result.settledBothDiffering, 0) << "pixels away from every edge that differ";
+        EXPECT_EQ(result.edgeBeyondTolerance, 0) << "edge pixels that differ by more than the tolerance";
+        EXPECT_LE(result.edgeDiffering, Comparison::edgeShare * result.referenceEdgePixels)
+            << "edge pixels that differ, of " << result.referenceEdgePixels;
+        if (HasFailure()) {
+            program.save("/tmp/graph-frame-program.png");
+            reference.save("/tmp/graph-frame-reference.png");
+            FAIL() << "at " << step.what << "; differences within (" << result.where.x() << ", "
+                   << result.where.y() << ") " << result.where.width() << " x " << result.where.height() << ";"
+                   << result.examples << " both pictures saved in /tmp as graph-frame-*.png";
+        }
+    }
+}
 
 TEST(GraphPictureReference, TheMiterLimitCasesStraddleTheLimit)
 {

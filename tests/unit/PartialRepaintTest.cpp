@@ -5,16 +5,20 @@
 
 #include "AppFixture.h"
 #include "platform/Screen_p.h"
+#include "platform/ViewBacking_p.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QPaintEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -84,6 +88,49 @@ TEST_F(PartialRepaint, WindowAfterSweepingAndSlidingIsTheWholeWindowDrawnAfresh)
     expectShownIsDrawnAfresh("while the backdrop slides back");
     sweepFor(5.0);
     expectShownIsDrawnAfresh("stopped");
+}
+
+// What a widget is asked to paint.
+class PaintedRegion : public QObject {
+public:
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+// A new number in the field (as every tick of the sweep puts there) repaints the field inside its
+// frame only, at any zoom, and leaves nothing stale.
+TEST_F(PartialRepaint, ANewTextRepaintsTheFieldInsideItsFrameOnly)
+{
+    launch();
+    window()->show();
+    repaint();
+    QWidget* field = vc->valueField->backing().widget();
+    for (const double zoom : {1.0, 2.0}) {
+        SCOPED_TRACE("zoom " + std::to_string(zoom));
+        app->screen().setZoom(zoom);
+        repaint();
+        PaintedRegion painted;
+        field->installEventFilter(&painted);
+        vc->valueField->setText(zoom == 1.0 ? "0.12345" : "-1.98765");
+        repaint();
+        field->removeEventFilter(&painted);
+        const int frame = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, field);
+        ASSERT_GT(frame, 0);
+        const QRect inside = field->rect().adjusted(frame, frame, -frame, -frame);
+        EXPECT_FALSE(painted.region.isEmpty()) << "the new text was not drawn";
+        EXPECT_TRUE(inside.contains(painted.region.boundingRect()))
+            << "painted " << painted.region.boundingRect().x() << ", " << painted.region.boundingRect().y() << " "
+            << painted.region.boundingRect().width() << " x " << painted.region.boundingRect().height()
+            << " of a field of " << field->width() << " x " << field->height();
+        expectShownIsDrawnAfresh("after the new text");
+    }
 }
 
 } // namespace
