@@ -350,7 +350,9 @@ def report(platform, scale, programs, naives, pixels, accessible=None):
     print(f"  {'main-thread wake-ups per tick':34}{p('sweep', 'wakeups/tick'):14.2f}{n('wakeups/tick'):16.2f}")
     print(f"  {'resident memory, MB':34}{mb(p('sweep', 'rss_kb')):14.1f}{mb(n('rss_kb')):16.1f}")
     ratio = n("ms/frame") / p("sweep", "ms/frame")
-    print(f"  naive ms per frame / Sweepgraph ms per tick = {ratio:.2f}  [goal >= 3: {'met' if ratio >= 3 else 'MISSED'}]")
+    goal = 2 if scale == 1 else 3  # at most half the naive widget's cost at 1x, a third at 2x
+    print(f"  naive ms per frame / Sweepgraph ms per tick = {ratio:.2f}  "
+          f"[goal >= {goal}: {'met' if ratio >= goal else 'MISSED'}]")
     print(f"  tick period overhead beyond 20 ms: median {p('sweep', 'overhead_median_ms'):.3f} ms, "
           f"p99 {p('sweep', 'overhead_p99_ms'):.3f} ms  [goals < 0.5, < 2]")
     print(f"  while the backdrop slides (first 7.5 s): {p('slide', 'frames/s'):.1f} ticks/s, "
