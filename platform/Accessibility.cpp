@@ -115,9 +115,14 @@ QAccessibleInterface* factory(const QString&, QObject* object)
     return accessible::viewInterface(widget);
 }
 
-// What Qt tells screen readers passes through here first.
-QAccessible::UpdateHandler nextUpdateHandler = nullptr;
-bool announcingStatus = false;
+// What Qt tells screen readers passes through this one filter first, installed once. Qt's update
+// handler is a plain function, so the filter's state is kept here, beside it.
+struct UpdateFilter {
+    QAccessible::UpdateHandler next = nullptr; // a handler installed before ours, if any
+    bool announcingStatus = false;
+    int quietScopes = 0; // QuietAccessibility scopes open
+};
+UpdateFilter updateFilter;
 
 bool isStatus(QObject* object)
 {
@@ -130,10 +135,13 @@ void filterUpdate(QAccessibleEvent* event)
 {
     // A status shows to be announced when the program shows it, not whenever something that
     // holds it appears (as the whole screen does at launch).
-    if (event->type() == QAccessible::ObjectShow && !announcingStatus && isStatus(event->object()))
+    if (updateFilter.quietScopes > 0)
         return;
-    if (nextUpdateHandler) {
-        nextUpdateHandler(event);
+    if (event->type() == QAccessible::ObjectShow && !updateFilter.announcingStatus
+        && isStatus(event->object()))
+        return;
+    if (updateFilter.next) {
+        updateFilter.next(event);
         return;
     }
     QAccessible::installUpdateHandler(nullptr);
@@ -145,10 +153,10 @@ void filterUpdate(QAccessibleEvent* event)
 
 void announceStatusShown(QWidget* widget)
 {
-    announcingStatus = true;
+    updateFilter.announcingStatus = true;
     QAccessibleEvent event(widget, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&event);
-    announcingStatus = false;
+    updateFilter.announcingStatus = false;
 }
 
 void focusAccessibleChild(QWidget* widget, int index, bool afterFocusChange)
@@ -184,7 +192,11 @@ void installAccessibility()
     QAccessible::installFactory(factory);
     if (QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(filterUpdate);
         previous != filterUpdate)
-        nextUpdateHandler = previous;
+        updateFilter.next = previous;
 }
+
+QuietAccessibility::QuietAccessibility() { ++updateFilter.quietScopes; }
+
+QuietAccessibility::~QuietAccessibility() { --updateFilter.quietScopes; }
 
 } // namespace platform

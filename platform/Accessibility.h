@@ -17,4 +17,14 @@ void focusAccessibleChild(QWidget* widget, int index, bool afterFocusChange = fa
 // Announces a status view that the program has just shown.
 void announceStatusShown(QWidget* widget);
 
+// A scope, like QSignalBlocker's: while one exists, the one accessibility filter drops what Qt
+// would tell screen readers, for changes that are announced otherwise.
+class QuietAccessibility {
+public:
+    QuietAccessibility();
+    ~QuietAccessibility();
+    QuietAccessibility(const QuietAccessibility&) = delete;
+    QuietAccessibility& operator=(const QuietAccessibility&) = delete;
+};
+
 } // namespace platform

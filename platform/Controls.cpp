@@ -1,5 +1,6 @@
 #include "Control.h"
 
+#include "Accessibility.h"
 #include "Application.h"
 #include "Controls_p.h"
 #include "Dispatch.h"

@@ -325,11 +325,5 @@ void Screen::raiseOverlays()
 
 namespace platform {
 
-QuietAccessibility::QuietAccessibility()
-    : m_previous(QAccessible::installUpdateHandler([](QAccessibleEvent*) {}))
-{
-}
-
-QuietAccessibility::~QuietAccessibility() { QAccessible::installUpdateHandler(m_previous); }
 
 } // namespace platform

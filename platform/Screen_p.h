@@ -138,16 +138,4 @@ private:
     int m_wheelAngle = 0; // the wheel's turn not yet taken as a zoom step, in eighths of a degree
 };
 
-// While one exists, accessibility events are dropped: for changes that are announced otherwise.
-class QuietAccessibility {
-public:
-    QuietAccessibility();
-    ~QuietAccessibility();
-    QuietAccessibility(const QuietAccessibility&) = delete;
-    QuietAccessibility& operator=(const QuietAccessibility&) = delete;
-
-private:
-    QAccessible::UpdateHandler m_previous;
-};
-
 } // namespace platform
