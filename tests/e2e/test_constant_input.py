@@ -16,7 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness.graph import CURVE_GREY as GREY, GRAPH, WHITE, curve_changed  # noqa: E402
 from harness.program import App  # noqa: E402
 from harness.session import check, HarnessError, run_test, wait_until  # noqa: E402
-from harness.atspi import text_of, value_of  # noqa: E402
+from harness.atspi import text_of, type_into, value_of  # noqa: E402
 
 GRAPH_MIDDLE_ROW = GRAPH[1] + GRAPH[3] // 2
 BORDER = 4                      # the 3-point border and its anti-aliased edge
@@ -51,15 +51,6 @@ def thumb_columns(app, slider_rect):
     check(columns, f"no slider thumb visible in rows {top} to {top + 3} (see {shot.path})")
     check(max(columns) - min(columns) < 40, f"the slider thumb looks {max(columns) - min(columns)} points wide")
     return x + min(columns), x + max(columns)
-
-
-def type_into(app, field, text):
-    """Replaces the field's text by typing, presses Return, and waits until the field reads it."""
-    app.click_accessible(field)
-    app.key("ctrl+a")
-    app.type_text(text)
-    app.key("Return")
-    wait_until(lambda: text_of(field) == text, 5, f"the field to read {text!r}")
 
 
 def redrawn(app, before, what):

@@ -23,7 +23,7 @@ from harness.graph import CURVE_GREY, GRAPH, WHITE, curve_changed, describe_curv
 from harness.program import App  # noqa: E402
 from harness.screen import count_differences  # noqa: E402
 from harness.session import HarnessError, check, run, run_test, wait_until  # noqa: E402
-from harness.atspi import text_of  # noqa: E402
+from harness.atspi import text_of, type_into  # noqa: E402
 
 HIGHLIGHT = (48, 140, 198)      # the palette's highlight: the dot and the label's box
 ON_HIGHLIGHT = WHITE            # the palette's highlighted text: the dot's ring and the label's text
@@ -166,15 +166,6 @@ def picture_again(app, expected, what, tolerance=0, timeout=10):
         raise HarnessError(f"{what}: {count_differences(expected, shot, tolerance=tolerance)} pixels of the "
                            f"graph differ by more than {tolerance} levels from {expected.path}; "
                            f"highlight-coloured pixels: {describe_blobs(blobs)} (see {shot.path})") from None
-
-
-def type_into(app, field, text):
-    """Replaces the field's text by typing, presses Return, and waits until the field reads it."""
-    app.click_accessible(field)
-    app.key("ctrl+a")
-    app.type_text(text)
-    app.key("Return")
-    wait_until(lambda: text_of(field) == text, 5, f"the field to read {text!r}")
 
 
 def off_the_window(app):

@@ -82,6 +82,15 @@ def text_of(acc):
     return text.getText(0, -1)
 
 
+def type_into(app, field, text):
+    """Replaces the field's text by typing, presses Return, and waits until the field reads it."""
+    app.click_accessible(field)
+    app.key("ctrl+a")
+    app.type_text(text)
+    app.key("Return")
+    wait_until(lambda: text_of(field) == text, 5, f"the field to read {text!r}")
+
+
 def value_of(acc):
     """The current value of a value object (a slider), or None."""
     try:

@@ -38,11 +38,9 @@ class App(Started, WindowInput, WindowPictures, AccessibleProgram):
 
     # lifetime
 
-    def start(self, timeout=20):
-        """Launches the program and waits until its window is mapped. Returns self."""
-        if not os.environ.get("DISPLAY"):
-            raise HarnessError("no DISPLAY: run inside scripts/headless-session.sh")
-        self.log_path = os.path.join(artifacts_dir(), f"{os.path.basename(self.binary)}-{time.time_ns()}.log")
+    def spawn(self, log_name):
+        """Starts the program with its output going to log_name in the artifacts folder."""
+        self.log_path = os.path.join(artifacts_dir(), log_name)
         log = open(self.log_path, "wb")
         try:
             self.process = subprocess.Popen([self.binary] + self.args, env=self.env, cwd=self.cwd,
@@ -51,6 +49,12 @@ class App(Started, WindowInput, WindowPictures, AccessibleProgram):
         finally:
             log.close()
         stop_at_exit(self)
+
+    def start(self, timeout=20):
+        """Launches the program and waits until its window is mapped. Returns self."""
+        if not os.environ.get("DISPLAY"):
+            raise HarnessError("no DISPLAY: run inside scripts/headless-session.sh")
+        self.spawn(f"{os.path.basename(self.binary)}-{time.time_ns()}.log")
 
         def window_up():
             self.window = self.wait_for_window(timeout)

@@ -146,15 +146,7 @@ class WaylandApp(App):
         self.content = None
 
     def start(self, timeout=20):
-        self.log_path = os.path.join(artifacts_dir(), f"sweepgraph-wayland-{time.time_ns()}.log")
-        log = open(self.log_path, "wb")
-        try:
-            self.process = subprocess.Popen([self.binary] + self.args, env=self.env, cwd=self.cwd,
-                                            stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
-                                            start_new_session=True)
-        finally:
-            log.close()
-        stop_at_exit(self)
+        self.spawn(f"sweepgraph-wayland-{time.time_ns()}.log")
         return self
 
     def platform_plugins(self):
