@@ -14,8 +14,8 @@ StatusStrip::StatusStrip(QWidget* parent)
 {
     m_minuteTimer->setSingleShot(true);
     QObject::connect(m_minuteTimer, &QTimer::timeout, this, [this] {
+        takeTime();
         update();
-        scheduleNextMinute();
     });
     setAccessibleName(QStringLiteral("Status"));
 }
@@ -25,15 +25,16 @@ QSize StatusStrip::sizeHint() const
     return {static_cast<int>(Screen::width), static_cast<int>(Screen::statusStripHeight)};
 }
 
-void StatusStrip::scheduleNextMinute()
+void StatusStrip::takeTime()
 {
     // One wake-up a minute, on the minute, only while the strip is shown.
     const QTime now = QTime::currentTime();
+    m_time = now.toString(QStringLiteral("HH:mm"));
     const int msToNextMinute = 60000 - (now.second() * 1000 + now.msec()) + 5;
     m_minuteTimer->start(msToNextMinute);
 }
 
-void StatusStrip::showEvent(QShowEvent*) { scheduleNextMinute(); }
+void StatusStrip::showEvent(QShowEvent*) { takeTime(); }
 
 void StatusStrip::hideEvent(QHideEvent*) { m_minuteTimer->stop(); }
 
@@ -50,7 +51,7 @@ void StatusStrip::paintEvent(QPaintEvent*)
     f.setBold(true);
     p.setFont(f);
     p.drawText(rect.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Sweepgraph"));
-    p.drawText(rect, Qt::AlignCenter, QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    p.drawText(rect, Qt::AlignCenter, m_time);
 }
 
 } // namespace platform

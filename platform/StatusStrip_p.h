@@ -18,8 +18,12 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void scheduleNextMinute();
+    // Takes the time to show, and asks to be woken at the next minute to take it again.
+    void takeTime();
     QTimer* m_minuteTimer;
+    // The time shown, as taken when the strip was shown or its minute last turned: any repaint
+    // in between, whole or partial, draws the same text.
+    QString m_time;
 };
 
 } // namespace platform
