@@ -4,6 +4,11 @@
 // program's. With NAIVE_WIDGET_TRACE=<file> it writes one line per frame painted (start and end
 // in seconds), as the program's run-loop trace does per tick, so both pay the same for being
 // counted.
+//
+// With NAIVE_WIDGET_FLOOR=1 it is the floor instead: the same timer and constant, but each frame
+// repaints and flushes a single pixel. What that costs, any widget that shows a new frame every
+// 20 ms pays on this platform (the wake-ups, the event loop, the paint and the flush to the
+// server), whatever it draws.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,6 +34,7 @@ public:
             if (m_trace)
                 std::setvbuf(m_trace, nullptr, _IOLBF, 0);
         }
+        m_floor = qEnvironmentVariableIntValue("NAIVE_WIDGET_FLOOR") == 1;
         m_clock.start();
         connect(&m_timer, &QTimer::timeout, this, [this] {
             m_c += m_up ? 0.005f : -0.005f;
@@ -36,7 +42,10 @@ public:
                 m_up = false;
             else if (m_c < -2.0f)
                 m_up = true;
-            update();
+            if (m_floor)
+                update(0, 0, 1, 1);
+            else
+                update();
         });
         m_timer.start(20);
     }
@@ -51,6 +60,11 @@ protected:
     {
         const double start = m_clock.nsecsElapsed() * 1e-9;
         QPainter p(this);
+        if (m_floor) {
+            p.fillRect(0, 0, 1, 1, m_up ? Qt::black : Qt::white);
+            traceFrame(start);
+            return;
+        }
         p.setRenderHint(QPainter::Antialiasing, true);
         p.fillRect(rect(), QColor(236, 240, 245));
         const QRectF frame(20, 56, 280, 200);
@@ -71,11 +85,17 @@ protected:
         p.drawPolyline(curve);
         p.setPen(Qt::black);
         p.drawText(QRectF(20, 270, 280, 30), Qt::AlignCenter, QString::number(m_c, 'f', 5));
+        traceFrame(start);
+    }
+
+private:
+    void traceFrame(double start)
+    {
         if (m_trace)
             std::fprintf(m_trace, "%.6f %.6f\n", start, m_clock.nsecsElapsed() * 1e-9);
     }
 
-private:
+    bool m_floor = false;
     QTimer m_timer;
     QElapsedTimer m_clock;
     std::FILE* m_trace = nullptr;

@@ -48,6 +48,39 @@ void BM_SweepTick(benchmark::State& state)
 }
 BENCHMARK(BM_SweepTick);
 
+// One tick and the repaint of what it changed, as the event loop would do it next. Kept out of
+// line so that a profiler can count it alone (valgrind --toggle-collect='*paintedTick*').
+int paintedTicks = 0;
+[[gnu::noinline]] void paintedTick(LaunchedApp& launched, double period)
+{
+    ++paintedTicks;
+    launched.runLoop->advance(period);
+    QApplication::processEvents();
+}
+
+// A tick as the shown window lives it: the tick, then the repaint of what it changed into the
+// window's backing store (all but the flush to the screen), after the backdrop has slid away.
+void BM_SweepTickPainted(benchmark::State& state)
+{
+    Launched launched;
+    launched.showWindow();
+    ViewController* vc = launched.vc;
+    vc->stopWatch->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    const double period = static_cast<double>(0.02f);
+    for (double t = 0.0; t < 9.0; t += period) {
+        launched.runLoop->advance(period);
+        QApplication::processEvents();
+    }
+    for (auto _ : state)
+        paintedTick(launched, period);
+    vc->stopWatch2->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    launched.runLoop->advance(10.0);
+    // Every tick painted in this process, over all of the benchmark's runs: what a profile's
+    // count divides by.
+    state.counters["ticks_in_all_runs"] = paintedTicks;
+}
+BENCHMARK(BM_SweepTickPainted);
+
 // Painting the graph view after a tick: background, curve and border, into an image the size of
 // the main view (the view draws over it unclipped), with the curve changing each time.
 void BM_PaintGraph(benchmark::State& state)
