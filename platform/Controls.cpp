@@ -483,7 +483,58 @@ QString LabelWidget::shownText() const
     return fontMetrics().elidedText(whole, Qt::ElideRight, textArea().width());
 }
 
+LabelWidget::Look LabelWidget::look(qreal pixelRatio) const
+{
+    return {text(), font(), palette().cacheKey(), size(), zoomOf(this), pixelRatio, isEnabled(),
+        int(alignment()), wordWrap(), int(textFormat()), margin(), indent(), int(layoutDirection()),
+        int(foregroundRole())};
+}
+
 void LabelWidget::paintEvent(QPaintEvent* event)
+{
+    if (frameShape() != QFrame::NoFrame || !isPlainText()) {
+        drawText(event);
+        return;
+    }
+    QPainter painter(this);
+    // The picture is copied pixel for pixel: only where the label lies on the device's pixel grid,
+    // scaled alike both ways (by the pixel ratio of the window or of whatever it is rendered into).
+    const QTransform t = painter.deviceTransform();
+    const QPointF origin = t.map(QPointF(0, 0));
+    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || t.m11() <= 0.0
+        || origin != QPointF(origin.toPoint())) {
+        painter.end();
+        drawText(event);
+        return;
+    }
+    const Look now = look(t.m11());
+    if (m_picture.isNull() || !(now == m_pictureLook)) {
+        m_picture = QImage((QSizeF(size()) * now.pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        m_picture.setDevicePixelRatio(now.pixelRatio);
+        m_picture.fill(Qt::transparent);
+        QPainter onPicture(&m_picture);
+        onPicture.setFont(font()); // as a painter on the widget itself would start
+        drawPlainText(onPicture, shownText());
+        m_pictureLook = now;
+        ++m_textDrawings;
+    }
+    painter.drawImage(QPointF(0, 0), m_picture);
+}
+
+void LabelWidget::drawPlainText(QPainter& painter, const QString& shown) const
+{
+    // As QLabel draws plain text; zoomed, in points at the label's own font, which the painter
+    // takes to pixels.
+    const double zoom = zoomOf(this);
+    painter.scale(zoom, zoom);
+    int flags = QStyle::visualAlignment(layoutDirection(), alignment())
+        | (layoutDirection() == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+    if (wordWrap())
+        flags |= Qt::TextWordWrap;
+    style()->drawItemText(&painter, textArea(), flags, palette(), isEnabled(), shown, foregroundRole());
+}
+
+void LabelWidget::drawText(QPaintEvent* event)
 {
     const QString shown = shownText();
     const double zoom = zoomOf(this);
@@ -491,32 +542,26 @@ void LabelWidget::paintEvent(QPaintEvent* event)
         QLabel::paintEvent(event);
         return;
     }
-    // As QLabel draws plain text, with the shortened text; zoomed, in points at the label's own
-    // font, which the painter takes to pixels.
     QPainter painter(this);
     drawFrame(&painter);
-    painter.scale(zoom, zoom);
-    if (!isPlainText()) {
-        // Rich text, laid out at the label's width in points as QLabel lays it out.
-        QTextDocument document;
-        document.setDocumentMargin(0);
-        document.setDefaultFont(font());
-        document.setHtml(text());
-        const QRect area = textArea();
-        document.setTextWidth(wordWrap() ? area.width() : -1);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.palette = palette();
-        context.palette.setColor(QPalette::Text, palette().color(foregroundRole()));
-        painter.translate(area.topLeft());
-        painter.setClipRect(QRect(QPoint(0, 0), area.size()));
-        document.documentLayout()->draw(&painter, context);
+    if (isPlainText()) {
+        drawPlainText(painter, shown);
         return;
     }
-    int flags = QStyle::visualAlignment(layoutDirection(), alignment())
-        | (layoutDirection() == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
-    if (wordWrap())
-        flags |= Qt::TextWordWrap;
-    style()->drawItemText(&painter, textArea(), flags, palette(), isEnabled(), shown, foregroundRole());
+    // Rich text, zoomed: laid out at the label's width in points as QLabel lays it out.
+    painter.scale(zoom, zoom);
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setDefaultFont(font());
+    document.setHtml(text());
+    const QRect area = textArea();
+    document.setTextWidth(wordWrap() ? area.width() : -1);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette();
+    context.palette.setColor(QPalette::Text, palette().color(foregroundRole()));
+    painter.translate(area.topLeft());
+    painter.setClipRect(QRect(QPoint(0, 0), area.size()));
+    document.documentLayout()->draw(&painter, context);
 }
 
 Label::Label()

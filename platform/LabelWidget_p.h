@@ -2,6 +2,7 @@
 
 #include "BackedWidget_p.h"
 
+#include <QImage>
 #include <QLabel>
 
 namespace platform {
@@ -16,13 +17,47 @@ public:
     // The text as it is drawn: the whole text, or as much of its head as fits followed by "…".
     QString shownText() const;
 
+    // How many times the label has drawn its text afresh, rather than copied its kept picture.
+    int textDrawings() const { return m_textDrawings; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // What the label's picture depends on: when any of it changes, the text is drawn again.
+    struct Look {
+        QString text;
+        QFont font;
+        qint64 palette = 0;
+        QSize size;
+        double zoom = 0.0;
+        qreal pixelRatio = 0.0;
+        bool enabled = false;
+        int alignment = 0;
+        bool wordWrap = false;
+        int textFormat = 0;
+        int margin = 0;
+        int indent = 0;
+        int direction = 0;
+        int foregroundRole = 0;
+        bool operator==(const Look&) const = default;
+    };
+    Look look(qreal pixelRatio) const;
+    // Draws the label as it looks now, straight onto the widget.
+    void drawText(QPaintEvent* event);
+    // Draws plain text as QLabel does, `shown` in place of the whole text.
+    void drawPlainText(QPainter& painter, const QString& shown) const;
+
     bool isPlainText() const;
     // Where the text goes, in points.
     QRect textArea() const;
+
+    // A plain label's picture in device pixels on a clear ground, kept while its look stays the
+    // same: a label that something moving over it (the graph's curve) repaints tick after tick is
+    // then copied, not laid out and drawn each time.
+    QImage m_picture;
+    Look m_pictureLook;
+    int m_textDrawings = 0;
 };
 
 } // namespace platform
