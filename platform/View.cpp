@@ -3,6 +3,7 @@
 #include "Accessibility.h"
 #include "Animator.h"
 #include "Application.h"
+#include "DrawingContext.h"
 #include "InterfaceFile.h"
 #include "RunLoop.h"
 #include "Screen_p.h"
@@ -24,12 +25,6 @@
 #include <typeinfo>
 
 namespace platform {
-namespace {
-
-
-thread_local QPainter* currentPainter = nullptr;
-
-} // namespace
 
 QRectF toQRectF(const Rect& r) { return QRectF(r.minX(), r.minY(), r.width(), r.height()); }
 
@@ -49,10 +44,10 @@ Color fromQColor(const QColor& c)
 
 void Color::set() const
 {
-    if (!currentPainter)
-        return;
-    currentPainter->setPen(toQColor(*this));
-    currentPainter->setBrush(toQColor(*this));
+    if (DrawingContext* context = DrawingContext::current()) {
+        context->setFillColor(*this);
+        context->setStrokeColor(*this);
+    }
 }
 
 // ---- painting ----
@@ -481,12 +476,11 @@ void paintViewLayers(View& view, QPainter& painter, const QRegion* region,
         }
     }
 
-    painter.save();
-    QPainter* previous = currentPainter;
-    currentPainter = &painter;
-    view.drawRect(view.bounds());
-    currentPainter = previous;
-    painter.restore();
+    {
+        DrawingContext context;
+        DrawingContext::Scope scope(context);
+        view.drawRect(view.bounds());
+    }
 
     if (beneathSublayers) {
         painter.save();

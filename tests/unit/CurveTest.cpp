@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "GraphingView.h"
+#include "platform/DrawingContext.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,34 @@ TEST_F(GraphingViewFromFile, EverySetRebuildsTheCurveAndAResizeAloneDoesNot)
 
     v.setFormulaConstant(-0.5f);
     EXPECT_TRUE(samePath(v.shapeLayer()->path(), GraphingView::curvePath(-0.5f, {0, 0, 300, 150})));
+}
+
+// Drawing the view makes white the fill and stroke colour of the drawing pass, and draws nothing:
+// the curve is its shape layer's.
+TEST_F(GraphingViewFromFile, DrawingMakesWhiteTheColourOfThePassAndDrawsNothing)
+{
+    GraphingView& v = view("tinted");
+    v.setFormulaConstant(1.0f);
+    const platform::Path curve = v.shapeLayer()->path();
+
+    EXPECT_EQ(platform::DrawingContext::current(), nullptr);
+    v.drawRect(v.bounds()); // outside a pass: nothing to set, nothing happens
+    platform::DrawingContext outer;
+    {
+        platform::DrawingContext::Scope outerScope(outer);
+        platform::DrawingContext pass;
+        {
+            platform::DrawingContext::Scope scope(pass);
+            EXPECT_EQ(platform::DrawingContext::current(), &pass);
+            v.drawRect(v.bounds());
+        }
+        EXPECT_EQ(pass.fillColor(), platform::Color::whiteColor());
+        EXPECT_EQ(pass.strokeColor(), platform::Color::whiteColor());
+        EXPECT_EQ(platform::DrawingContext::current(), &outer) << "the enclosing pass is current again";
+    }
+    EXPECT_EQ(outer.fillColor(), platform::Color::blackColor()) << "only the pass under way is set";
+    EXPECT_EQ(platform::DrawingContext::current(), nullptr);
+    EXPECT_TRUE(samePath(v.shapeLayer()->path(), curve));
 }
 
 } // namespace
