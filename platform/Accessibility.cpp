@@ -3,6 +3,9 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
 
 namespace platform {
 namespace accessible {
@@ -115,8 +118,9 @@ QAccessibleInterface* factory(const QString&, QObject* object)
     return accessible::viewInterface(widget);
 }
 
-// What Qt tells screen readers passes through this one filter first, installed once. Qt's update
-// handler is a plain function, so the filter's state is kept here, beside it.
+// What Qt tells screen readers passes through this one filter first, installed once at launch and
+// never swapped out. Qt's update handler is a plain function, so the filter's state is kept here,
+// beside it.
 struct UpdateFilter {
     QAccessible::UpdateHandler next = nullptr; // a handler installed before ours, if any
     bool announcingStatus = false;
@@ -144,9 +148,14 @@ void filterUpdate(QAccessibleEvent* event)
         updateFilter.next(event);
         return;
     }
-    QAccessible::installUpdateHandler(nullptr);
-    QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(filterUpdate);
+    // What Qt does without a handler: the event goes to the platform's screen-reader bridge (on
+    // Linux, AT-SPI), when one is active. Qt offers that bridge only through its platform
+    // integration, whose header is one of Qt's private ones.
+    if (!QAccessible::isActive())
+        return;
+    if (QPlatformIntegration* integration = QGuiApplicationPrivate::platformIntegration())
+        if (QPlatformAccessibility* bridge = integration->accessibility())
+            bridge->notifyAccessibilityUpdate(event);
 }
 
 } // namespace

@@ -13,6 +13,8 @@ run_packages=(
   build-essential cmake ninja-build pkg-config
   # Qt 6 widgets (the .ui files are read by our own loader), sound
   qt6-base-dev qt6-base-dev-tools
+  # Qt's private headers: the accessibility filter reaches the screen-reader bridge through them
+  qt6-base-private-dev
   libgl-dev libpulse-dev
   # Qt's Wayland platform plugin, to run natively on a Wayland desktop
   qt6-wayland
