@@ -9,11 +9,17 @@
 // repaints and flushes a single pixel. What that costs, any widget that shows a new frame every
 // 20 ms pays on this platform (the wake-ups, the event loop, the paint and the flush to the
 // server), whatever it draws.
+//
+// With NAIVE_WIDGET_CONTROLS=1 the constant shows in a QLineEdit and on a QSlider below the graph,
+// both set every frame as the program sets its field and slider on every tick, in place of the
+// drawn text: the naive way to the same window.
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPolygonF>
+#include <QSlider>
 #include <QTimer>
 #include <QWidget>
 
@@ -35,6 +41,13 @@ public:
                 std::setvbuf(m_trace, nullptr, _IOLBF, 0);
         }
         m_floor = qEnvironmentVariableIntValue("NAIVE_WIDGET_FLOOR") == 1;
+        if (qEnvironmentVariableIntValue("NAIVE_WIDGET_CONTROLS") == 1) {
+            m_field = new QLineEdit(this);
+            m_field->setGeometry(20, 270, 280, 30);
+            m_slider = new QSlider(Qt::Horizontal, this);
+            m_slider->setGeometry(20, 310, 280, 30);
+            m_slider->setRange(-2000, 2000);
+        }
         m_clock.start();
         connect(&m_timer, &QTimer::timeout, this, [this] {
             m_c += m_up ? 0.005f : -0.005f;
@@ -42,10 +55,15 @@ public:
                 m_up = false;
             else if (m_c < -2.0f)
                 m_up = true;
-            if (m_floor)
+            if (m_floor) {
                 update(0, 0, 1, 1);
-            else
-                update();
+                return;
+            }
+            if (m_field) {
+                m_field->setText(QString::number(m_c, 'f', 5));
+                m_slider->setValue(static_cast<int>(std::lround(m_c * 1000.0f)));
+            }
+            update();
         });
         m_timer.start(20);
     }
@@ -84,7 +102,8 @@ protected:
         p.setPen(pen);
         p.drawPolyline(curve);
         p.setPen(Qt::black);
-        p.drawText(QRectF(20, 270, 280, 30), Qt::AlignCenter, QString::number(m_c, 'f', 5));
+        if (!m_field)
+            p.drawText(QRectF(20, 270, 280, 30), Qt::AlignCenter, QString::number(m_c, 'f', 5));
         traceFrame(start);
     }
 
@@ -96,6 +115,8 @@ private:
     }
 
     bool m_floor = false;
+    QLineEdit* m_field = nullptr;
+    QSlider* m_slider = nullptr;
     QTimer m_timer;
     QElapsedTimer m_clock;
     std::FILE* m_trace = nullptr;

@@ -17,7 +17,9 @@ For each platform and pixel ratio (QT_SCALE_FACTOR) it launches the program and 
 (bench/naive_widget.cpp: QTimer every 20 ms, update(), an anti-aliased QPainter polyline)
 `--rounds` times each, interleaved, and reports the median of the launches. Each round also
 launches the floor (the naive widget with NAIVE_WIDGET_FLOOR=1, repainting one pixel a frame):
-what a frame costs any widget that shows one every 20 ms, whatever it draws. The screen-reader
+what a frame costs any widget that shows one every 20 ms, whatever it draws; and the naive widget
+with NAIVE_WIDGET_CONTROLS=1, which sets a QLineEdit and a QSlider every frame as the program sets
+its field and slider every tick. The screen-reader
 bridge is off (no QT_LINUX_ACCESSIBILITY_ALWAYS_ON), as on a desktop without a screen reader; one
 more launch of the program with the bridge on gives its figures too.
 
@@ -339,21 +341,22 @@ def mb(kb):
     return kb / 1024
 
 
-def report(platform, scale, programs, naives, floors, pixels, accessible=None):
+def report(platform, scale, programs, naives, floors, controls, pixels, accessible=None):
     p = lambda phase, key: median([r[phase].get(key) for r in programs])  # noqa: E731
     n = lambda key: median([r.get(key) for r in naives])  # noqa: E731
     f = lambda key: median([r.get(key) for r in floors])  # noqa: E731
+    c = lambda key: median([r.get(key) for r in controls])  # noqa: E731
     print(f"\n== {platform}, pixel ratio {scale} (QT_SCALE_FACTOR={scale}); medians of {len(programs)} launches "
           f"each, interleaved; accessibility bridge off")
-    print(f"  {'':34}{'Sweepgraph':>14}{'naive widget':>16}{'floor':>10}")
-    print(f"  {'ticks (frames) per second':34}{p('sweep', 'frames/s'):14.1f}{n('frames/s'):16.1f}{f('frames/s'):10.1f}")
-    print(f"  {'CPU, % of one core':34}{p('sweep', 'cpu%'):14.2f}{n('cpu%'):16.2f}{f('cpu%'):10.2f}")
-    print(f"  {'CPU per tick (frame), ms':34}{p('sweep', 'ms/frame'):14.3f}{n('ms/frame'):16.3f}{f('ms/frame'):10.3f}")
-    print(f"  {'main-thread wake-ups per second':34}{p('sweep', 'wakeups/s'):14.1f}{n('wakeups/s'):16.1f}"
-          f"{f('wakeups/s'):10.1f}")
-    print(f"  {'main-thread wake-ups per tick':34}{p('sweep', 'wakeups/tick'):14.2f}{n('wakeups/tick'):16.2f}"
-          f"{f('wakeups/tick'):10.2f}")
-    print(f"  {'resident memory, MB':34}{mb(p('sweep', 'rss_kb')):14.1f}{mb(n('rss_kb')):16.1f}{mb(f('rss_kb')):10.1f}")
+    print(f"  {'':34}{'Sweepgraph':>14}{'naive widget':>16}{'floor':>10}{'naive + controls':>18}")
+    rows = (("ticks (frames) per second", "frames/s", "14.1f"), ("CPU, % of one core", "cpu%", "14.2f"),
+            ("CPU per tick (frame), ms", "ms/frame", "14.3f"), ("main-thread wake-ups per second", "wakeups/s", "14.1f"),
+            ("main-thread wake-ups per tick", "wakeups/tick", "14.2f"))
+    for label, key, form in rows:
+        precision = form[2:]
+        print(f"  {label:34}{p('sweep', key):{form}}{n(key):16{precision}}{f(key):10{precision}}{c(key):18{precision}}")
+    print(f"  {'resident memory, MB':34}{mb(p('sweep', 'rss_kb')):14.1f}{mb(n('rss_kb')):16.1f}{mb(f('rss_kb')):10.1f}"
+          f"{mb(c('rss_kb')):18.1f}")
     ratio = n("ms/frame") / p("sweep", "ms/frame")
     goal = 2 if scale == 1 else 3  # at most half the naive widget's cost at 1x, a third at 2x
     print(f"  naive ms per frame / Sweepgraph ms per tick = {ratio:.2f}  "
@@ -363,6 +366,9 @@ def report(platform, scale, programs, naives, floors, pixels, accessible=None):
     print(f"  naive / floor = {n('ms/frame') / f('ms/frame'):.2f} (the best ratio any program could reach); "
           f"Sweepgraph above the floor: {p('sweep', 'ms/frame') - f('ms/frame'):.3f} ms per tick, "
           f"the naive widget {n('ms/frame') - f('ms/frame'):.3f} ms")
+    # The naive widget with a QLineEdit and a QSlider set every frame, as the program's field and
+    # slider are set every tick.
+    print(f"  naive + controls ms per frame / Sweepgraph ms per tick = {c('ms/frame') / p('sweep', 'ms/frame'):.2f}")
     print(f"  tick period overhead beyond 20 ms: median {p('sweep', 'overhead_median_ms'):.3f} ms, "
           f"p99 {p('sweep', 'overhead_p99_ms'):.3f} ms  [goals < 0.5, < 2]")
     print(f"  while the backdrop slides (first 7.5 s): {p('slide', 'frames/s'):.1f} ticks/s, "
@@ -437,15 +443,17 @@ def main():
         first = None
         for scale in [float(s) for s in args.scales.split(",")]:
             scale = int(scale) if scale.is_integer() else scale
-            programs, naives, floors = [], [], []
+            programs, naives, floors, controls = [], [], [], []
             for _ in range(args.rounds):
                 programs.append(measure_program(program, args.seconds, scale, workdir, platform=platform))
                 naives.append(measure_naive(naive, args.seconds, scale, workdir, platform=platform))
                 floors.append(measure_naive(naive, args.seconds, scale, workdir, env={"NAIVE_WIDGET_FLOOR": "1"},
                                             platform=platform))
+                controls.append(measure_naive(naive, args.seconds, scale, workdir, env={"NAIVE_WIDGET_CONTROLS": "1"},
+                                              platform=platform))
             pixels = measure_pixels(program, naive, scale, workdir, platform=platform)
             accessible = measure_program(program, args.seconds, scale, workdir, accessibility=True, platform=platform)
-            report(platform, scale, programs, naives, floors, pixels, accessible)
+            report(platform, scale, programs, naives, floors, controls, pixels, accessible)
             sys.stdout.flush()
             if first is None:
                 first = programs
