@@ -516,7 +516,6 @@ void LabelWidget::paintEvent(QPaintEvent* event)
         onPicture.setFont(font()); // as a painter on the widget itself would start
         drawPlainText(onPicture, shownText());
         m_pictureLook = now;
-        ++m_textDrawings;
     }
     painter.drawImage(QPointF(0, 0), m_picture);
 }

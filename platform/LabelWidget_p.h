@@ -17,8 +17,9 @@ public:
     // The text as it is drawn: the whole text, or as much of its head as fits followed by "…".
     QString shownText() const;
 
-    // How many times the label has drawn its text afresh, rather than copied its kept picture.
-    int textDrawings() const { return m_textDrawings; }
+    // The picture a plain label keeps of itself and copies when repainted (null until first
+    // painted): a new picture only when something about the label changed.
+    const QImage& picture() const { return m_picture; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -57,7 +58,6 @@ private:
     // then copied, not laid out and drawn each time.
     QImage m_picture;
     Look m_pictureLook;
-    int m_textDrawings = 0;
 };
 
 } // namespace platform

@@ -38,10 +38,10 @@ TEST_F(LabelPicture, ALabelRepaintedTickAfterTickIsDrawnOnlyOnce)
     showWindow();
     const QList<platform::LabelWidget*> labels = window()->findChildren<platform::LabelWidget*>();
     ASSERT_FALSE(labels.isEmpty());
-    std::map<platform::LabelWidget*, int> drawnBefore;
+    std::map<platform::LabelWidget*, qint64> pictureBefore;
     std::map<platform::LabelWidget*, PaintCount> painted;
     for (platform::LabelWidget* label : labels) {
-        drawnBefore[label] = label->textDrawings();
+        pictureBefore[label] = label->picture().cacheKey();
         label->installEventFilter(&painted[label]);
     }
 
@@ -60,8 +60,8 @@ TEST_F(LabelPicture, ALabelRepaintedTickAfterTickIsDrawnOnlyOnce)
         if (painted[label].paints < 100)
             continue;
         ++repaintedOften;
-        // Run changes the status labels' look once at most; nothing else about them changes.
-        EXPECT_LE(label->textDrawings() - drawnBefore[label], 1)
+        // The same picture as before the run, copied each time.
+        EXPECT_EQ(label->picture().cacheKey(), pictureBefore[label])
             << label->text().toStdString() << ": repainted " << painted[label].paints << " times";
     }
     EXPECT_GT(repaintedOften, 0) << "no label was repainted by the sweep";
@@ -122,16 +122,17 @@ TEST(LabelPictureAlone, AfterEachChangeShowsWhatAPlainLabelShows)
     for (const auto& change : changes) {
         SCOPED_TRACE("change " + std::to_string(++step));
         label.grab(); // the picture as it was, kept
-        const int drawn = label.textDrawings();
+        const qint64 kept = label.picture().cacheKey();
         change(label);
         change(reference);
         std::string where;
         const QImage li = label.grab().toImage(), ri = reference.grab().toImage();
         EXPECT_TRUE(samePicture(li, ri, 2, where))
             << "first differing pixel " << where;
-        EXPECT_EQ(label.textDrawings(), drawn + 1);
+        const qint64 redrawn = label.picture().cacheKey();
+        EXPECT_NE(redrawn, kept) << "the change went unseen";
         label.grab();
-        EXPECT_EQ(label.textDrawings(), drawn + 1) << "drawn again with nothing changed";
+        EXPECT_EQ(label.picture().cacheKey(), redrawn) << "drawn again with nothing changed";
     }
 }
 
