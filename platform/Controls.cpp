@@ -485,9 +485,9 @@ QString LabelWidget::shownText() const
 
 LabelWidget::Look LabelWidget::look(qreal pixelRatio) const
 {
-    return {text(), font(), palette().cacheKey(), size(), zoomOf(this), pixelRatio, isEnabled(),
-        int(alignment()), wordWrap(), int(textFormat()), margin(), indent(), int(layoutDirection()),
-        int(foregroundRole())};
+    return {text(), font(), palette().cacheKey(), int(palette().currentColorGroup()), size(), zoomOf(this),
+        pixelRatio, isEnabled(), int(alignment()), wordWrap(), int(textFormat()), margin(), indent(),
+        int(layoutDirection()), int(foregroundRole())};
 }
 
 void LabelWidget::paintEvent(QPaintEvent* event)

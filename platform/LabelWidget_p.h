@@ -30,6 +30,7 @@ private:
         QString text;
         QFont font;
         qint64 palette = 0;
+        int colorGroup = 0; // active, inactive or disabled: which of the palette's colours
         QSize size;
         double zoom = 0.0;
         qreal pixelRatio = 0.0;

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -36,8 +37,12 @@ TEST_F(LabelPicture, ALabelRepaintedTickAfterTickIsDrawnOnlyOnce)
 {
     launch();
     showWindow();
-    const QList<platform::LabelWidget*> labels = window()->findChildren<platform::LabelWidget*>();
-    ASSERT_FALSE(labels.isEmpty());
+    // The label widgets have no meta-object of their own: find them among the QLabels.
+    std::vector<platform::LabelWidget*> labels;
+    for (QLabel* label : window()->findChildren<QLabel*>())
+        if (auto* ours = dynamic_cast<platform::LabelWidget*>(label))
+            labels.push_back(ours);
+    ASSERT_FALSE(labels.empty());
     std::map<platform::LabelWidget*, qint64> pictureBefore;
     std::map<platform::LabelWidget*, PaintCount> painted;
     for (platform::LabelWidget* label : labels) {
