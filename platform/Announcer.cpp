@@ -44,7 +44,6 @@ void Announcer::announceProgramChange(const QObject* source, std::function<void(
         PendingAnnouncement& p = found->second;
         p.scheduled = false;
         p.lastAnnounced = m_runLoop.now();
-        ++p.made;
         if (guard && p.announce)
             p.announce();
         if (!guard)
@@ -56,19 +55,11 @@ void Announcer::announce(const std::string& text)
 {
     if (!isScreenReaderListening())
         return;
-    m_lastAnnouncement = text;
-    ++m_announcementCount;
     // Shown afresh each time, under everything else, so that a reader hears each one.
     m_widget->setAccessibleName(QString::fromStdString(text));
     m_widget->hide();
     m_widget->lower();
     m_widget->show();
-}
-
-int Announcer::announcementsMade(const QObject* source) const
-{
-    const auto found = m_announcements.find(source);
-    return found == m_announcements.end() ? 0 : found->second.made;
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 // by Escape (which then does nothing else), and with no sound server nothing plays and that is
 // said once. Trace steps each play their point's tone. What the sounds hold is AudioGraphTest's.
 
+#include "AccessibilityRecorder.h"
 #include "AppFixture.h"
 
 #include "AudioGraph.h"
@@ -58,7 +59,6 @@ protected:
     {
         AppFixture::SetUp();
         launch();
-        app->screen().announcer().setScreenReaderListening(true);
         showWindow();
         graphWidget()->setFocus();
         QApplication::processEvents();
@@ -73,15 +73,16 @@ protected:
         runLoop->runUntilIdle();
     }
     void advanceTo(double t) { runLoop->advance(t - runLoop->now()); }
-    const std::string& said() const { return app->screen().announcer().lastAnnouncement(); }
+    std::string said() const { return heard.lastAnnouncement(); }
+    int announcementCount() const { return static_cast<int>(heard.announcements().size()); }
+    AccessibilityRecorder heard; // made before the application is launched
 
     // Presses H; skips the test when the session has no sound server to play on.
     void startCurve()
     {
-        const int before = app->screen().announcer().announcementCount();
+        const int before = announcementCount();
         press(Qt::Key_H);
-        if (app->screen().announcer().announcementCount() > before
-            && said() == GraphingView::soundUnavailableAnnouncement)
+        if (announcementCount() > before && said() == GraphingView::soundUnavailableAnnouncement)
             GTEST_SKIP() << "no sound server in this session";
         ASSERT_TRUE(graph().isPlayingCurve());
     }
@@ -179,24 +180,24 @@ TEST_F(CurveSound, DuringASweepItPlaysTheCurveOfTheMomentBesideTheSweepsSound)
 TEST_F(CurveSound, WithNoSoundServerItSaysSoOncePerPress)
 {
     const NoSoundServer none;
-    const int before = app->screen().announcer().announcementCount();
+    const int before = announcementCount();
     press(Qt::Key_H);
     EXPECT_FALSE(graph().isPlayingCurve());
     EXPECT_EQ(said(), GraphingView::soundUnavailableAnnouncement);
-    EXPECT_EQ(app->screen().announcer().announcementCount(), before + 1);
+    EXPECT_EQ(announcementCount(), before + 1);
 
     runLoop->advance(3.5);
-    EXPECT_EQ(app->screen().announcer().announcementCount(), before + 1) << "said once, not again while it would play";
+    EXPECT_EQ(announcementCount(), before + 1) << "said once, not again while it would play";
 
     // A trace step's tone is silent then, and its reading is all that is said.
     press(Qt::Key_T);
     press(Qt::Key_Right);
     EXPECT_EQ(said(), "x equals -5.93, f equals -0.06");
-    EXPECT_EQ(app->screen().announcer().announcementCount(), before + 3);
+    EXPECT_EQ(announcementCount(), before + 3);
 
     press(Qt::Key_H);
     EXPECT_EQ(said(), GraphingView::soundUnavailableAnnouncement) << "each press is answered";
-    EXPECT_EQ(app->screen().announcer().announcementCount(), before + 4);
+    EXPECT_EQ(announcementCount(), before + 4);
 }
 
 TEST_F(CurveSound, EachTraceStepPlaysItsPointsTone)

@@ -3,6 +3,7 @@
 // Escape and the covered screen. Offscreen, Qt has no bridge to deliver events through: the
 // screen is told that a reader listens, and the announcements are counted where they are made.
 
+#include "AccessibilityRecorder.h"
 #include "AppFixture.h"
 
 #include "platform/Screen_p.h"
@@ -24,13 +25,18 @@ protected:
     {
         AppFixture::SetUp();
         launch(resources.path());
-        app->screen().announcer().setScreenReaderListening(true);
     }
 
+    AccessibilityRecorder heard; // made before the application is launched
     ScratchResources resources;
 
     QWidget* widgetOf(const platform::View* view) const { return view->backing().widget(); }
-    int announcements(const platform::View* view) { return app->screen().announcer().announcementsMade(widgetOf(view)); }
+    // What a reader heard of the slider's value or of the field's text.
+    int announcements(const platform::View* view) const
+    {
+        const QWidget* widget = widgetOf(view);
+        return heard.count(QAccessible::ValueChanged, widget) + heard.count(QAccessible::TextUpdated, widget);
+    }
     // A button of the main screen (or its panel), by its accessible name.
     QPushButton* buttonNamed(const QString& name) const
     {
@@ -75,10 +81,11 @@ TEST_F(ScreenReader, TheSliderIsReadAndSetInC)
     EXPECT_EQ(value->maximumValue().toDouble(), 2.0);
     EXPECT_EQ(slider->text(QAccessible::Name).toStdString(), "Constant C");
     // Set through the value interface, the slider moves as the user moves it: the field follows.
+    const int before = announcements(vc->slider);
     value->setCurrentValue(0.25);
     EXPECT_EQ(vc->valueField->text(), "0.25000");
     EXPECT_EQ(vc->slider->value(), 0.25f);
-    EXPECT_EQ(announcements(vc->slider), 0) << "the user's moves are heard at once, not later";
+    EXPECT_EQ(announcements(vc->slider), before + 1) << "the user's move is heard at once, and once";
 }
 
 TEST_F(ScreenReader, RunAndStopHandTheFocusOverAndAnnounceTheStateAfterIt)

@@ -3,6 +3,7 @@
 // else), and outside it the arrows walk the graph's elements as before. The dot marks the traced
 // point, or the pointer's, and nothing at all is drawn for it otherwise.
 
+#include "AccessibilityRecorder.h"
 #include "AppFixture.h"
 
 #include "platform/Accessibility.h"
@@ -27,7 +28,6 @@ protected:
     {
         AppFixture::SetUp();
         launch();
-        app->screen().announcer().setScreenReaderListening(true);
         app->screen().widget()->show();
         graphWidget()->activateWindow();
         graphWidget()->setFocus();
@@ -41,8 +41,13 @@ protected:
         QTest::keyClick(graphWidget(), key, modifiers);
         runLoop->advance(0.1);
     }
-    const std::string& said() const { return app->screen().announcer().lastAnnouncement(); }
-    int focusedElement() const { return dynamic_cast<platform::ViewWidget&>(*graphWidget()).focusedElement(); }
+    std::string said() const { return heard.lastAnnouncement(); }
+    int announcementCount() const { return static_cast<int>(heard.announcements().size()); }
+    AccessibilityRecorder heard; // made before the application is launched
+    int focusedElement() const
+    {
+        return dynamic_cast<platform::ViewWidget&>(*graphWidget()).focusedElement();
+    }
     // The curve's own point for sample `index`, as drawn.
     platform::Point sampleOnCurve(int index) const
     {
@@ -93,9 +98,9 @@ TEST_F(TraceMode, TStartsItAndEachStepIsReadOut)
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
-        const int before = app->screen().announcer().announcementCount();
+        const int before = announcementCount();
         press(step.key, step.modifiers);
-        EXPECT_EQ(app->screen().announcer().announcementCount(), before + 1);
+        EXPECT_EQ(announcementCount(), before + 1);
         EXPECT_EQ(said(), expectedReading(step.x));
     }
     EXPECT_EQ(focusedElement(), 0) << "the arrows moved the point, not the focus among the elements";
@@ -147,12 +152,12 @@ TEST_F(TraceMode, OutsideItTheArrowsWalkTheElements)
     press(Qt::Key_Down);
     press(Qt::Key_T);
     EXPECT_EQ(focusedElement(), 0) << "nothing moved the focus while tracing";
-    const int announced = app->screen().announcer().announcementCount();
+    const int announced = announcementCount();
     for (const auto& step : walk) {
         press(step.key);
         EXPECT_EQ(focusedElement(), step.element) << step.name;
     }
-    EXPECT_EQ(app->screen().announcer().announcementCount(), announced) << "the elements speak for themselves";
+    EXPECT_EQ(announcementCount(), announced) << "the elements speak for themselves";
 }
 
 TEST_F(TraceMode, LeavingTheGraphEndsIt)
