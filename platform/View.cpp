@@ -389,7 +389,6 @@ bool prepareFrameImages(
     images.key = key;
     images.valid = true;
     images.strips.clear();
-    ++images.redraws;
     const int w = key.deviceSize.width(), h = key.deviceSize.height();
     // How deep the edges reach in: the corners' curves and the border, and a pixel of
     // antialiasing on each side.

@@ -56,7 +56,6 @@ struct FrameImages {
     bool valid = false;
     QRect interior; // wholly covered by the background, from the same corner
     std::vector<Strip> strips;
-    int redraws = 0; // how many times they were drawn, for tests
     qsizetype bytes() const;
 };
 

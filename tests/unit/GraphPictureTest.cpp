@@ -224,6 +224,10 @@ TEST_F(GraphFrameImages, AreDrawnAgainWhenTheirViewChangesAndOnlyThen)
     showWindow();
     typeIntoField("1");
     platform::FrameImages& images = vc->graphingView->backing().frameImages();
+    // Images drawn afresh are new images, with new cache keys.
+    const auto drawnImages = [&images] {
+        return images.strips.empty() ? qint64(0) : images.strips.front().background.cacheKey();
+    };
     struct Step {
         const char* what;
         std::function<void()> change;
@@ -254,10 +258,10 @@ TEST_F(GraphFrameImages, AreDrawnAgainWhenTheirViewChangesAndOnlyThen)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.change();
-        const int before = images.redraws;
+        const qint64 before = drawnImages();
         const double zoom = app->screen().zoom();
         const QImage program = programPicture(step.ratio);
-        EXPECT_EQ(images.redraws > before, step.redraws);
+        EXPECT_EQ(drawnImages() != before, step.redraws);
         // The zoomed graph is the unzoomed one on a device with as many more pixels.
         const QSize unzoomed(static_cast<int>(std::lround(program.width() / (step.ratio * zoom))),
             static_cast<int>(std::lround(program.height() / (step.ratio * zoom))));
