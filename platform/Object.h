@@ -112,7 +112,7 @@ public:
 
     // The application this object belongs to, or nullptr while it belongs to none yet.
     virtual Application* application() const;
-    void setApplication(Application* application) { m_application = application; }
+    virtual void setApplication(Application* application) { m_application = application; }
 
 protected:
     Application* m_application = nullptr;

@@ -119,7 +119,8 @@ private:
 namespace platform {
 
 Screen::Screen(Application& application)
-    : m_widget(new ScreenWidget)
+    : m_application(application)
+    , m_widget(new ScreenWidget)
     , m_statusStrip(new StatusStrip(m_widget))
     , m_launchPicture(new QLabel(m_widget))
     , m_errorMessage(new ErrorBanner(m_widget))
@@ -294,10 +295,18 @@ void Screen::setStatusStripHidden(bool hidden)
     raiseOverlays();
 }
 
+Animator& Screen::animator() { return m_application.animator(); }
+
+RunLoop& Screen::runLoop() { return m_application.runLoop(); }
+
+void Screen::focusedElementChanged() { m_focusRing->refresh(); }
+
 void Screen::releaseWindow()
 {
-    if (m_window)
+    if (m_window) {
         m_window->backing().attachToParent(nullptr);
+        m_window->backing().setInheritedServices(nullptr);
+    }
     m_window = nullptr;
     m_focusKeeper.setWindow(nullptr);
 }
@@ -306,11 +315,14 @@ void Screen::setWindow(Window& window)
 {
     if (m_window == &window)
         return;
-    if (m_window)
+    if (m_window) {
         m_window->backing().attachToParent(nullptr);
+        m_window->backing().setInheritedServices(nullptr);
+    }
     m_window = &window;
     m_focusKeeper.setWindow(&window);
     window.backing().attachToParent(m_widget);
+    window.backing().setInheritedServices(this);
     raiseOverlays();
 }
 

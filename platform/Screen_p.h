@@ -9,6 +9,7 @@
 #include "Geometry.h"
 #include "Object.h"
 #include "StatusStrip_p.h"
+#include "ViewServices_p.h"
 
 #include <QAccessible>
 #include <QFont>
@@ -54,7 +55,7 @@ QFont zoomedFont(QFont font, double zoom);
 // A widget that a screen reader hears as a notification each time it shows: the error message
 // across the top of the screen, and the screen's announcer, which shows nothing.
 
-class Screen {
+class Screen final : public ViewServices {
 public:
     static constexpr float width = 320.0f;
     static constexpr float height = 480.0f;
@@ -117,11 +118,21 @@ public:
     Announcer& announcer() { return m_announcer; }
     const Announcer& announcer() const { return m_announcer; }
 
+    // What the views of the window reach through their backings.
+    Animator& animator() override;
+    RunLoop& runLoop() override;
+    void focusedWidgetHiding(QWidget* widget) override { m_focusKeeper.focusedWidgetHiding(widget); }
+    void widgetShown(QWidget* widget) override { m_focusKeeper.widgetShown(widget); }
+    void focusedElementChanged() override;
+    bool isScreenReaderListening() const override { return m_announcer.isScreenReaderListening(); }
+    void announce(const std::string& text) override { m_announcer.announce(text); }
+
 private:
     // Ctrl with the wheel anywhere on the screen zooms, before any control sees the wheel.
     bool zoomByWheel(QWheelEvent* event);
     friend class ZoomWheelFilter;
 
+    Application& m_application;
     ScreenWidget* m_widget; // owned
     StatusStrip* m_statusStrip;
     QLabel* m_launchPicture;

@@ -8,6 +8,7 @@
 #include "RunLoop.h"
 #include "Screen_p.h"
 #include "ViewBacking_p.h"
+#include "ViewServices_p.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -684,13 +685,30 @@ bool holdsFocus(const QWidget* widget)
     return focused && (focused == widget || widget->isAncestorOf(focused));
 }
 
-Screen* screenOf(const View& view)
+} // namespace
+
+void ViewBacking::setOwnServices(ViewServices* services)
 {
-    Application* app = view.application();
-    return app ? &app->screen() : nullptr;
+    m_ownServices = services;
+    updateServices();
 }
 
-} // namespace
+void ViewBacking::setInheritedServices(ViewServices* services)
+{
+    m_inheritedServices = services;
+    updateServices();
+}
+
+void ViewBacking::updateServices()
+{
+    ViewServices* services = m_ownServices ? m_ownServices : m_inheritedServices;
+    // The subviews hold what this view held (or their own): unchanged here, unchanged there.
+    if (services == m_services)
+        return;
+    m_services = services;
+    for (View* sub : m_view.subviews())
+        sub->backing().setInheritedServices(services);
+}
 
 void ViewBacking::attachToParent(QWidget* parent)
 {
@@ -720,22 +738,22 @@ void ViewBacking::attachToParent(QWidget* parent)
 
 void ViewBacking::setHidden(bool hidden)
 {
-    Screen* screen = screenOf(m_view);
-    if (hidden && screen && m_widget->isVisible() && holdsFocus(m_widget))
-        screen->focusKeeper().focusedWidgetHiding(m_widget);
+    ViewServices* services = m_services;
+    if (hidden && services && m_widget->isVisible() && holdsFocus(m_widget))
+        services->focusedWidgetHiding(m_widget);
     const bool wasVisible = m_widget->isVisible();
     updateVisibility();
-    if ((m_view.accessibilityTraits() & AccessibilityTraitStatus) && screen && !hidden && !wasVisible
-        && m_widget->isVisible() && screen->announcer().isScreenReaderListening()) {
+    if ((m_view.accessibilityTraits() & AccessibilityTraitStatus) && services && !hidden && !wasVisible
+        && m_widget->isVisible() && services->isScreenReaderListening()) {
         // A status is announced once the event that showed it is done, after whatever that
         // event did to the keyboard focus: the reader speaks the focus first, then the status.
-        m_view.application()->runLoop().performAfterDelay(0.0, m_view, [this] {
+        services->runLoop().performAfterDelay(0.0, m_view, [this] {
             if (m_widget && m_widget->isVisible())
                 announceStatusShown(m_widget);
         });
     }
-    if (!hidden && screen && !wasVisible && m_widget->isVisible())
-        screen->focusKeeper().widgetShown(m_widget);
+    if (!hidden && services && !wasVisible && m_widget->isVisible())
+        services->widgetShown(m_widget);
 }
 
 void ViewBacking::setBackgroundColor(const QColor&) { m_widget->update(); }
@@ -982,8 +1000,8 @@ void ViewWidget::keyPressEvent(QKeyEvent* event)
     if (next == m_focusedElement)
         return;
     m_focusedElement = next;
-    if (Screen* screen = screenOf(m_view))
-        screen->focusRing().refresh();
+    if (ViewServices* services = m_view.backing().services())
+        services->focusedElementChanged();
     focusAccessibleChild(this, next);
 }
 
@@ -1029,14 +1047,22 @@ Application* View::application() const
     return nullptr;
 }
 
+void View::setApplication(Application* application)
+{
+    Object::setApplication(application);
+    // A root that knows the application reaches what the screen offers whatever holds it.
+    if (m_backing)
+        m_backing->setOwnServices(application ? &application->screen() : nullptr);
+}
+
 void View::setFrame(const Rect& frame)
 {
     m_frame = frame;
     if (!m_backing)
         return;
-    Application* app = application();
-    if (app && app->animator().isRecording()) {
-        app->animator().record(*this, frame);
+    ViewServices* services = m_backing->services();
+    if (services && services->animator().isRecording()) {
+        services->animator().record(*this, frame);
         return;
     }
     if (m_backing->animator())
@@ -1080,6 +1106,7 @@ void View::addSubview(std::unique_ptr<View> view)
     View& added = *view;
     m_subviews.push_back(std::move(view));
     added.m_backing->attachToParent(m_backing->widget());
+    added.m_backing->setInheritedServices(m_backing->services());
 }
 
 void View::addSubview(View* view)
@@ -1112,6 +1139,7 @@ std::unique_ptr<View> View::removeFromSuperview()
         return nullptr;
     std::unique_ptr<View> self = m_superview->takeSubview(*this);
     m_backing->attachToParent(nullptr);
+    m_backing->setInheritedServices(nullptr);
     return self;
 }
 
@@ -1162,8 +1190,8 @@ void View::pointerMoved(std::optional<Point>) { }
 
 void View::announce(const std::string& text)
 {
-    if (Application* app = application())
-        app->screen().announcer().announce(text);
+    if (ViewServices* services = m_backing->services())
+        services->announce(text);
 }
 
 bool View::isAccessibilityElement() const { return false; }

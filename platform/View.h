@@ -128,6 +128,7 @@ public:
     virtual long indexOfAccessibilityElement(Object* element);
 
     Application* application() const override;
+    void setApplication(Application* application) override;
 
     // Platform use.
     ViewBacking& backing() const { return *m_backing; }

@@ -24,6 +24,7 @@ namespace platform {
 
 class Animator;
 class View;
+class ViewServices;
 
 QRectF toQRectF(const Rect& r);
 Rect fromQRect(const QRect& r);
@@ -86,8 +87,17 @@ public:
     // Redraws `areas` (in the view's coordinates; none, or only empty ones, means all of it).
     void update(const std::vector<Rect>& areas);
 
+    // The animator that runs the view's animation, while one runs.
     void setAnimator(Animator* animator) { m_animator = animator; }
     Animator* animator() const { return m_animator; }
+
+    // What the view reaches beyond its widget and layer: its own, if it is a root that knows the
+    // application, else what the hierarchy it is in handed it; none outside any.
+    ViewServices* services() const { return m_services; }
+    void setOwnServices(ViewServices* services);
+    // From the superview as the view comes in (nullptr as it leaves), or from the screen for the
+    // window. Passed on to the subviews.
+    void setInheritedServices(ViewServices* services);
 
     // Called when the view's superview changes.
     virtual void attachToParent(QWidget* parent);
@@ -121,6 +131,7 @@ protected:
 
 private:
     void placeWidget();
+    void updateServices();
     bool isSolidRectangle() const;
     bool moveSolidRectangle(const QRect& to);
 
@@ -134,6 +145,9 @@ private:
     std::vector<std::pair<QPointer<QWidget>, Qt::FocusPolicy>> m_focusPoliciesWhileCovered;
     double m_placedAtZoom = 1.0;
     Animator* m_animator = nullptr;
+    ViewServices* m_ownServices = nullptr;
+    ViewServices* m_inheritedServices = nullptr;
+    ViewServices* m_services = nullptr; // the own ones, else the inherited ones
     FrameImages m_frameImages;
 };
 
