@@ -53,6 +53,27 @@ protected:
 
     static QWidget* widgetOf(const View& view) { return view.backing().widget(); }
 
+    // A container put into the window, then two controls added to it at one place: the first
+    // shown, the second hidden, to show in its place.
+    struct Swap {
+        View& container;
+        View& hiding;
+        View& showing;
+    };
+    Swap swapInWindow()
+    {
+        auto host = std::make_unique<View>(Rect {10.0f, 100.0f, 200.0f, 100.0f});
+        View& container = *host;
+        screenView().addSubview(std::move(host));
+        auto hiding = focusableView({10.0f, 10.0f, 80.0f, 30.0f});
+        auto showing = focusableView({10.0f, 10.0f, 80.0f, 30.0f});
+        showing->setHidden(true);
+        Swap swap {container, *hiding, *showing};
+        container.addSubview(std::move(hiding));
+        container.addSubview(std::move(showing));
+        return swap;
+    }
+
     static void giveFocus(const View& view)
     {
         widgetOf(view)->activateWindow();
@@ -157,16 +178,7 @@ TEST_F(ViewServices, AViewThatKnowsTheApplicationJoinsBlocksAsItsSubviewsDoWitho
 // hands the focus straight to the one that shows.
 TEST_F(ViewServices, AViewAddedAfterItsSuperviewCameInHandsItsFocusToTheKeeperAsItHides)
 {
-    auto host = std::make_unique<View>(Rect {10.0f, 100.0f, 200.0f, 100.0f});
-    View& container = *host;
-    screenView().addSubview(std::move(host));
-    auto hidingMade = focusableView({10.0f, 10.0f, 80.0f, 30.0f});
-    View& hiding = *hidingMade;
-    auto showingMade = focusableView({10.0f, 10.0f, 80.0f, 30.0f});
-    View& showing = *showingMade;
-    showing.setHidden(true);
-    container.addSubview(std::move(hidingMade));
-    container.addSubview(std::move(showingMade));
+    auto [container, hiding, showing] = swapInWindow();
     giveFocus(hiding);
     ASSERT_TRUE(widgetOf(hiding)->hasFocus());
 
@@ -178,16 +190,7 @@ TEST_F(ViewServices, AViewAddedAfterItsSuperviewCameInHandsItsFocusToTheKeeperAs
 
 TEST_F(ViewServices, AViewTakenOutOfTheWindowLeavesTheFocusToQtAsItHides)
 {
-    auto host = std::make_unique<View>(Rect {10.0f, 100.0f, 200.0f, 100.0f});
-    View& container = *host;
-    screenView().addSubview(std::move(host));
-    auto hidingMade = focusableView({10.0f, 10.0f, 80.0f, 30.0f});
-    View& hiding = *hidingMade;
-    auto showingMade = focusableView({10.0f, 10.0f, 80.0f, 30.0f});
-    View& showing = *showingMade;
-    showing.setHidden(true);
-    container.addSubview(std::move(hidingMade));
-    container.addSubview(std::move(showingMade));
+    auto [container, hiding, showing] = swapInWindow();
 
     // Out of the window, the branch shows as a window of its own.
     std::unique_ptr<View> taken = container.removeFromSuperview();
