@@ -267,7 +267,7 @@ private:
             if (!c.owned)
                 continue;
             if (auto* view = dynamic_cast<View*>(c.object))
-                view->setOwningFile(m_result.get());
+                view->setHolder(m_result.get());
             m_result->m_topLevel.push_back(std::move(c.owned));
         }
     }
@@ -405,7 +405,10 @@ Object* InterfaceFile::object(const std::string& name) const
     return found == m_named.end() ? nullptr : found->second;
 }
 
-std::unique_ptr<Object> InterfaceFile::release(const Object& object)
-{ return takeHeld(m_topLevel, object); }
+std::unique_ptr<View> InterfaceFile::handOver(const View& view)
+{
+    std::unique_ptr<Object> taken = takeHeld(m_topLevel, view);
+    return std::unique_ptr<View>(static_cast<View*>(taken.release()));
+}
 
 } // namespace platform

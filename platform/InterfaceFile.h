@@ -2,6 +2,7 @@
 
 #include "ClassRegistry.h"
 #include "Object.h"
+#include "View.h"
 #include "ViewController.h"
 
 #include <map>
@@ -30,7 +31,7 @@ public:
 //   outlets     "name=object; name2=object2" on the object that has the outlets
 //   target, action   on a control: the object and the action it sends
 //   delegate    on a text field;  dataSource  on a table view
-class InterfaceFile {
+class InterfaceFile : public ViewHolder {
 public:
     // Loads `<resourcePath>/<name>.ui` with `owner` as its owner, connects everything and calls
     // awakeFromNib on what it created. Throws InterfaceError.
@@ -44,11 +45,10 @@ public:
     // An object by its name in the file.
     Object* object(const std::string& name) const;
 
-    // Called when a top-level view is put into a view hierarchy: the file hands it over (nullptr
-    // if the file does not hold it).
-    std::unique_ptr<Object> release(const Object& object);
-
 private:
+    // A view at the file's top, as it is put into a view hierarchy.
+    std::unique_ptr<View> handOver(const View& view) override;
+
     class Loading;
     InterfaceFile() = default;
 

@@ -1030,12 +1030,14 @@ View::~View()
 {
     if (m_backing && m_backing->animator())
         m_backing->animator()->cancel(*this);
-    // Destroyed from elsewhere while still a subview (nothing does so): the superview lets go of it.
-    if (m_superview)
-        m_superview->takeSubview(*this).release();
+    // Destroyed from elsewhere while still held (nothing does so): the holder lets go of it.
+    if (m_holder)
+        m_holder->handOver(*this).release();
     // The subviews go with this view, back to front.
-    for (auto& sub : m_subviews)
+    for (auto& sub : m_subviews) {
         sub->m_superview = nullptr;
+        sub->m_holder = nullptr;
+    }
     m_subviews.clear();
 }
 
@@ -1103,6 +1105,7 @@ void View::addSubview(std::unique_ptr<View> view)
     if (!view || view.get() == this)
         return;
     view->m_superview = this;
+    view->m_holder = this;
     View& added = *view;
     m_subviews.push_back(std::move(view));
     added.m_backing->attachToParent(m_backing->widget());
@@ -1113,23 +1116,28 @@ void View::addSubview(View* view)
 {
     if (!view || view == this)
         return;
-    std::unique_ptr<View> handed;
-    if (view->m_superview) {
-        handed = view->m_superview->takeSubview(*view);
-    } else if (view->m_owningFile) {
-        handed.reset(static_cast<View*>(view->m_owningFile->release(*view).release()));
-        view->m_owningFile = nullptr;
+    std::unique_ptr<View> handed = view->m_holder ? view->m_holder->handOver(*view) : nullptr;
+    if (!handed) {
+        qWarning("addSubview: a view that nothing holds is added by handing it over as a unique_ptr");
+        return;
     }
-    if (!handed)
-        handed.reset(view); // no one held it yet
+    handed->m_holder = nullptr;
     addSubview(std::move(handed));
+}
+
+void View::setHolder(ViewHolder* holder)
+{
+    if (!m_superview)
+        m_holder = holder;
 }
 
 std::unique_ptr<View> View::takeSubview(const View& subview)
 {
     std::unique_ptr<View> taken = takeHeld(m_subviews, subview);
-    if (taken)
+    if (taken) {
         taken->m_superview = nullptr;
+        taken->m_holder = nullptr;
+    }
     return taken;
 }
 

@@ -14,6 +14,7 @@
 
 namespace platform {
 
+class View;
 class ViewBacking;
 
 // Accessibility roles, as a set of bits.
@@ -46,11 +47,22 @@ struct OverlayMark {
     friend bool operator==(const OverlayMark&, const OverlayMark&) = default;
 };
 
+// What holds views: a superview holds its subviews, an interface file the views at its top. A view
+// that is held changes hands only by being handed over.
+class ViewHolder {
+public:
+    // Gives up `view` to the caller; nullptr, and nothing changes, when this does not hold it.
+    virtual std::unique_ptr<View> handOver(const View& view) = 0;
+
+protected:
+    ~ViewHolder() = default;
+};
+
 // A rectangular area of the screen with its own layer, placed in its superview by its frame.
 //
 // Frames set inside an animation block take effect in the model at once (frame() reports them)
 // while the picture moves there over the block's duration.
-class View : public Object {
+class View : public Object, public ViewHolder {
 public:
     View();
     explicit View(const Rect& frame);
@@ -73,8 +85,8 @@ public:
     std::vector<View*> subviews() const;
     // Adds `view` in front of the other subviews; this view owns it from then on.
     void addSubview(std::unique_ptr<View> view);
-    // The same for a view that another view or an interface file holds, which hands it over, or
-    // that no one holds yet.
+    // The same for a view that a view or an interface file holds: its holder hands it over first.
+    // A view that nothing holds goes in by the form above; here it is refused.
     void addSubview(View* view);
     // Takes the view out of its superview and hands its ownership to the caller (nullptr, and
     // nothing changes, when the view has no superview).
@@ -132,8 +144,9 @@ public:
 
     // Platform use.
     ViewBacking& backing() const { return *m_backing; }
-    // The interface file that holds this top-level view until it is put into a hierarchy.
-    void setOwningFile(class InterfaceFile* file) { m_owningFile = file; }
+    // What holds this view outside any hierarchy (an interface file, for the views at its top),
+    // until it is put into one. Ignored while the view has a superview, which holds it.
+    void setHolder(ViewHolder* holder);
 
 protected:
     explicit View(std::unique_ptr<ViewBacking> backing);
@@ -142,11 +155,12 @@ protected:
     std::unique_ptr<View> takeSubview(const View& subview);
 
 private:
+    std::unique_ptr<View> handOver(const View& view) override { return takeSubview(view); }
     void layerNeedsDisplay(const std::vector<Rect>& areas);
 
     std::unique_ptr<ViewBacking> m_backing;
     std::unique_ptr<Layer> m_layer;
-    class InterfaceFile* m_owningFile = nullptr;
+    ViewHolder* m_holder = nullptr; // the superview while there is one
     Live<LiveKind::View> m_counted;
     Rect m_frame;
     bool m_hidden = false;

@@ -105,9 +105,10 @@ TEST(GraphAccessibility, PointElementsKeepTheirOffsetsInANarrowView)
 TEST(GraphAccessibility, ElementFramesAreInScreenCoordinates)
 {
     platform::View screenView({0, 20, 320, 460});
-    auto* graph = new GraphingView;
+    auto made = std::make_unique<GraphingView>();
+    GraphingView* graph = made.get();
     graph->setFrame({20, 36, 280, 200});
-    screenView.addSubview(graph);
+    screenView.addSubview(std::move(made));
     EXPECT_EQ(elementAt(*graph, 0)->accessibilityFrame(), (Rect {20, 56, 280, 160}));
     EXPECT_EQ(elementAt(*graph, 2)->accessibilityFrame(), (Rect {125, 216, 60, 40}));
 }
