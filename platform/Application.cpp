@@ -204,7 +204,6 @@ void Application::commitAnimations() { m_animator->commit(); }
 
 void Application::postScreenChangedNotification()
 {
-    ++m_screenChangedCount;
     m_screen->focusKeeper().moveFocusToFrontmostScreen();
 }
 

@@ -59,9 +59,9 @@ public:
     void setAnimationDuration(double seconds);
     void commitAnimations();
 
-    // Tells the screen reader that the screen has changed.
+    // Tells the screen reader that the screen has changed: the keyboard focus goes into the
+    // screen now in front, wherever it was.
     void postScreenChangedNotification();
-    int screenChangedNotificationCount() const { return m_screenChangedCount; }
 
     Screen& screen() { return *m_screen; }
     Window* keyWindow() const { return m_keyWindow; }
@@ -78,7 +78,6 @@ private:
     Window* m_keyWindow = nullptr;
     bool m_launched = false;
     double m_launchCompletedAt = 0.0;
-    int m_screenChangedCount = 0;
     std::function<void(const std::string&)> m_previousErrorHandler;
 };
 

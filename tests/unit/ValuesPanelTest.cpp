@@ -6,6 +6,7 @@
 #include "platform/ViewBacking_p.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,22 @@ protected:
             return nullptr;
         made.release();
         return std::unique_ptr<TabularDataCell>(cell);
+    }
+
+    static QWidget* widgetOf(const platform::View* view) { return view->backing().widget(); }
+    // Puts the keyboard focus on `view`, as a click would.
+    static void giveFocus(const platform::View* view)
+    {
+        widgetOf(view)->activateWindow();
+        widgetOf(view)->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(focusIn(view));
+    }
+    // Whether the keyboard focus is on `view` or inside it.
+    static bool focusIn(const platform::View* view)
+    {
+        const QWidget* focused = QApplication::focusWidget();
+        return focused && (focused == widgetOf(view) || widgetOf(view)->isAncestorOf(focused));
     }
 
     long panelEntries() const
@@ -214,12 +231,10 @@ TEST_F(ValuesPanel, FirstPressAttachesThePanelOnce)
 TEST_F(ValuesPanel, OpensAndClosesBySlidingItsOwnHeight)
 {
     vc->tabularDataView->setFrame({10, 20, 300, 400});
-    const int notices = app->screenChangedNotificationCount();
 
     vc->tableButtonWasPressed(nullptr);
     EXPECT_EQ(vc->tabularDataView->frame(), (Rect {10, 0, 300, 400}));
     EXPECT_EQ(presentation(), (Rect {10, 400, 300, 400}));
-    EXPECT_EQ(app->screenChangedNotificationCount(), notices + 1);
 
     // Half-way through the slide the picture is between the two places, on its way up.
     runLoop->advance(slide / 2);
@@ -234,17 +249,15 @@ TEST_F(ValuesPanel, OpensAndClosesBySlidingItsOwnHeight)
     vc->doneButtonPressed();
     EXPECT_EQ(vc->tabularDataView->frame(), (Rect {10, 400, 300, 400}));
     EXPECT_EQ(presentation(), (Rect {10, 0, 300, 400}));
-    EXPECT_EQ(app->screenChangedNotificationCount(), notices + 2);
     runLoop->advance(slide / 2);
     EXPECT_GT(presentation().minY(), 0.0f);
     EXPECT_LT(presentation().minY(), 400.0f);
     runLoop->advance(slide / 2);
     EXPECT_EQ(presentation(), (Rect {10, 400, 300, 400}));
 
-    // Closing a closed panel moves nothing and still tells the screen reader.
+    // Closing a closed panel moves nothing.
     vc->doneButtonPressed();
     EXPECT_EQ(vc->tabularDataView->frame(), (Rect {10, 400, 300, 400}));
-    EXPECT_EQ(app->screenChangedNotificationCount(), notices + 3);
     for (int i = 0; i < 5; ++i) {
         runLoop->advance(slide / 5);
         EXPECT_EQ(presentation(), (Rect {10, 400, 300, 400}));
@@ -256,9 +269,36 @@ TEST_F(ValuesPanel, OpensAndClosesBySlidingItsOwnHeight)
     vc->tableButtonWasPressed(nullptr);
     EXPECT_EQ(presentation(), (Rect {10, 400, 300, 400}));
     EXPECT_EQ(vc->tabularDataView->frame(), (Rect {10, 0, 300, 400}));
-    EXPECT_EQ(app->screenChangedNotificationCount(), notices + 5);
     runLoop->advance(slide);
     EXPECT_EQ(presentation(), (Rect {10, 0, 300, 400}));
+}
+
+// Every press of Values and of Done tells the screen reader that the screen changed, which
+// brings the keyboard focus into the screen now in front, wherever it was, at once.
+TEST_F(ValuesPanel, EveryOpeningAndClosingBringsTheFocusIntoTheScreenInFront)
+{
+    showWindow();
+    giveFocus(vc->valueField);
+    vc->tableButtonWasPressed(nullptr);
+    EXPECT_TRUE(focusIn(vc->tabularDataView)) << "the opening panel takes the focus";
+    runLoop->advance(slide);
+
+    vc->doneButtonPressed();
+    EXPECT_TRUE(focusIn(vc->valueField)) << "the focus goes back to where it was on the main screen";
+    runLoop->advance(slide);
+
+    // Even closing a closed panel.
+    giveFocus(vc->tabularDataTableView);
+    vc->doneButtonPressed();
+    EXPECT_TRUE(focusIn(vc->view()) && !focusIn(vc->tabularDataView));
+    runLoop->advance(slide);
+
+    // And opening an open one.
+    vc->tableButtonWasPressed(nullptr);
+    runLoop->advance(slide);
+    giveFocus(vc->valueField);
+    vc->tableButtonWasPressed(nullptr);
+    EXPECT_TRUE(focusIn(vc->tabularDataView));
 }
 
 TEST_F(ValuesPanel, DoneButtonOfThePanelCloses)
