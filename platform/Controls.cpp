@@ -1,13 +1,13 @@
 #include "Control.h"
 
 #include "Accessibility.h"
-#include "Application.h"
 #include "Controls_p.h"
 #include "Dispatch.h"
 #include "LabelWidget_p.h"
 #include "RunLoop.h"
 #include "Screen_p.h"
 #include "ViewBacking_p.h"
+#include "ViewServices_p.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
@@ -56,8 +56,8 @@ template <class W> W* nativeOf(const View& view) { return static_cast<W*>(view.b
 // The program's change reaches a screen reader later, and at most once a second.
 void announceLater(const View& view, const QObject* source, std::function<void()> announce)
 {
-    if (Application* app = view.application())
-        app->screen().announcer().announceProgramChange(source, std::move(announce));
+    if (ViewServices* services = view.backing().services())
+        services->announceProgramChange(source, std::move(announce));
 }
 
 // ---- buttons ----

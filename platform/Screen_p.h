@@ -126,6 +126,10 @@ public:
     void focusedElementChanged() override;
     bool isScreenReaderListening() const override { return m_announcer.isScreenReaderListening(); }
     void announce(const std::string& text) override { m_announcer.announce(text); }
+    void announceProgramChange(const QObject* source, std::function<void()> announce) override
+    {
+        m_announcer.announceProgramChange(source, std::move(announce));
+    }
 
 private:
     // Ctrl with the wheel anywhere on the screen zooms, before any control sees the wheel.

@@ -3,8 +3,10 @@
 // What a view's backing reaches beyond its own widget and layer. Only the platform layer
 // includes this.
 
+#include <functional>
 #include <string>
 
+class QObject;
 class QWidget;
 
 namespace platform {
@@ -31,6 +33,9 @@ public:
     virtual bool isScreenReaderListening() const = 0;
     // Says `text` to a screen reader, if one listens.
     virtual void announce(const std::string& text) = 0;
+    // A change the program (not the user) made to `source`: a screen reader hears of it later,
+    // and at most once a second, through `announce`.
+    virtual void announceProgramChange(const QObject* source, std::function<void()> announce) = 0;
 
 protected:
     ~ViewServices() = default;
