@@ -1,6 +1,7 @@
 #include "LaunchedApp.h"
 
 #include "platform/Screen_p.h"
+#include "platform/ViewBacking_p.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -67,6 +68,21 @@ void LaunchedApp::typeIntoField(const std::string& text)
 void LaunchedApp::dragSliderTo(float value) { vc->slider->userMovedTo(value); }
 
 QWidget* LaunchedApp::window() const { return app->screen().widget(); }
+
+QWidget* LaunchedApp::widgetOf(const platform::View* view) { return view->backing().widget(); }
+
+void LaunchedApp::giveFocus(const platform::View* view)
+{
+    widgetOf(view)->activateWindow();
+    widgetOf(view)->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+}
+
+bool LaunchedApp::focusIn(const platform::View* view)
+{
+    const QWidget* focused = QApplication::focusWidget();
+    return focused && (focused == widgetOf(view) || widgetOf(view)->isAncestorOf(focused));
+}
 
 void LaunchedApp::showWindow() const
 {

@@ -56,6 +56,13 @@ public:
     // The window's top-level widget.
     QWidget* window() const;
 
+    // The widget that shows `view`.
+    static QWidget* widgetOf(const platform::View* view);
+    // Puts the keyboard focus on `view`, as a click would.
+    static void giveFocus(const platform::View* view);
+    // Whether the keyboard focus is on `view` or inside it.
+    static bool focusIn(const platform::View* view);
+
     // Types `text` as the user would: replaces the field's text and sends the edit.
     void typeIntoField(const std::string& text);
     // Moves the slider as the user would.

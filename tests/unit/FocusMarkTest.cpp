@@ -29,7 +29,6 @@ protected:
         showWindow();
     }
 
-    QWidget* widgetOf(const platform::View* view) const { return view->backing().widget(); }
     platform::FocusRing& ring() const { return app->screen().focusRing(); }
     QImage picture() const
     {

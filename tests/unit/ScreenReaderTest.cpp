@@ -30,7 +30,6 @@ protected:
     AccessibilityRecorder heard; // made before the application is launched
     ScratchResources resources;
 
-    QWidget* widgetOf(const platform::View* view) const { return view->backing().widget(); }
     // What a reader heard of the slider's value or of the field's text.
     int announcements(const platform::View* view) const
     {
@@ -44,12 +43,6 @@ protected:
             if (b->accessibleName() == name)
                 return b;
         return nullptr;
-    }
-    void giveFocus(const platform::View* view)
-    {
-        widgetOf(view)->activateWindow();
-        widgetOf(view)->setFocus();
-        QApplication::processEvents();
     }
 };
 

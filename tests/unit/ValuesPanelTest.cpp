@@ -6,7 +6,6 @@
 #include "platform/ViewBacking_p.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -55,22 +54,6 @@ protected:
             return nullptr;
         made.release();
         return std::unique_ptr<TabularDataCell>(cell);
-    }
-
-    static QWidget* widgetOf(const platform::View* view) { return view->backing().widget(); }
-    // Puts the keyboard focus on `view`, as a click would.
-    static void giveFocus(const platform::View* view)
-    {
-        widgetOf(view)->activateWindow();
-        widgetOf(view)->setFocus();
-        QApplication::processEvents();
-        ASSERT_TRUE(focusIn(view));
-    }
-    // Whether the keyboard focus is on `view` or inside it.
-    static bool focusIn(const platform::View* view)
-    {
-        const QWidget* focused = QApplication::focusWidget();
-        return focused && (focused == widgetOf(view) || widgetOf(view)->isAncestorOf(focused));
     }
 
     long panelEntries() const
@@ -279,6 +262,7 @@ TEST_F(ValuesPanel, EveryOpeningAndClosingBringsTheFocusIntoTheScreenInFront)
 {
     showWindow();
     giveFocus(vc->valueField);
+    ASSERT_TRUE(focusIn(vc->valueField));
     vc->tableButtonWasPressed(nullptr);
     EXPECT_TRUE(focusIn(vc->tabularDataView)) << "the opening panel takes the focus";
     runLoop->advance(slide);
@@ -289,6 +273,7 @@ TEST_F(ValuesPanel, EveryOpeningAndClosingBringsTheFocusIntoTheScreenInFront)
 
     // Even closing a closed panel.
     giveFocus(vc->tabularDataTableView);
+    ASSERT_TRUE(focusIn(vc->tabularDataView));
     vc->doneButtonPressed();
     EXPECT_TRUE(focusIn(vc->view()) && !focusIn(vc->tabularDataView));
     runLoop->advance(slide);
@@ -297,6 +282,7 @@ TEST_F(ValuesPanel, EveryOpeningAndClosingBringsTheFocusIntoTheScreenInFront)
     vc->tableButtonWasPressed(nullptr);
     runLoop->advance(slide);
     giveFocus(vc->valueField);
+    ASSERT_TRUE(focusIn(vc->valueField));
     vc->tableButtonWasPressed(nullptr);
     EXPECT_TRUE(focusIn(vc->tabularDataView));
 }

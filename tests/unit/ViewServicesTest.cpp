@@ -51,7 +51,6 @@ protected:
         return view;
     }
 
-    static QWidget* widgetOf(const View& view) { return view.backing().widget(); }
 
     // A container put into the window, then two controls added to it at one place: the first
     // shown, the second hidden, to show in its place.
@@ -74,12 +73,8 @@ protected:
         return swap;
     }
 
-    static void giveFocus(const View& view)
-    {
-        widgetOf(view)->activateWindow();
-        widgetOf(view)->setFocus(Qt::OtherFocusReason);
-        QApplication::processEvents();
-    }
+    static QWidget* widgetOf(const View& view) { return LaunchedApp::widgetOf(&view); }
+    static void giveFocus(const View& view) { LaunchedApp::giveFocus(&view); }
 
     const Rect start {10.0f, 100.0f, 100.0f, 40.0f};
     const Rect target {60.0f, 200.0f, 120.0f, 50.0f};
