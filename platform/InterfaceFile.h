@@ -31,7 +31,7 @@ public:
 //   outlets     "name=object; name2=object2" on the object that has the outlets
 //   target, action   on a control: the object and the action it sends
 //   delegate    on a text field;  dataSource  on a table view
-class InterfaceFile : public ViewHolder {
+class InterfaceFile final : public ViewHolder {
 public:
     // Loads `<resourcePath>/<name>.ui` with `owner` as its owner, connects everything and calls
     // awakeFromNib on what it created. Throws InterfaceError.

@@ -4,7 +4,6 @@
 #include "Animator.h"
 #include "Application.h"
 #include "DrawingContext.h"
-#include "InterfaceFile.h"
 #include "RunLoop.h"
 #include "Screen_p.h"
 #include "ViewBacking_p.h"
