@@ -1120,8 +1120,7 @@ void View::addSubview(View* view)
         qWarning("addSubview: a view that nothing holds is added by handing it over as a unique_ptr");
         return;
     }
-    handed->m_holder = nullptr;
-    addSubview(std::move(handed));
+    addSubview(std::move(handed)); // which makes this view its holder
 }
 
 void View::setHolder(ViewHolder* holder)
