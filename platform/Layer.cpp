@@ -73,7 +73,7 @@ std::vector<std::vector<StrokePoint>> ShapeLayer::strokeRuns() const
         const StrokePoint p {e.point.x, e.point.y};
         if (e.kind == Path::Element::Kind::MoveTo || runs.empty())
             runs.emplace_back();
-        if (runs.back().empty() || !(runs.back().back() == p))
+        if (runs.back().empty() || std::hypot(p.x - runs.back().back().x, p.y - runs.back().back().y) > nearlyZero)
             runs.back().push_back(p);
     }
     return runs;

@@ -104,8 +104,12 @@ public:
     // Redraws the area the old path covered and the area the new one covers, segment by segment.
     void setNeedsDisplay() override;
 
-    // The path's points as a stroker takes them: one run per subpath, leaving out points that
-    // repeat the one before or are not finite.
+    // The path's points as a stroker takes them: one run per subpath, leaving out points that are
+    // not finite or lie within `nearlyZero` of the one before. A segment that short has no
+    // direction worth the name: taken as a turn, its join could reach far out (a mitre between it
+    // and a segment going back almost the way it came), as the browsers' and cairo's strokers
+    // never draw it.
+    static constexpr double nearlyZero = 1.0 / 4096.0;
     std::vector<std::vector<StrokePoint>> strokeRuns() const;
 
 private:

@@ -24,9 +24,10 @@
 
 namespace {
 
-// The curve's points for constant `c` on bounds (bx, by, bw, bh): the move to the middle of the
-// left margin, then 36 samples from -2π upwards in steps of 0.35, in the float and double steps
-// that make the result.
+// The curve's 36 samples for constant `c` on bounds (bx, by, bw, bh), from -2π upwards in steps
+// of 0.35, in the float and double steps that make the result. The curve starts with a move to the
+// middle of the left margin, with which the first sample practically coincides (a few millionths
+// of a point to its left): what shows is the 35 segments between the samples.
 std::vector<QPointF> curvePoints(float c, float bx, float by, float bw, float bh)
 {
     const double twoPi = 6.283185307179586, fourPi = 12.566370614359172;
@@ -34,7 +35,7 @@ std::vector<QPointF> curvePoints(float c, float bx, float by, float bw, float bh
     const float w = bw - 20.0f;
     const float midY = by + bh / 2.0f;
     const float h = bh;
-    std::vector<QPointF> points {QPointF(x0, midY)};
+    std::vector<QPointF> points;
     float xf = -6.2831854820251465f;
     double xd = xf;
     for (int i = 0; i < 36; ++i) {
@@ -111,6 +112,10 @@ std::vector<PictureCase> pictureCases()
         {"MinusHalf", "-0.5", -0.5f},
         {"One", "1", 1.0f},
         {"MinusOne", "-1", -1.0f},
+        // The first join's mitre would reach far to the left of the graph here, were the
+        // curve's tiny first segment (from the margin to the first sample) taken as a turn.
+        {"NineTenths", "0.9", 0.9f},
+        {"MinusOnePointTwo", "-1.2", -1.2f},
         {"Two", "2", 2.0f},
         {"MinusTwo", "-2", -2.0f},
         {"JustBelowTheMiterLimit", below, platform::floatValue(below)},
