@@ -194,13 +194,9 @@ bool paintRunQuickly(
     std::vector<Direction> directions(segments);
     for (size_t i = 0; i < segments; ++i) {
         directions[i] = directionOf(run[i], run[i + 1]);
-        // A segment shorter than its neighbours' overlaps; only the first may be, as the curve's
-        // first one is (a few millionths of a point): its cap and its join are drawn as one.
-        const bool tinyFirst = i == 0 && directions[i].length < overlap && segments > 1;
-        if (directions[i].length < 2.0 * overlap && !tinyFirst)
-            return false;
+        if (directions[i].length < 2.0 * overlap)
+            return false; // shorter than its neighbours' overlaps
     }
-    const bool tinyFirst = directions[0].length < overlap;
 
     std::vector<QLineF> lines;
     lines.reserve(segments);
@@ -256,20 +252,6 @@ bool paintRunQuickly(
                 const double angle = 2.0 * M_PI * c / corners;
                 piece << p + QPointF(std::cos(angle), std::sin(angle)) * halfWidth;
             }
-        }
-        if (i == 1 && tinyFirst && !startCap.isEmpty()) {
-            // The cap and the first join are one piece: the cap's half disc ends where the join's
-            // wedge begins, on the same line across the stroke.
-            QPolygonF both = startCap;
-            const QPointF outer = wedge.count > 0 ? at(wedge.points[1]) : QPointF();
-            // Run the cap from the inner side round to the outer side, then on along the wedge.
-            if (wedge.count > 0 && QLineF(both.front(), outer).length() < QLineF(both.back(), outer).length())
-                std::reverse(both.begin(), both.end());
-            for (int c = wedge.count > 0 ? 2 : 0; c < piece.size(); ++c)
-                both << piece[c];
-            fillPiece(painter, both, dirty);
-            startCap.clear();
-            continue;
         }
         fillPiece(painter, piece, dirty);
     }
