@@ -49,6 +49,10 @@ std::optional<float> valueAt(float c, float x)
 {
     if (nearPole(static_cast<double>(x)))
         return std::nullopt;
+    // At 0 the formula is 0 / 0 (and beside it C / x may pass every float), but it tends to C,
+    // and the drawn curve runs straight through there.
+    if (x == 0.0f || !std::isfinite(c / x))
+        return c;
     const float t = curveValue(c, x);
     if (!std::isfinite(t))
         return std::nullopt;

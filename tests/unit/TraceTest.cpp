@@ -119,6 +119,30 @@ TEST(Trace, PointerXIsHeldToTheCurvesEnds)
     EXPECT_EQ(trace::labelText(p), "x = 1.00, f(x) = 3.11"); // 2 tan(1) = 3.1148
 }
 
+TEST(Trace, AtZeroThePointerReadsTheValueTheCurvePassesThrough)
+{
+    // (C / x) tan(x) is 0 / 0 at x = 0, but tends to C, and the drawn curve runs straight through
+    // there. Only the poles of the tangent are undefined.
+    struct Row {
+        const char* name;
+        float c;
+        double x;
+        const char* label;
+    };
+    const Row rows[] = {
+        {"zeroAtOne", 1.0f, 0.0, "x = 0.00, f(x) = 1.00"},
+        {"minusZeroAtOne", 1.0f, -0.0, "x = 0.00, f(x) = 1.00"},
+        {"zeroAtMinusOnePointFive", -1.5f, 0.0, "x = 0.00, f(x) = -1.50"},
+        {"zeroAtZero", 0.0f, 0.0, "x = 0.00, f(x) = 0.00"},
+        {"justRightOfZero", 1.0f, 0.05, "x = 0.05, f(x) = 1.00"},
+        {"justLeftOfZero", 1.0f, -0.05, "x = -0.05, f(x) = 1.00"},
+        // So close to 0 that C / x is beyond every float.
+        {"tinyBesideZero", 2.0f, 1e-45, "x = 0.00, f(x) = 2.00"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(trace::labelText(trace::pointAtX(row.c, row.x)), row.label) << row.name;
+}
+
 TEST(Trace, ValuesThatRoundToNothingAreReadAsZero)
 {
     // C = -1 at the first sample: g is about -2.8e-8.
