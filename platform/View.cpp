@@ -897,15 +897,29 @@ void ViewWidget::setTracksPointer(bool tracks)
 bool ViewWidget::eventFilter(QObject* watched, QEvent* event)
 {
     // Every event of the application passes here: the pointer's alone are looked at.
-    if (!m_tracksPointer || (event->type() != QEvent::MouseMove && event->type() != QEvent::Leave)
+    const QEvent::Type type = event->type();
+    if (!m_tracksPointer || (type != QEvent::MouseMove && type != QEvent::Leave && type != QEvent::MouseButtonPress)
         || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
     if (widget->window() != window())
         return false;
-    if (event->type() == QEvent::Leave && widget->isWindow()) {
+    if (type == QEvent::MouseButtonPress) {
+        // A view that draws beyond its frame lets the pointer through, so Qt gives a click's
+        // focus to what lies under it; a click within its bounds focuses it all the same.
+        if (!(focusPolicy() & Qt::ClickFocus) || !isVisible() || !isEnabled() || hasFocus())
+            return false;
+        auto* backing = ViewBacking::fromWidget(this);
+        const QPointF offset = backing ? backing->contentOffset() : QPointF();
+        const QPointF at
+            = (mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition()) - offset) / zoomOf(this);
+        if (toQRectF(m_view.bounds()).contains(at))
+            setFocus(Qt::MouseFocusReason);
+        return false;
+    }
+    if (type == QEvent::Leave && widget->isWindow()) {
         m_view.pointerMoved(std::nullopt);
-    } else if (event->type() == QEvent::MouseMove) {
+    } else if (type == QEvent::MouseMove) {
         auto* backing = ViewBacking::fromWidget(this);
         const QPointF offset = backing ? backing->contentOffset() : QPointF();
         const QPointF at
@@ -949,6 +963,9 @@ void ViewWidget::setFocusMark(const QRectF& ring, const QColor& color)
 void ViewWidget::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
+    // A click focuses the view as a whole: its first element.
+    if (event->reason() == Qt::MouseFocusReason)
+        m_focusedElement = 0;
     if (m_view.accessibilityElementCount() > 0)
         focusAccessibleChild(this, m_focusedElement, true);
 }

@@ -203,6 +203,38 @@ TEST_F(TraceMode, ThePointerMarksTheCurveAtItsX)
     EXPECT_EQ(graph().overlayMark(), std::nullopt);
 }
 
+TEST_F(TraceMode, AClickOnTheGraphGivesItsGraphElementTheKeyboardFocus)
+{
+    // Walk the keyboard to the last point element, then away, so that the click has somewhere
+    // else to bring the focus from.
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    ASSERT_EQ(focusedElement(), 3);
+    widgetOf(vc->slider)->setFocus();
+    ASSERT_FALSE(graphWidget()->hasFocus());
+
+    QWidget* window = app->screen().widget();
+    const QPoint at = graphOnScreen().topLeft() + QPoint(140, 60);
+    QWidget* underPointer = window->childAt(at);
+    ASSERT_NE(underPointer, nullptr);
+    QTest::mouseClick(underPointer, Qt::LeftButton, Qt::NoModifier, underPointer->mapFrom(window, at));
+    EXPECT_TRUE(graphWidget()->hasFocus());
+    EXPECT_EQ(focusedElement(), 0) << "the Graph element";
+    EXPECT_FALSE(app->screen().focusRing().isFocusVisible()) << "no mark after a click";
+
+    press(Qt::Key_T);
+    EXPECT_TRUE(graph().isTracing()) << "T works after the click";
+
+    // A click beside the graph leaves the focus where Qt puts it.
+    widgetOf(vc->slider)->setFocus();
+    const QPoint beside = graphOnScreen().bottomLeft() + QPoint(0, 30);
+    QWidget* belowGraph = window->childAt(beside);
+    ASSERT_NE(belowGraph, nullptr);
+    QTest::mouseClick(belowGraph, Qt::LeftButton, Qt::NoModifier, belowGraph->mapFrom(window, beside));
+    EXPECT_FALSE(graphWidget()->hasFocus());
+}
+
 TEST_F(TraceMode, TheDotIsDrawnInTheHighlightColourAndNothingOtherwise)
 {
     app->screen().focusRing().setFocusVisible(true); // as the keys below will make it
