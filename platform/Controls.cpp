@@ -396,11 +396,13 @@ protected:
         const double zoom = zoomOf(this);
         p.scale(zoom, zoom);
         const QRect rect = QRectF(0, 0, width() / zoom, height() / zoom).toAlignedRect();
+        // Slate blue, dark enough all the way down for the white title to stand out at least
+        // 4.5:1 (4.9:1 at the top).
         QLinearGradient gradient(0, 0, 0, rect.height());
-        gradient.setColorAt(0.0, QColor(176, 188, 205));
-        gradient.setColorAt(1.0, QColor(109, 132, 162));
+        gradient.setColorAt(0.0, QColor(96, 114, 140));
+        gradient.setColorAt(1.0, QColor(62, 80, 108));
         p.fillRect(rect, gradient);
-        p.setPen(QColor(45, 56, 72));
+        p.setPen(QColor(34, 44, 58));
         p.drawLine(0, rect.height() - 1, rect.width(), rect.height() - 1);
         QFont f = font();
         f.setBold(true);

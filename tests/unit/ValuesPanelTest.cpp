@@ -2,10 +2,12 @@
 
 #include "AppFixture.h"
 #include "TabularDataCell.h"
+#include "platform/Contrast.h"
 #include "platform/LabelWidget_p.h"
 #include "platform/ViewBacking_p.h"
 
 #include <QAccessible>
+#include <QImage>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -285,6 +287,32 @@ TEST_F(ValuesPanel, EveryOpeningAndClosingBringsTheFocusIntoTheScreenInFront)
     ASSERT_TRUE(focusIn(vc->valueField));
     vc->tableButtonWasPressed(nullptr);
     EXPECT_TRUE(focusIn(vc->tabularDataView));
+}
+
+TEST_F(ValuesPanel, TitleStandsOutFromItsBarForReading)
+{
+    const platform::View* bar = nullptr;
+    for (const platform::View* v : vc->tabularDataView->subviews())
+        if (dynamic_cast<const platform::NavigationBar*>(v))
+            bar = v;
+    ASSERT_NE(bar, nullptr);
+    QWidget* widget = bar->backing().widget();
+    QImage picture(widget->size(), QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    widget->render(&picture);
+    const auto colorAt = [&picture](int x, int y) {
+        const QColor c = picture.pixelColor(x, y);
+        return platform::Color {static_cast<float>(c.redF()), static_cast<float>(c.greenF()),
+            static_cast<float>(c.blueF()), 1.0f};
+    };
+    // The title is white and centred; beside it, at the left edge, the bar's own colour from its
+    // top down to the line along its bottom.
+    double lightest = 0.0;
+    for (int x = 0; x < picture.width(); ++x)
+        lightest = std::max(lightest, platform::relativeLuminance(colorAt(x, picture.height() / 2)));
+    EXPECT_EQ(lightest, 1.0) << "a white title";
+    for (int y = 0; y < picture.height() - 1; ++y)
+        EXPECT_GE(platform::contrastRatio(platform::Color::whiteColor(), colorAt(2, y)), 4.5) << "at row " << y;
 }
 
 TEST_F(ValuesPanel, DoneButtonOfThePanelCloses)
