@@ -534,13 +534,17 @@ bool ViewBacking::setCovered(bool covered)
         QList<QWidget*> all = m_widget->findChildren<QWidget*>();
         all.prepend(m_widget);
         for (QWidget* w : all) {
+            // A widget with a focus proxy passes a policy set on it to the proxy as well (a list's
+            // viewport to the list): restoring its own would undo the proxy's. It follows the proxy.
+            if (w->focusProxy())
+                continue;
             m_focusPoliciesWhileCovered.emplace_back(w, w->focusPolicy());
             w->setFocusPolicy(Qt::NoFocus);
         }
     } else {
-        for (const auto& [w, policy] : m_focusPoliciesWhileCovered)
-            if (w)
-                w->setFocusPolicy(policy);
+        for (auto it = m_focusPoliciesWhileCovered.rbegin(); it != m_focusPoliciesWhileCovered.rend(); ++it)
+            if (it->first)
+                it->first->setFocusPolicy(it->second);
         m_focusPoliciesWhileCovered.clear();
     }
     return true;

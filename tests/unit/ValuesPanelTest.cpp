@@ -3,11 +3,15 @@
 #include "AppFixture.h"
 #include "TabularDataCell.h"
 #include "platform/Contrast.h"
+#include "platform/FlipTransition_p.h"
 #include "platform/LabelWidget_p.h"
 #include "platform/ViewBacking_p.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QImage>
+#include <QPushButton>
+#include <QTest>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -287,6 +291,74 @@ TEST_F(ValuesPanel, EveryOpeningAndClosingBringsTheFocusIntoTheScreenInFront)
     ASSERT_TRUE(focusIn(vc->valueField));
     vc->tableButtonWasPressed(nullptr);
     EXPECT_TRUE(focusIn(vc->tabularDataView));
+}
+
+// From the keyboard alone, the list takes the focus at every opening, and lets go of it at every
+// closing, however the panel and the info screen took turns before.
+TEST_F(ValuesPanel, TheListTakesTheFocusAtEveryOpeningWhateverCameBefore)
+{
+    showWindow();
+    const auto pressButton = [this](const char* name) {
+        QPushButton* button = nullptr;
+        for (auto* b : window()->findChildren<QPushButton*>())
+            if ((b->accessibleName() == QLatin1String(name) || b->text() == QLatin1String(name)) && b->isVisible())
+                button = b;
+        ASSERT_NE(button, nullptr) << name;
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+    };
+    const auto escape = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); };
+    struct Step {
+        char key; // V: Values, E: Escape from the panel, I: the info button, B: Escape from the info screen
+        double wait;
+    };
+    const double flip = platform::FlipTransition::duration + 0.1;
+    const std::vector<std::string> orders = {"VEIBV", "IBV", "VEIBVEIBV", "IBIBV", "VEVEIBV", "VEIBIBVEV"};
+    for (const std::string& order : orders) {
+        SCOPED_TRACE(order);
+        for (size_t i = 0; i < order.size(); ++i) {
+            SCOPED_TRACE("step " + std::to_string(i + 1));
+            switch (order[i]) {
+            case 'V':
+                pressButton("Values");
+                runLoop->advance(slide + 0.1);
+                ASSERT_TRUE(focusIn(vc->tabularDataTableView)) << "the list takes the focus";
+                EXPECT_TRUE(widgetOf(vc->tabularDataTableView)->focusPolicy() & Qt::TabFocus);
+                // Tab goes on to Done and back to the list, and Down moves along it.
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                EXPECT_FALSE(focusIn(vc->tabularDataTableView));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                ASSERT_TRUE(focusIn(vc->tabularDataTableView)) << "Tab comes back to the list";
+                {
+                    const long row = vc->tabularDataTableView->focusedRow();
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+                    EXPECT_EQ(vc->tabularDataTableView->focusedRow(), row + 1);
+                }
+                break;
+            case 'E':
+                escape();
+                runLoop->advance(slide + 0.1);
+                EXPECT_FALSE(focusIn(vc->tabularDataView));
+                break;
+            case 'I':
+                pressButton("About Sweepgraph");
+                runLoop->advance(flip);
+                break;
+            case 'B':
+                escape();
+                runLoop->advance(flip);
+                EXPECT_TRUE(focusIn(vc->view()));
+                break;
+            }
+            if (HasFatalFailure())
+                return;
+        }
+        // Back to the main screen for the next order.
+        if (focusIn(vc->tabularDataView)) {
+            escape();
+            runLoop->advance(slide + 0.1);
+        }
+    }
 }
 
 TEST_F(ValuesPanel, TitleStandsOutFromItsBarForReading)
