@@ -84,7 +84,10 @@ int focusedElement(const QWidget* widget)
 QRect toGlobal(const QWidget* anyWidgetOnScreen, const Rect& r)
 {
     const QWidget* top = anyWidgetOnScreen ? anyWidgetOnScreen->window() : nullptr;
-    const QPoint origin = top ? top->mapToGlobal(QPoint(0, 0)) : QPoint();
+    // The screen's points start where its content does, which the window may centre.
+    const auto* screen = dynamic_cast<const ScreenWidget*>(top);
+    const QWidget* content = screen ? screen->content() : top;
+    const QPoint origin = content ? content->mapToGlobal(QPoint(0, 0)) : QPoint();
     return zoomed(toQRectF(r), zoomOf(top)).translated(origin).toAlignedRect();
 }
 

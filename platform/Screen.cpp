@@ -6,6 +6,7 @@
 #include "FlipTransition_p.h"
 #include "FocusRing_p.h"
 #include "RunLoop.h"
+#include "Strings.h"
 #include "ViewBacking_p.h"
 #include "Window.h"
 #include "Zoom.h"
@@ -73,6 +74,32 @@ QPalette lightPalette()
 
 } // namespace
 
+ScreenWidget::ScreenWidget()
+    : m_content(new QWidget(this))
+{
+    m_content->setAutoFillBackground(true);
+}
+
+void ScreenWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_resized)
+        m_resized();
+}
+
+void ScreenWidget::paintEvent(QPaintEvent*)
+{
+    // Only round the content, which covers the rest.
+    const QRegion around = QRegion(rect()).subtracted(m_content->geometry());
+    if (around.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setClipRegion(around);
+    painter.fillRect(rect(), m_pageColor ? m_pageColor() : palette().color(QPalette::Window));
+}
+
+void ScreenWidget::updateAroundContent() { update(QRegion(rect()).subtracted(m_content->geometry())); }
+
 double zoomOf(const QWidget* widget)
 {
     const auto* screen = widget ? dynamic_cast<const ScreenWidget*>(widget->window()) : nullptr;
@@ -121,27 +148,34 @@ namespace platform {
 Screen::Screen(Application& application)
     : m_application(application)
     , m_widget(new ScreenWidget)
-    , m_statusStrip(new StatusStrip(m_widget))
-    , m_launchPicture(new QLabel(m_widget))
-    , m_errorMessage(new ErrorBanner(m_widget))
+    , m_statusStrip(new StatusStrip(m_widget->content()))
+    , m_launchPicture(new QLabel(m_widget->content()))
+    , m_errorMessage(new ErrorBanner(m_widget->content()))
     , m_focusRing(new FocusRing(m_widget))
-    , m_announcer(application.runLoop(), m_widget)
+    , m_announcer(application.runLoop(), m_widget->content())
     , m_focusKeeper(application.runLoop(), m_widget)
 {
     m_widget->setWindowTitle(QStringLiteral("Sweepgraph"));
-    // One size, which the window manager is told as both its smallest and its largest: the window
-    // is never stretched round an empty area, nor maximized; the zoom makes it larger.
-    m_widget->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    m_widget->setFixedSize(static_cast<int>(width), static_cast<int>(height));
-    m_widget->setAutoFillBackground(true);
-    QPalette palette = lightPalette();
+    // Any size: maximized, tiled or full screen, the screen is shown as large as fits.
+    m_widget->setMinimumSize(minimumWindowSize());
+    m_widget->resize(static_cast<int>(width), static_cast<int>(height));
+    m_widget->content()->setGeometry(m_widget->rect());
+    m_widget->setResizeHandler([this] { fitToWindow(); });
+    const QPalette light = lightPalette();
+    m_widget->setPalette(light);
+    QPalette palette = light;
     palette.setColor(QPalette::Window, Qt::black);
-    m_widget->setPalette(palette);
+    m_widget->content()->setPalette(palette);
+    // Round the screen, the page in front goes on.
+    m_widget->setPageColor([this, page = light.color(QPalette::Window)] {
+        const View* front = m_focusKeeper.frontmostScreenView();
+        const Color color = front && front != m_window ? front->backgroundColor() : Color::clearColor();
+        return color.alpha >= 1.0f ? toQColor(color) : page;
+    });
 
     m_statusStrip->setGeometry(0, 0, static_cast<int>(width), static_cast<int>(statusStripHeight));
     m_statusStrip->hide();
-    m_launchPicture->setGeometry(m_widget->rect());
+    m_launchPicture->setGeometry(m_widget->content()->rect());
     m_launchPicture->setScaledContents(true);
     m_launchPicture->setAccessibleName(QStringLiteral("Sweepgraph is starting"));
     m_launchPicture->hide();
@@ -173,6 +207,7 @@ Screen::Screen(Application& application)
     bind({ctrl(Qt::Key_Plus), ctrl(Qt::Key_Equal), keypad(Qt::Key_Plus)}, &Screen::zoomIn);
     bind({ctrl(Qt::Key_Minus), keypad(Qt::Key_Minus)}, &Screen::zoomOut);
     bind({ctrl(Qt::Key_0), keypad(Qt::Key_0)}, &Screen::resetZoom);
+    bind({QKeySequence(Qt::Key_F11)}, &Screen::toggleFullScreen);
     qApp->installEventFilter(new ZoomWheelFilter(*this, m_widget));
 
     // Escape puts an error message away, or else closes the screen in front, as its own closing
@@ -195,11 +230,67 @@ void Screen::showErrorMessage(const std::string& message)
     raiseOverlays();
 }
 
-void Screen::zoomIn() { setZoom(Zoom::larger(zoom())); }
+void Screen::zoomIn() { stepZoom(Zoom::larger(zoom())); }
 
-void Screen::zoomOut() { setZoom(Zoom::smaller(zoom())); }
+void Screen::zoomOut() { stepZoom(Zoom::smaller(zoom())); }
 
-void Screen::resetZoom() { setZoom(1.0); }
+void Screen::resetZoom() { stepZoom(1.0); }
+
+QSize Screen::minimumWindowSize()
+{
+    return {static_cast<int>(std::lround(width * Zoom::smallest)),
+        static_cast<int>(std::lround(height * Zoom::smallest))};
+}
+
+void Screen::toggleFullScreen()
+{
+    if (m_widget->isFullScreen())
+        m_widget->showNormal();
+    else
+        m_widget->showFullScreen();
+}
+
+Screen::Room Screen::room() const
+{
+    if (m_room)
+        return m_room();
+    Room room;
+    const QScreen* screen = m_widget->screen();
+    if (!screen)
+        return room;
+    room.available = screen->availableGeometry().size();
+    const QSize frame = m_widget->frameGeometry().size() - m_widget->size();
+    if (m_widget->isVisible() && !frame.isEmpty()) {
+        room.frame = frame;
+    } else {
+        // Before the window shows its frame is not known. On Wayland the program draws the frame
+        // itself and is not told of panels.
+        const bool framed = room.available != screen->geometry().size()
+            || QGuiApplication::platformName() == QLatin1String("wayland");
+        room.frame = framed ? usualFrame : QSize(0, 0);
+    }
+    return room;
+}
+
+void Screen::stepZoom(double zoom)
+{
+    const auto percent = [](double z) { return static_cast<long>(std::lround(z * 100.0)); };
+    if (m_widget->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        // The window's size is the desktop's to choose: the screen fills it already.
+        m_announcer.announce(format("Zoom %ld %%, as large as the window.", percent(this->zoom())));
+        return;
+    }
+    const Room room = this->room();
+    if (room.available.isValid()) {
+        const double limit = Zoom::fitting(width, height, room.frame.width(), room.frame.height(),
+            room.available.width(), room.available.height(), Zoom::largest);
+        if (zoom > limit + 1.0e-6) {
+            zoom = limit;
+            m_announcer.announce(format("Zoom %ld %% is the largest that fits the screen.", percent(limit)));
+        }
+    }
+    setZoom(zoom);
+}
 
 bool Screen::zoomByWheel(QWheelEvent* event)
 {
@@ -225,14 +316,38 @@ bool Screen::zoomByWheel(QWheelEvent* event)
 
 void Screen::setZoom(double zoom)
 {
-    zoom = std::clamp(zoom, Zoom::smallest, Zoom::largest);
+    m_requestedZoom = std::clamp(zoom, Zoom::smallest, Zoom::largest);
+    const QSize size(static_cast<int>(std::lround(width * m_requestedZoom)),
+        static_cast<int>(std::lround(height * m_requestedZoom)));
+    if (m_widget->isMaximized() || m_widget->isFullScreen())
+        return; // the desktop sizes the window
+    if (m_widget->size() != size)
+        m_widget->resize(size);
+    fitToWindow();
+}
+
+void Screen::fitToWindow()
+{
+    const QSize size = m_widget->size();
+    Zoom::Fit fit = Zoom::fit(width, height, size.width(), size.height());
+    // The window a zoom step sized shows that step exactly, though its whole pixels may make
+    // the fitting scale differ from it by a hair.
+    if (size == QSize(static_cast<int>(std::lround(width * m_requestedZoom)),
+            static_cast<int>(std::lround(height * m_requestedZoom))))
+        fit = {m_requestedZoom, 0, 0, size.width(), size.height()};
+    m_widget->content()->setGeometry(fit.x, fit.y, fit.width, fit.height);
+    applyZoom(fit.scale);
+    m_widget->updateAroundContent();
+}
+
+void Screen::applyZoom(double zoom)
+{
     if (zoom == this->zoom())
         return;
     m_widget->setZoom(zoom);
     const auto pixels = [zoom](float points) { return static_cast<int>(std::lround(points * zoom)); };
-    m_widget->setFixedSize(pixels(width), pixels(height));
     m_statusStrip->setGeometry(0, 0, pixels(width), pixels(statusStripHeight));
-    m_launchPicture->setGeometry(m_widget->rect());
+    m_launchPicture->setGeometry(m_widget->content()->rect());
     if (m_errorMessage->isVisible())
         m_errorMessage->place(zoom);
     // Every view anew, outermost first. Placing a list may make or drop its rows' views.
@@ -260,16 +375,7 @@ void Screen::show()
 {
     if (!m_shownBefore) {
         m_shownBefore = true;
-        Room room;
-        if (m_room) {
-            room = m_room();
-        } else if (const QScreen* screen = m_widget->screen()) {
-            room.available = screen->availableGeometry().size();
-            // On Wayland the program draws the frame itself and is not told of panels.
-            const bool framed = room.available != screen->geometry().size()
-                || QGuiApplication::platformName() == QLatin1String("wayland");
-            room.frame = framed ? usualFrame : QSize(0, 0);
-        }
+        const Room room = this->room();
         if (room.available.isValid())
             setZoom(Zoom::fitting(width, height, room.frame.width(), room.frame.height(),
                 room.available.width(), room.available.height()));
@@ -321,7 +427,7 @@ void Screen::setWindow(Window& window)
     }
     m_window = &window;
     m_focusKeeper.setWindow(&window);
-    window.backing().attachToParent(m_widget);
+    window.backing().attachToParent(m_widget->content());
     window.backing().setInheritedServices(this);
     raiseOverlays();
 }

@@ -33,16 +33,34 @@ class FocusRing;
 class View;
 class Window;
 
-// The screen's top-level widget. It holds the zoom, the one factor from points to pixels that
-// every view, control and picture on the screen is placed, drawn and read out at.
+// The screen's top-level widget, which takes any size. It holds the zoom, the one factor from
+// points to pixels that every view, control and picture on the screen is placed, drawn and read
+// out at. The screen itself is its content, at the zoom, centred; round it the window shows the
+// colour of the page in front.
 class ScreenWidget : public QWidget {
 public:
-    ScreenWidget() = default;
+    ScreenWidget();
     double zoom() const { return m_zoom; }
     void setZoom(double zoom) { m_zoom = zoom; }
 
+    // What every widget of the screen lies in.
+    QWidget* content() const { return m_content; }
+    // Called whenever the window's size changed.
+    void setResizeHandler(std::function<void()> handler) { m_resized = std::move(handler); }
+    // The colour round the content.
+    void setPageColor(std::function<QColor()> color) { m_pageColor = std::move(color); }
+    // Paints the area round the content again (the page in front changed).
+    void updateAroundContent();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     double m_zoom = 1.0;
+    QWidget* m_content;
+    std::function<void()> m_resized;
+    std::function<QColor()> m_pageColor;
 };
 
 // The zoom of the screen that shows `widget`; 1 for a widget on no screen.
@@ -67,13 +85,21 @@ public:
     QWidget* widget() const { return m_widget; }
     FocusRing& focusRing() const { return *m_focusRing; }
 
-    // The zoom: the window, everything on it and its size grow and shrink together. Ctrl+Plus
-    // (Ctrl+= and the keypad's plus too), Ctrl+Minus, Ctrl+0 and Ctrl with the wheel change it.
+    // The zoom: the scale the screen is shown at. The window takes any size (maximized, tiled,
+    // full screen, resized by hand) and shows the screen at the largest scale that fits it.
+    // Ctrl+Plus (Ctrl+= and the keypad's plus too), Ctrl+Minus, Ctrl+0 and Ctrl with the wheel
+    // step it as a browser does, and the window's size with it, never beyond what the desktop
+    // leaves for the window; maximized or full screen they only say the scale shown.
     double zoom() const { return m_widget->zoom(); }
+    // Shows the screen at `zoom` in a window of that size.
     void setZoom(double zoom);
     void zoomIn();
     void zoomOut();
     void resetZoom();
+    // F11: full screen, and back.
+    void toggleFullScreen();
+    // The smallest the window may be made: the screen at the smallest zoom step.
+    static QSize minimumWindowSize();
 
     // How much room the desktop leaves for the window, in pixels: the area it may cover and the
     // frame that a window manager puts round it (a title bar).
@@ -134,6 +160,13 @@ public:
 private:
     // Ctrl with the wheel anywhere on the screen zooms, before any control sees the wheel.
     bool zoomByWheel(QWheelEvent* event);
+    // A zoom key's step to `zoom`, within what the desktop leaves for the window.
+    void stepZoom(double zoom);
+    Room room() const;
+    // Shows the screen at the largest scale that fits the window as it is now.
+    void fitToWindow();
+    // Places and draws every view at `zoom`.
+    void applyZoom(double zoom);
     friend class ZoomWheelFilter;
 
     Application& m_application;
@@ -149,6 +182,7 @@ private:
 
 
     std::function<Room()> m_room;
+    double m_requestedZoom = 1.0; // the step the window was last sized for
     bool m_shownBefore = false;
     int m_wheelAngle = 0; // the wheel's turn not yet taken as a zoom step, in eighths of a degree
 };

@@ -1,5 +1,7 @@
 #include "Zoom.h"
 
+#include <cmath>
+
 namespace platform {
 namespace {
 
@@ -25,16 +27,29 @@ double Zoom::smaller(double current)
 }
 
 double Zoom::fitting(double width, double height, double frameWidth, double frameHeight,
-    double availableWidth, double availableHeight)
+    double availableWidth, double availableHeight, double upTo)
 {
     for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
-        if (*it > 1.0)
+        if (*it > upTo + slack)
             continue;
         if (width * *it + frameWidth <= availableWidth + slack
             && height * *it + frameHeight <= availableHeight + slack)
             return *it;
     }
     return smallest;
+}
+
+Zoom::Fit Zoom::fit(double width, double height, int windowWidth, int windowHeight)
+{
+    Fit f;
+    if (!(width > 0.0) || !(height > 0.0) || windowWidth <= 0 || windowHeight <= 0)
+        return f;
+    f.scale = std::min(windowWidth / width, windowHeight / height);
+    f.width = std::min(windowWidth, static_cast<int>(std::lround(width * f.scale)));
+    f.height = std::min(windowHeight, static_cast<int>(std::lround(height * f.scale)));
+    f.x = (windowWidth - f.width) / 2;
+    f.y = (windowHeight - f.height) / 2;
+    return f;
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 namespace platform {
@@ -17,11 +18,20 @@ struct Zoom {
     static double larger(double current);
     static double smaller(double current);
 
-    // The largest step up to 100 % at which content of `width` x `height` points, with a window
+    // The largest step up to `upTo` at which content of `width` x `height` points, with a window
     // frame of `frameWidth` x `frameHeight` pixels round it, fits in `availableWidth` x
     // `availableHeight` pixels; the smallest step where none does.
     static double fitting(double width, double height, double frameWidth, double frameHeight,
-        double availableWidth, double availableHeight);
+        double availableWidth, double availableHeight, double upTo = 1.0);
+
+    // Content of `width` x `height` points in a window of `windowWidth` x `windowHeight` pixels:
+    // shown at the largest scale that fits (proportions kept, any fraction), centred, in whole
+    // pixels. What is left round it is the window's own.
+    struct Fit {
+        double scale = 1.0;
+        int x = 0, y = 0, width = 0, height = 0; // the content's place in the window, in pixels
+    };
+    static Fit fit(double width, double height, int windowWidth, int windowHeight);
 };
 
 } // namespace platform

@@ -3,6 +3,7 @@
 // ratio of the same factor), which is what the zoom is meant to look like.
 
 #include "platform/Zoom.h"
+#include "AccessibilityRecorder.h"
 #include "AppFixture.h"
 #include "PictureComparison.h"
 #include "info.h"
@@ -78,12 +79,41 @@ TEST(ZoomSteps, TheFirstZoomIsTheLargestUpTo100PercentThatFits)
     }
 }
 
+// The screen in a window of any size: as large as fits, proportions kept, centred.
+TEST(ZoomFit, TheScreenIsShownAsLargeAsTheWindowAllowsAndCentred)
+{
+    const struct {
+        const char* name;
+        int windowWidth, windowHeight;
+        double scale;
+        QRect content;
+    } cases[] = {
+        {"the window at 100 %", 320, 480, 1.0, {0, 0, 320, 480}},
+        {"the window at 200 %", 640, 960, 2.0, {0, 0, 640, 960}},
+        // 748 / 480 = 1.5583: 499 x 748, with 300 pixels either side.
+        {"maximized on Weston", 1100, 748, 748.0 / 480.0, {300, 0, 499, 748}},
+        {"full HD", 1920, 1080, 2.25, {600, 0, 720, 1080}},
+        // 360 / 320 = 1.125: 360 x 540, with 90 pixels above and below.
+        {"a phone", 360, 720, 1.125, {0, 90, 360, 540}},
+        // 300 / 480 = 0.625: 200 x 300, with 50 pixels either side.
+        {"a small square", 300, 300, 0.625, {50, 0, 200, 300}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Zoom::Fit fit = Zoom::fit(320, 480, c.windowWidth, c.windowHeight);
+        EXPECT_DOUBLE_EQ(fit.scale, c.scale);
+        EXPECT_EQ(QRect(fit.x, fit.y, fit.width, fit.height), c.content);
+    }
+}
+
 class Zoomed : public AppFixture {
 protected:
     void SetUp() override
     {
         AppFixture::SetUp();
         launch();
+        // A desktop with room for every step.
+        app->screen().setRoom([] { return platform::Screen::Room {{3840, 2160}, {8, 40}}; });
         showWindow();
     }
 
@@ -104,9 +134,9 @@ protected:
     {
         const QSize expected(static_cast<int>(std::lround(320 * z)), static_cast<int>(std::lround(480 * z)));
         EXPECT_EQ(window()->size(), expected);
-        // The window manager is told one size, smallest and largest alike.
-        EXPECT_EQ(window()->minimumSize(), expected);
-        EXPECT_EQ(window()->maximumSize(), expected);
+        // The window manager may still make it any size from the smallest step's up.
+        EXPECT_EQ(window()->minimumSize(), platform::Screen::minimumWindowSize());
+        EXPECT_EQ(window()->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     }
 
     // The flips under way.
@@ -117,6 +147,11 @@ protected:
             if (dynamic_cast<platform::FlipTransition*>(w) && w->isVisible())
                 found.push_back(w);
         return found;
+    }
+
+    static QRectF zoomedRect(const QRectF& r, double scale)
+    {
+        return {r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale};
     }
 
     // Where a widget of the window lies, relative to the window, in pixels.
@@ -422,6 +457,85 @@ TEST_F(Zoomed, TheWindowAt200PercentIsTheWindowAtPixelRatioTwo)
     }
 }
 
+// However the desktop sizes the window, the screen shows whole at the largest scale that fits,
+// centred, the page's colour round it; the graph looks as the 100 % graph on a device as much
+// denser, and the accessible frames follow.
+TEST_F(Zoomed, AWindowOfAnySizeShowsTheScreenAsLargeAsFits)
+{
+    typeIntoField("-0.5");
+    app->screen().setZoom(1.0);
+    const platform::Rect g = vc->graphingView->convertRectToScreen(vc->graphingView->bounds());
+    const QRectF graph(g.minX() - 4, g.minY() - 4, g.width() + 8, g.height() + 8); // the border's antialiasing
+    QAccessibleInterface* slider = QAccessible::queryAccessibleInterface(widgetOf(vc->slider));
+    ASSERT_NE(slider, nullptr);
+    const platform::Rect sf = vc->slider->convertRectToScreen(vc->slider->bounds());
+    const QColor page(236, 240, 245); // the main screen's own colour
+    const struct {
+        const char* name;
+        QSize window;
+        double scale;
+        QRect content;
+    } cases[] = {
+        {"maximized on Weston", {1100, 748}, 748.0 / 480.0, {300, 0, 499, 748}},
+        {"full HD", {1920, 1080}, 2.25, {600, 0, 720, 1080}},
+        {"a phone", {360, 720}, 1.125, {0, 90, 360, 540}},
+        {"a small square", {300, 300}, 0.625, {50, 0, 200, 300}},
+        {"back to 100 %", {320, 480}, 1.0, {0, 0, 320, 480}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window()->resize(c.window);
+        QApplication::processEvents();
+        ASSERT_EQ(window()->size(), c.window);
+        EXPECT_DOUBLE_EQ(zoom(), c.scale);
+        const QImage shown = picture();
+        // Round the content, the page's colour.
+        const QRect all(QPoint(0, 0), c.window);
+        for (const QPoint& at : {QPoint(0, 0), QPoint(all.right(), all.bottom()), QPoint(all.width() / 2, 0),
+                 QPoint(0, all.height() / 2)}) {
+            if (!c.content.contains(at)) {
+                EXPECT_EQ(QColor(shown.pixel(at)), page) << "at " << at.x() << "," << at.y();
+            }
+        }
+        // The graph: the 100 % screen drawn on a device `scale` times as dense.
+        app->screen().setZoom(1.0);
+        QApplication::processEvents();
+        // Views lie on whole pixels, to stay sharp: the main screen's is where its place at the
+        // scale rounds to, and the graph on it is drawn from there; so is the reference.
+        const platform::Rect m = vc->view()->convertRectToScreen(vc->view()->bounds());
+        const QPointF exact = QPointF(m.minX(), m.minY()) * c.scale;
+        const QPointF snapped(std::lround(exact.x()), std::lround(exact.y()));
+        QImage reference(c.content.size(), QImage::Format_ARGB32_Premultiplied);
+        reference.fill(Qt::transparent);
+        {
+            QPainter painter(&reference);
+            painter.translate(snapped - exact);
+            painter.scale(c.scale, c.scale);
+            window()->render(&painter);
+        }
+        window()->resize(c.window);
+        QApplication::processEvents();
+        const QRect area = zoomedRect(graph, c.scale).toAlignedRect().intersected(QRect(QPoint(0, 0), c.content.size()));
+        const QImage program = picture().copy(area.translated(c.content.topLeft()));
+        const Comparison result = compare(program, reference.copy(area));
+        EXPECT_EQ(result.settledBothDiffering, 0) << "pixels away from every edge that differ";
+        EXPECT_EQ(result.edgeBeyondTolerance, 0) << "edge pixels that differ by more than the tolerance";
+        EXPECT_LE(result.edgeDiffering, Comparison::edgeShare * result.referenceEdgePixels)
+            << "edge pixels that differ, of " << result.referenceEdgePixels;
+        if (HasFailure()) {
+            program.save(QStringLiteral("/tmp/fit-program.png"));
+            reference.copy(area).save(QStringLiteral("/tmp/fit-reference.png"));
+            FAIL() << "both pictures saved in /tmp as fit-*.png";
+        }
+        // A reader finds the slider where it shows.
+        const QRect expected = zoomedRect(QRectF(sf.minX(), sf.minY(), sf.width(), sf.height()), c.scale)
+                                   .toAlignedRect()
+                                   .translated(window()->mapToGlobal(c.content.topLeft()));
+        EXPECT_LE((slider->rect().topLeft() - expected.topLeft()).manhattanLength(), 2);
+        EXPECT_LE(std::abs(slider->rect().width() - expected.width()), 2);
+    }
+}
+
 // The info screen, its title, its guide (rich text) and its Back button, the same way.
 TEST_F(Zoomed, TheInfoScreenAt200PercentIsTheInfoScreenAtPixelRatioTwo)
 {
@@ -564,6 +678,46 @@ TEST_F(Zoomed, ZoomingDuringTheSweepTheFlipAndTheSlideLeavesNothingStale)
     expectWindowSizeFor(0.5);
 }
 
+// The zoom keys never make the window larger than the desktop leaves room for; maximized or full
+// screen, the window's size is the desktop's, and the keys only say the scale shown.
+TEST(ZoomKeys, StayWithinTheScreenAndOnlySayTheScaleOfAMaximizedWindow)
+{
+    AccessibilityRecorder heard;
+    LaunchedApp launched;
+    ASSERT_FALSE(launched.launch().has_value());
+    platform::Screen& screen = launched.app->screen();
+    // 1280 x 1024 with a title bar: 480 z + 40 <= 1024 allows up to 200 %.
+    screen.setRoom([] { return platform::Screen::Room {{1280, 1024}, {8, 40}}; });
+    launched.showWindow();
+    QWidget* window = launched.window();
+    const auto ctrl = [window](Qt::Key key) { QTest::keyClick(window, key, Qt::ControlModifier); };
+    for (const double step : {1.1, 1.25, 1.5, 1.75, 2.0}) {
+        ctrl(Qt::Key_Plus);
+        EXPECT_DOUBLE_EQ(screen.zoom(), step);
+    }
+    const size_t saidBefore = heard.announcements().size();
+    ctrl(Qt::Key_Plus);
+    EXPECT_DOUBLE_EQ(screen.zoom(), 2.0) << "250 % would not fit";
+    EXPECT_EQ(window->size(), QSize(640, 960));
+    ASSERT_EQ(heard.announcements().size(), saidBefore + 1) << "said once for the refused step";
+    EXPECT_EQ(heard.lastAnnouncement(), "Zoom 200 % is the largest that fits the screen.");
+
+    window->showMaximized();
+    QApplication::processEvents();
+    ASSERT_TRUE(window->isMaximized());
+    const QSize maximized = window->size();
+    const double shown = screen.zoom();
+    EXPECT_DOUBLE_EQ(shown, std::min(maximized.width() / 320.0, maximized.height() / 480.0));
+    for (const Qt::Key key : {Qt::Key_Plus, Qt::Key_Minus, Qt::Key_0}) {
+        ctrl(key);
+        EXPECT_DOUBLE_EQ(screen.zoom(), shown);
+        EXPECT_EQ(window->size(), maximized);
+        EXPECT_EQ(heard.lastAnnouncement(),
+            "Zoom " + std::to_string(std::lround(shown * 100)) + " %, as large as the window.");
+    }
+    window->showNormal();
+}
+
 // At launch the window starts at the largest zoom up to 100 % that fits the room the desktop
 // leaves for it.
 TEST(ZoomAtLaunch, TheWindowStartsAtTheLargestZoomThatFits)
@@ -592,7 +746,7 @@ TEST(ZoomAtLaunch, TheWindowStartsAtTheLargestZoomThatFits)
         const QSize size(
             static_cast<int>(std::lround(320 * c.zoom)), static_cast<int>(std::lround(480 * c.zoom)));
         EXPECT_EQ(app.screen().widget()->size(), size);
-        EXPECT_EQ(app.screen().widget()->maximumSize(), size);
+        EXPECT_EQ(app.screen().widget()->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     }
 }
 
