@@ -45,8 +45,10 @@ Zoom::Fit Zoom::fit(double width, double height, int windowWidth, int windowHeig
     if (!(width > 0.0) || !(height > 0.0) || windowWidth <= 0 || windowHeight <= 0)
         return f;
     f.scale = std::min(windowWidth / width, windowHeight / height);
-    f.width = std::min(windowWidth, static_cast<int>(std::lround(width * f.scale)));
-    f.height = std::min(windowHeight, static_cast<int>(std::lround(height * f.scale)));
+    // Whole pixels no larger than what the views paint at the scale, so that no column or row
+    // at the content's edge is left partly painted.
+    f.width = std::min(windowWidth, static_cast<int>(std::floor(width * f.scale + slack)));
+    f.height = std::min(windowHeight, static_cast<int>(std::floor(height * f.scale + slack)));
     f.x = (windowWidth - f.width) / 2;
     f.y = (windowHeight - f.height) / 2;
     return f;

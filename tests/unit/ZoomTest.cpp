@@ -90,8 +90,8 @@ TEST(ZoomFit, TheScreenIsShownAsLargeAsTheWindowAllowsAndCentred)
     } cases[] = {
         {"the window at 100 %", 320, 480, 1.0, {0, 0, 320, 480}},
         {"the window at 200 %", 640, 960, 2.0, {0, 0, 640, 960}},
-        // 748 / 480 = 1.5583: 499 x 748, with 300 pixels either side.
-        {"maximized on Weston", 1100, 748, 748.0 / 480.0, {300, 0, 499, 748}},
+        // 748 / 480 = 1.5583: 498.67 x 748, of which the whole 498 pixels show, centred.
+        {"maximized on Weston", 1100, 748, 748.0 / 480.0, {301, 0, 498, 748}},
         {"full HD", 1920, 1080, 2.25, {600, 0, 720, 1080}},
         // 360 / 320 = 1.125: 360 x 540, with 90 pixels above and below.
         {"a phone", 360, 720, 1.125, {0, 90, 360, 540}},
@@ -476,7 +476,7 @@ TEST_F(Zoomed, AWindowOfAnySizeShowsTheScreenAsLargeAsFits)
         double scale;
         QRect content;
     } cases[] = {
-        {"maximized on Weston", {1100, 748}, 748.0 / 480.0, {300, 0, 499, 748}},
+        {"maximized on Weston", {1100, 748}, 748.0 / 480.0, {301, 0, 498, 748}},
         {"full HD", {1920, 1080}, 2.25, {600, 0, 720, 1080}},
         {"a phone", {360, 720}, 1.125, {0, 90, 360, 540}},
         {"a small square", {300, 300}, 0.625, {50, 0, 200, 300}},
