@@ -17,9 +17,9 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from harness.atspi import enabled, showing, text_of  # noqa: E402
+from harness.atspi import enabled, extents, showing, text_of  # noqa: E402
 from harness.graph import GRAPH, curve_changed, describe_curve, shows_curve  # noqa: E402
-from harness.session import HarnessError, check, pause, run_test, wait_until  # noqa: E402
+from harness.session import HarnessError, check, pause, run, run_test, wait_until  # noqa: E402
 from harness.wayland import WaylandApp, Weston, x_screen_size  # noqa: E402
 
 RUN_NAME = "Start animating graph"
@@ -28,13 +28,23 @@ STOP_LOCK = 6.0         # the stop button is disabled this long after Run
 LATE = 4.0              # a loaded machine: event delivery, pictures, polling
 
 
-def curve_on_screen(app, what):
+def fitted(rect, first, window):
+    """Where rect (x, y, w, h) of a window of size `first` lies in the window at size `window`,
+    which shows the screen as large as fits, centred."""
+    scale = min(window[0] / first[0], window[1] / first[1])
+    left = (window[0] - int(first[0] * scale)) // 2
+    top = (window[1] - int(first[1] * scale)) // 2
+    x, y, w, h = rect
+    return (round(left + x * scale), round(top + y * scale), round(w * scale), round(h * scale))
+
+
+def curve_on_screen(app, what, rect=GRAPH):
     """Waits until a picture of the window's graph shows the curve and answers it."""
     try:
         return app.wait_for_picture(shows_curve, f"the grey curve across a white graph {what}", timeout=20,
-                                    rect=GRAPH)
+                                    rect=rect)
     except HarnessError:
-        shot = app.screenshot(rect=GRAPH)
+        shot = app.screenshot(rect=rect)
         raise HarnessError(f"no curve across the graph {what}: {describe_curve(shot)}; the program said:\n"
                            f"{app.output()[-2000:]}") from None
 
@@ -102,13 +112,56 @@ def run_scene():
         return curve_changed(before, during), c_before, c_during, stopped_at
 
 
+def resize_scene():
+    """Weston's X11 backend again, with the title bar Qt draws: a real click on its maximize button
+    makes Weston configure the window maximized, and F11 full screen; the window takes each size
+    (a fixed-size window would break the protocol there and be cut off), shows the screen as large
+    as fits, and still answers a click on Run."""
+    width, height = x_screen_size()
+    with Weston(backend="x11", width=width, height=height) as weston, WaylandApp(weston) as app:
+        run_button = app.find(name=RUN_NAME, role="push button", timeout=30, where=showing)
+        sweeping = app.find(name="Sweeping")
+        _, _, w, h = app.wait_for_window_on_output()
+        first = (w, h)
+        # Qt's title bar: the maximize button is the middle one of three at its right end. The
+        # pointer comes onto it before the click, as a hand's would.
+        app.move(w - 37, -15)
+        pause(0.5)
+        app.click(w - 37, -15)
+
+        def resized(expected=None):
+            def look():
+                check(app.running(), f"the program ended; it said:\n{app.output()[-2000:]}")
+                size = tuple(extents(app.frame())[2:])
+                return size if (size != first and (expected is None or size == expected)) else None
+            return look
+        maximized = wait_until(resized(), 5, "Weston to maximize the window after a click on its button")
+        check(maximized[0] > w and maximized[1] > h, f"the maximized window is {maximized}, not larger than {first}")
+        app.wait_for_window_on_output(size=maximized)
+        curve_on_screen(app, "maximized", rect=fitted(GRAPH, (320, 480), maximized))
+
+        # Weston's seat gives the keys to the window the click went to: no X window to focus.
+        run(["xdotool", "key", "F11"])
+        full = wait_until(resized((width, height)), 5, "F11 to make the window fill the output")
+        app.wait_for_window_on_output(size=full)
+        app.click_accessible(run_button)
+        wait_until(lambda: showing(sweeping), 5, "the status to read Sweeping after a click on Run in full screen")
+        check(app.running(), f"the program ended; it said:\n{app.output()[-2000:]}")
+        errors = [line for line in app.output().splitlines() if "rror" in line]
+        check(not errors, f"the program reported errors: {errors}")
+        return first, maximized, full
+
+
 def main():
     plugins, content, shot = headless_scene()
+    first, maximized, full = resize_scene()
     changed, c_before, c_during, c_stopped = run_scene()
     print(f"ok: native on Wayland ({', '.join(sorted(plugins))}); on the headless output the window's "
           f"content at {content[:2]} shows the curve ({describe_curve(shot)}); clean exit on SIGTERM; "
           f"a click on Run through Weston's seat: Sweeping, C {c_before} -> {c_during}, {changed} pixels "
-          f"of the graph redrawn; Stop at C = {c_stopped}")
+          f"of the graph redrawn; Stop at C = {c_stopped}; with Qt's title bar, {first[0]}x{first[1]} "
+          f"maximized to {maximized[0]}x{maximized[1]} by a click on its button and {full[0]}x{full[1]} "
+          f"in full screen, the screen fitted and a click on Run sweeping")
 
 
 if __name__ == "__main__":

@@ -63,7 +63,7 @@ def main():
         for keys, zoom in steps:
             app.key(keys)
             expect_size(app, at(zoom), f"after {keys}, the window at {zoom:.0%}", smallest)
-        check(app.running, "the program ended while zooming")
+        check(app.running(), "the program ended while zooming")
 
         # Sized by hand: 600 x 400 shows the screen at 400 / 480, 267 x 400, centred, with the
         # page's colour either side; a reader finds the controls where they show.
