@@ -87,6 +87,13 @@ void ScreenWidget::resizeEvent(QResizeEvent* event)
         m_resized();
 }
 
+void ScreenWidget::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (m_moved)
+        m_moved();
+}
+
 void ScreenWidget::paintEvent(QPaintEvent*)
 {
     // Only round the content, which covers the rest.
@@ -161,6 +168,7 @@ Screen::Screen(Application& application)
     m_widget->resize(static_cast<int>(width), static_cast<int>(height));
     m_widget->content()->setGeometry(m_widget->rect());
     m_widget->setResizeHandler([this] { fitToWindow(); });
+    m_widget->setMoveHandler([this] { checkFirstSizeWithFrame(); });
     const QPalette light = lightPalette();
     m_widget->setPalette(light);
     QPalette palette = light;
@@ -324,6 +332,20 @@ void Screen::setZoom(double zoom)
     if (m_widget->size() != size)
         m_widget->resize(size);
     fitToWindow();
+}
+
+void Screen::checkFirstSizeWithFrame()
+{
+    if (!m_shownBefore || m_firstSizeChecked || m_widget->isMaximized() || m_widget->isFullScreen())
+        return;
+    const Room room = this->room();
+    if (!room.available.isValid() || room.frame.isEmpty())
+        return; // no frame yet, or none to come
+    m_firstSizeChecked = true;
+    const double fits = Zoom::fitting(width, height, room.frame.width(), room.frame.height(),
+        room.available.width(), room.available.height());
+    if (fits < m_requestedZoom)
+        setZoom(fits);
 }
 
 void Screen::fitToWindow()

@@ -45,8 +45,10 @@ public:
 
     // What every widget of the screen lies in.
     QWidget* content() const { return m_content; }
-    // Called whenever the window's size changed.
+    // Called whenever the window's size changed, and whenever it moved (as when a window manager
+    // frames it).
     void setResizeHandler(std::function<void()> handler) { m_resized = std::move(handler); }
+    void setMoveHandler(std::function<void()> handler) { m_moved = std::move(handler); }
     // The colour round the content.
     void setPageColor(std::function<QColor()> color) { m_pageColor = std::move(color); }
     // Paints the area round the content again (the page in front changed).
@@ -54,12 +56,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     double m_zoom = 1.0;
     QWidget* m_content;
     std::function<void()> m_resized;
+    std::function<void()> m_moved;
     std::function<QColor()> m_pageColor;
 };
 
@@ -114,7 +118,8 @@ public:
     // on Wayland the program frames its own; on a bare X display nothing does.
     static constexpr QSize usualFrame {8, 40};
 
-    // Shows the window; the first time at the largest zoom up to 100 % that fits the screen.
+    // Shows the window; the first time at the largest zoom up to 100 % that fits the screen, and
+    // smaller again once the window's frame is known, if the first size did not allow for it.
     void show();
     void showLaunchPicture(const QPixmap& picture);
     void hideLaunchPicture();
@@ -165,6 +170,9 @@ private:
     Room room() const;
     // Shows the screen at the largest scale that fits the window as it is now.
     void fitToWindow();
+    // The first size allowed for the frame a window manager usually puts round a window; once the
+    // real one is known the size is checked again.
+    void checkFirstSizeWithFrame();
     // Places and draws every view at `zoom`.
     void applyZoom(double zoom);
     friend class ZoomWheelFilter;
@@ -184,6 +192,7 @@ private:
     std::function<Room()> m_room;
     double m_requestedZoom = 1.0; // the step the window was last sized for
     bool m_shownBefore = false;
+    bool m_firstSizeChecked = false;
     int m_wheelAngle = 0; // the wheel's turn not yet taken as a zoom step, in eighths of a degree
 };
 

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QSlider>
 #include <QStyle>
@@ -716,6 +717,38 @@ TEST(ZoomKeys, StayWithinTheScreenAndOnlySayTheScaleOfAMaximizedWindow)
             "Zoom " + std::to_string(std::lround(shown * 100)) + " %, as large as the window.");
     }
     window->showNormal();
+}
+
+// A window manager's frame is known only once the window shows: a first size that left none
+// for it (a bare X display cannot tell whether a window manager runs) becomes the largest step
+// that fits with it, once, as the window manager frames and moves the window.
+TEST(ZoomAtLaunch, TheFirstSizeAllowsForTheFrameOnceItIsKnown)
+{
+    LaunchedApp launched;
+    platform::Application& app = launched.create();
+    bool framed = false;
+    // 480 + 40 > 500 with a title bar; 480 z + 40 <= 500 gives 90 %.
+    app.screen().setRoom([&framed] {
+        return platform::Screen::Room {{328, 500}, framed ? QSize(8, 40) : QSize(0, 0)};
+    });
+    ASSERT_FALSE(app.launch().has_value());
+    QWidget* window = app.screen().widget();
+    ASSERT_DOUBLE_EQ(app.screen().zoom(), 1.0) << "no frame known: 100 % fits";
+    QMoveEvent notFramedYet(QPoint(0, 0), QPoint(0, 0));
+    QApplication::sendEvent(window, &notFramedYet);
+    EXPECT_DOUBLE_EQ(app.screen().zoom(), 1.0);
+
+    framed = true;
+    QMoveEvent framing(QPoint(4, 36), QPoint(0, 0));
+    QApplication::sendEvent(window, &framing);
+    EXPECT_DOUBLE_EQ(app.screen().zoom(), 0.9);
+    EXPECT_EQ(window->size(), QSize(288, 432));
+
+    // Once only: what the user does afterwards is the user's.
+    window->resize(320, 480);
+    QMoveEvent later(QPoint(10, 40), QPoint(4, 36));
+    QApplication::sendEvent(window, &later);
+    EXPECT_EQ(window->size(), QSize(320, 480));
 }
 
 // At launch the window starts at the largest zoom up to 100 % that fits the room the desktop
