@@ -5,6 +5,7 @@
 #include "platform/RunLoop.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -303,6 +304,16 @@ constexpr float pointOffsets[] = {15.0f, 105.0f, 190.0f};
 constexpr float stripHeight = 40.0f;
 constexpr float pointWidth = 60.0f;
 
+// Where element `index` lies for a view whose frame is `f`: the graph area above the strip along
+// the bottom edge, the three points side by side in the strip.
+platform::Rect elementFrame(size_t index, const platform::Rect& f)
+{
+    if (index == 0)
+        return {f.minX(), f.minY(), f.width(), f.height() - stripHeight};
+    const float maxY = f.maxY();
+    return {f.minX() + pointOffsets[index - 1], maxY - stripHeight, pointWidth, stripHeight};
+}
+
 } // namespace
 
 const std::vector<std::unique_ptr<platform::AccessibilityElement>>& GraphingView::_accessibilityChildren()
@@ -317,12 +328,19 @@ const std::vector<std::unique_ptr<platform::AccessibilityElement>>& GraphingView
         children.push_back(std::move(element));
     }
     const platform::Rect f = accessibilityFrame();
-    const float maxY = f.maxY();
-    for (int i = 0; i < 3; ++i)
-        children[i + 1]->setAccessibilityFrame(
-            {f.minX() + pointOffsets[i], maxY - stripHeight, pointWidth, stripHeight});
-    children[0]->setAccessibilityFrame({f.minX(), f.minY(), f.width(), f.height() - stripHeight});
+    for (size_t i = 0; i < children.size(); ++i)
+        children[i]->setAccessibilityFrame(elementFrame(i, f));
     return children;
+}
+
+std::vector<platform::Rect> GraphingView::focusableParts() const
+{
+    // The same places at the view's bounds as they are now; a screen reader's first query makes
+    // the elements themselves, and the keyboard must not make them before that.
+    std::vector<platform::Rect> parts;
+    for (size_t i = 0; i < std::size(elementKinds); ++i)
+        parts.push_back(elementFrame(i, bounds()));
+    return parts;
 }
 
 bool GraphingView::isAccessibilityElement() const { return false; }

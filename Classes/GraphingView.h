@@ -62,6 +62,9 @@ public:
         return m_stepPlayers.empty() ? nullptr : m_stepPlayers.back().get();
     }
 
+    // Where the four elements lie in the bounds, for the keyboard, without making them.
+    std::vector<platform::Rect> focusableParts() const override;
+
     // Accessibility container.
     bool isAccessibilityElement() const override;
     long accessibilityElementCount() override;

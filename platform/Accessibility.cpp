@@ -1,6 +1,7 @@
 #include "Accessible_p.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QtGui/private/qguiapplication_p.h>
@@ -116,6 +117,8 @@ QAccessibleInterface* factory(const QString&, QObject* object)
         return accessible::buttonInterface(widget);
     if (dynamic_cast<Label*>(&view) && qobject_cast<QLabel*>(widget))
         return accessible::labelInterface(widget, view);
+    if (dynamic_cast<TextField*>(&view) && qobject_cast<QLineEdit*>(widget))
+        return accessible::fieldInterface(widget);
     if (!dynamic_cast<ViewWidget*>(widget))
         return nullptr;
     return accessible::viewInterface(widget);

@@ -46,11 +46,32 @@ public:
     void setText(QAccessible::Text, const QString&) override { }
 };
 
+// Text that a reader walks by character, word, sentence or line. Every interface that offers
+// text answers these three queries here rather than with Qt's own, which never returns for a
+// word at the end of a text, or at the start of one that opens with a sign or a point ("-1.5",
+// ".5"). The text is cut into pieces that follow one another with no gap: characters (grapheme
+// clusters); words and the runs between them (spaces, signs, punctuation), cut where Unicode's
+// rules start or end a word; sentences; lines, each up to and with its line break. The piece at
+// an offset is the one that holds the character there; at the end of the text, where there is
+// none, the last word, sentence or line (and no character). The pieces before and after are its
+// neighbours. An empty answer has -1 for both offsets. Offset -1 means the end of the text, -2
+// the cursor.
+class PiecewiseText : public QAccessibleTextInterface {
+public:
+    QString textAtOffset(
+        int offset, QAccessible::TextBoundaryType boundary, int* startOffset, int* endOffset) const override;
+    QString textBeforeOffset(
+        int offset, QAccessible::TextBoundaryType boundary, int* startOffset, int* endOffset) const override;
+    QString textAfterOffset(
+        int offset, QAccessible::TextBoundaryType boundary, int* startOffset, int* endOffset) const override;
+};
+
 // The interfaces, by family.
 QAccessibleInterface* windowInterface(QWidget* widget);
 QAccessibleInterface* viewInterface(QWidget* widget);
 QAccessibleInterface* labelInterface(QWidget* widget, View& view);
 QAccessibleInterface* buttonInterface(QWidget* widget);
+QAccessibleInterface* fieldInterface(QWidget* widget);
 QAccessibleInterface* sliderInterface(QWidget* widget, Slider& slider);
 QAccessibleInterface* tableInterface(QWidget* widget, TableView& table);
 

@@ -943,14 +943,10 @@ std::optional<QRectF> ViewWidget::focusedElementFrame() const
     const QPointF offset = backing ? backing->contentOffset() : QPointF();
     const Rect bounds = m_view.bounds();
     QRectF frame(bounds.minX(), bounds.minY(), bounds.width(), bounds.height());
-    if (m_view.accessibilityElementCount() > 0) {
-        auto* element = dynamic_cast<AccessibilityElement*>(
-            m_view.accessibilityElementAtIndex(m_focusedElement));
-        if (!element)
+    if (const std::vector<Rect> parts = m_view.focusableParts(); !parts.empty()) {
+        if (m_focusedElement >= static_cast<int>(parts.size()))
             return std::nullopt;
-        const Rect origin = m_view.convertRectToScreen(m_view.bounds());
-        const Rect f = element->accessibilityFrame();
-        frame = QRectF(f.minX() - origin.minX(), f.minY() - origin.minY(), f.width(), f.height());
+        frame = toQRectF(parts[static_cast<size_t>(m_focusedElement)]);
     }
     return zoomed(frame, zoomOf(this)).translated(offset);
 }
@@ -970,7 +966,7 @@ void ViewWidget::focusInEvent(QFocusEvent* event)
     // A click focuses the view as a whole: its first element.
     if (event->reason() == Qt::MouseFocusReason)
         m_focusedElement = 0;
-    if (m_view.accessibilityElementCount() > 0)
+    if (!m_view.focusableParts().empty())
         focusAccessibleChild(this, m_focusedElement, true);
 }
 
@@ -987,7 +983,7 @@ void ViewWidget::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    const long count = (focusPolicy() & Qt::TabFocus) ? m_view.accessibilityElementCount() : -1;
+    const long count = (focusPolicy() & Qt::TabFocus) ? static_cast<long>(m_view.focusableParts().size()) : 0;
     int step = 0;
     if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Up)
         step = -1;
@@ -1218,6 +1214,8 @@ void View::setAccessibilityHint(const std::string& hint)
     m_backing->widget()->setAccessibleDescription(QString::fromStdString(hint));
     m_backing->accessibilityChanged();
 }
+
+std::vector<Rect> View::focusableParts() const { return {}; }
 
 long View::accessibilityElementCount() { return -1; }
 

@@ -133,8 +133,14 @@ public:
     void setAccessibilityTraits(AccessibilityTraits traits) { m_accessibilityTraits = traits; }
     virtual Rect accessibilityFrame() const { return convertRectToScreen(bounds()); }
 
+    // The parts of a view that takes the keyboard focus as one stop and moves it among them with
+    // the arrow keys, as frames in its bounds, in that order; none (the default) keeps the focus
+    // on the view as a whole. A container answers where its elements lie, in their order, without
+    // making them: only a screen reader's query makes those, and without one they never exist.
+    virtual std::vector<Rect> focusableParts() const;
+
     // A view that is an accessibility container answers for elements of its own; -1 means the
-    // view is not a container.
+    // view is not a container. Only the accessibility machinery asks (a screen reader's query).
     virtual long accessibilityElementCount();
     virtual Object* accessibilityElementAtIndex(long index);
     virtual long indexOfAccessibilityElement(Object* element);

@@ -151,8 +151,9 @@ private:
     FrameImages m_frameImages;
 };
 
-// The widget of a plain view: paints the layer tree. A container view that takes the keyboard
-// focus (its focus policy says so) moves it among its elements with the arrow keys.
+// The widget of a plain view: paints the layer tree. A view with focusable parts (a container,
+// whose parts are where its elements lie) that takes the keyboard focus (its focus policy says
+// so) moves it among them with the arrow keys, and never makes the elements to do so.
 class ViewWidget : public QWidget, public BackedWidget, public HasFocusedElement {
 public:
     explicit ViewWidget(View& view);
@@ -163,7 +164,7 @@ public:
     // Watches the pointer over the whole application for the view.
     void setTracksPointer(bool tracks);
 
-    // The element of the view that holds the keyboard focus while the view has it.
+    // The part (the element) of the view that holds the keyboard focus while the view has it.
     int focusedElement() const { return m_focusedElement; }
 
 protected:

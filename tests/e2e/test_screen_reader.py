@@ -1,6 +1,7 @@
 """What a screen reader finds on the main screen, read through a real AT-SPI client: the graph as a
 container of four elements at their places, the run button's name and hint before, during and after
-a run, a name on every control, and a keyboard path through all of them from top to bottom.
+a run, a name on every control, a keyboard path through all of them from top to bottom, and the
+field read word by word whatever it holds.
 
     scripts/headless-session.sh /usr/bin/python3 tests/e2e/test_screen_reader.py build/sweepgraph
 
@@ -9,12 +10,13 @@ The window sits at the screen's origin, so desktop coordinates are window points
 
 import os
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from harness.program import App  # noqa: E402
 from harness.session import check, HarnessError, run_test, wait_until  # noqa: E402
-from harness.atspi import dump_tree, extents, role_name, showing, states_of, text_of, walk  # noqa: E402
+from harness.atspi import dump_tree, extents, role_name, showing, states_of, text_of, type_into, walk  # noqa: E402
 
 RUN_NAME = "Start animating graph"
 RUN_NAME_WHILE_ON = "Stop animating graph"
@@ -215,6 +217,30 @@ def check_run_button(app):
           f"the run button is named {run_button.name!r} after Stop, expected {RUN_NAME!r}")
 
 
+def check_field_by_word(app):
+    """A reader asks the field holding "-1.5" for the word at its start, and at its end, and gets
+    each at once: Qt's own line edit never answers either."""
+    import pyatspi
+    field = app.find(name="Constant C", role="text")
+    type_into(app, field, "-1.5")
+    text = field.queryText()
+    asks = [(0, pyatspi.TEXT_BOUNDARY_WORD_START, ("-", 0, 1)),
+            (4, pyatspi.TEXT_BOUNDARY_WORD_START, ("1.5", 1, 4)),
+            (0, pyatspi.TEXT_BOUNDARY_LINE_START, ("-1.5", 0, 4))]
+    for offset, boundary, expected in asks:
+        started = time.monotonic()
+        try:
+            found = tuple(text.getTextAtOffset(offset, boundary))
+        except Exception as error:
+            raise HarnessError(f"the field holding '-1.5' gave no text at offset {offset} ({boundary}) in "
+                               f"{time.monotonic() - started:.1f} s: {error}") from None
+        took = time.monotonic() - started
+        check(took < 2, f"the field took {took:.1f} s to give the text at offset {offset} ({boundary})")
+        check(found == expected, f"the field holding '-1.5' gives {found} at offset {offset} ({boundary}), "
+                                 f"expected {expected}")
+    check(field.name == "Constant C", "the program stopped answering after the field was read by word")
+
+
 def main():
     with App() as app:
         app.wait_for_main_screen(name=RUN_NAME, role="push button")
@@ -227,8 +253,9 @@ def main():
         check_slider_value(app)
         check_covering_screens(app)
         check_run_button(app)
+        check_field_by_word(app)
     print("ok: graph container with four elements, named controls, Tab order, slider value, covering "
-          "screens, run button names")
+          "screens, run button names, the field by word")
 
 
 if __name__ == "__main__":

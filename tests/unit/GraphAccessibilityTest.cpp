@@ -1,16 +1,31 @@
 // The graph as a screen reader sees it: a container of four elements, built on the first query
-// and then kept as they are.
+// and then kept as they are; without a reader that asks, never built at all.
 
+#include "AppFixture.h"
 #include "GraphingView.h"
+#include "platform/Screen_p.h"
 #include "platform/ViewBacking_p.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
 #include <QWidget>
+
+#include <functional>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+namespace platform {
+static void PrintTo(const Rect& r, std::ostream* os)
+{
+    *os << "(" << r.minX() << ", " << r.minY() << ", " << r.width() << ", " << r.height() << ")";
+}
+} // namespace platform
 
 namespace {
 
@@ -139,5 +154,129 @@ TEST(GraphAccessibility, QtSeesAContainerWithImageAndButtonChildren)
         EXPECT_EQ(child->rect().size(), expected.size());
     }
 }
+
+// The graph in the running program. With no screen reader, the keyboard walks the places where
+// the elements lie without making them: whatever is done with the program, they are made by the
+// first accessibility query, and with the frame the graph has then.
+struct FirstQuery {
+    const char* name;
+    std::function<void(GraphingView&)> ask;
+};
+
+void PrintTo(const FirstQuery& query, std::ostream* os) { *os << query.name; }
+
+class GraphElementsInTheProgram : public AppFixture, public ::testing::WithParamInterface<FirstQuery> {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        launch();
+        showWindow();
+    }
+
+    GraphingView& graph() const { return *vc->graphingView; }
+    QWidget* graphWidget() const { return widgetOf(vc->graphingView); }
+    int focusedElement() const
+    {
+        return dynamic_cast<platform::ViewWidget&>(*graphWidget()).focusedElement();
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        QApplication::processEvents();
+    }
+
+    // Everything a person does with the graph and around it, without a screen reader.
+    void useTheProgram()
+    {
+        giveFocus(vc->graphingView);
+        press(Qt::Key_Right);
+        press(Qt::Key_Right);
+        press(Qt::Key_Right);
+        press(Qt::Key_Left);
+        EXPECT_EQ(focusedElement(), 2) << "the arrows walk the graph's elements";
+        EXPECT_TRUE(app->screen().focusRing().ringOnScreen().has_value()) << "and the focus mark shows it";
+        for (int tabs = 0; tabs < 12 && (tabs == 0 || !graphWidget()->hasFocus()); ++tabs)
+            press(Qt::Key_Tab);
+        EXPECT_TRUE(graphWidget()->hasFocus()) << "Tab comes round to the graph, one stop";
+
+        QTest::mouseClick(graphWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 60));
+        const QPoint over = graphWidget()->mapTo(window(), QPoint(120, 80));
+        QMouseEvent move(QEvent::MouseMove, QPointF(over), QPointF(window()->mapToGlobal(over)), Qt::NoButton,
+            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(window(), &move);
+
+        giveFocus(vc->graphingView);
+        press(Qt::Key_T);
+        EXPECT_TRUE(graph().isTracing());
+        press(Qt::Key_Right);
+        press(Qt::Key_Right, Qt::ShiftModifier);
+        press(Qt::Key_End);
+        press(Qt::Key_Escape);
+        EXPECT_FALSE(graph().isTracing());
+        press(Qt::Key_H);
+        runLoop->advance(1.0);
+        press(Qt::Key_H);
+
+        vc->stopWatchButtonWasPressed(nullptr);
+        runLoop->advance(1.0);
+        vc->stopWatchButtonWasPressed2(nullptr);
+        runLoop->advance(6.0);
+
+        app->screen().setZoom(1.5);
+        QApplication::processEvents();
+        giveFocus(vc->graphingView);
+        press(Qt::Key_Down);
+        app->screen().setZoom(1.0);
+        QApplication::processEvents();
+    }
+
+    // Moves the graph to a frame of its own; answers its accessibility frame there.
+    Rect moveGraph(const Rect& frame)
+    {
+        graph().setFrame(frame);
+        QApplication::processEvents();
+        return graph().accessibilityFrame();
+    }
+};
+
+TEST_P(GraphElementsInTheProgram, AreMadeByTheFirstQueryWhateverWasDoneBefore)
+{
+    ASSERT_FALSE(QAccessible::isActive()) << "no screen reader listens";
+    const Rect atLaunch = graph().accessibilityFrame();
+    useTheProgram();
+    // Elements made before now would lie where the graph was; the first query makes them here.
+    const Rect f = moveGraph({30, 50, 260, 190});
+    ASSERT_NE(f, atLaunch);
+
+    GetParam().ask(graph());
+    moveGraph({0, 0, 320, 240});
+    press(Qt::Key_Right);
+
+    const Rect expected[]
+        = {{f.minX(), f.minY(), f.width(), f.height() - 40}, {f.minX() + 15, f.maxY() - 40, 60, 40},
+            {f.minX() + 105, f.maxY() - 40, 60, 40}, {f.minX() + 190, f.maxY() - 40, 60, 40}};
+    ASSERT_EQ(graph().accessibilityElementCount(), 4);
+    for (long i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        AccessibilityElement* element = elementAt(graph(), i);
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->accessibilityLabel(), workedExample[static_cast<size_t>(i)].label);
+        EXPECT_EQ(element->accessibilityFrame(), expected[i]) << "made at the first query, and kept";
+    }
+}
+
+QAccessibleInterface* graphInterface(GraphingView& graph)
+{
+    return QAccessible::queryAccessibleInterface(graph.backing().widget());
+}
+
+INSTANTIATE_TEST_SUITE_P(Queries, GraphElementsInTheProgram,
+    ::testing::Values(FirstQuery {"elementCount", [](GraphingView& g) { g.accessibilityElementCount(); }},
+        FirstQuery {"elementAtIndex", [](GraphingView& g) { g.accessibilityElementAtIndex(3); }},
+        FirstQuery {"indexOfElement", [](GraphingView& g) { g.indexOfAccessibilityElement(nullptr); }},
+        FirstQuery {"readerAsksTheChildCount", [](GraphingView& g) { graphInterface(g)->childCount(); }},
+        FirstQuery {"readerAsksForAChild", [](GraphingView& g) { graphInterface(g)->child(1); }}),
+    [](const ::testing::TestParamInfo<FirstQuery>& info) { return std::string(info.param.name); });
 
 } // namespace
