@@ -105,6 +105,8 @@ QAccessibleInterface* factory(const QString&, QObject* object)
         return accessible::windowInterface(widget);
     if (dynamic_cast<HeardAsNotification*>(widget))
         return new QAccessibleWidget(widget, QAccessible::Notification);
+    if (dynamic_cast<HoldsAnnouncements*>(widget))
+        return new QAccessibleWidget(widget, QAccessible::StatusBar);
     ViewBacking* backing = ViewBacking::fromWidget(widget);
     if (!backing)
         return nullptr;
@@ -129,7 +131,6 @@ QAccessibleInterface* factory(const QString&, QObject* object)
 // beside it.
 struct UpdateFilter {
     QAccessible::UpdateHandler next = nullptr; // a handler installed before ours, if any
-    bool announcingStatus = false;
     int quietScopes = 0; // QuietAccessibility scopes open
 };
 UpdateFilter updateFilter;
@@ -143,12 +144,11 @@ bool isStatus(QObject* object)
 
 void filterUpdate(QAccessibleEvent* event)
 {
-    // A status shows to be announced when the program shows it, not whenever something that
-    // holds it appears (as the whole screen does at launch).
     if (updateFilter.quietScopes > 0)
         return;
-    if (event->type() == QAccessible::ObjectShow && !updateFilter.announcingStatus
-        && isStatus(event->object()))
+    // A status is said by the announcer when the program shows it (announceStatusShown), not
+    // whenever something that holds it appears (as the whole screen does at launch).
+    if (event->type() == QAccessible::ObjectShow && isStatus(event->object()))
         return;
     if (updateFilter.next) {
         updateFilter.next(event);
@@ -168,10 +168,13 @@ void filterUpdate(QAccessibleEvent* event)
 
 void announceStatusShown(QWidget* widget)
 {
-    updateFilter.announcingStatus = true;
-    QAccessibleEvent event(widget, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&event);
-    updateFilter.announcingStatus = false;
+    // Through the screen's announcer, as the program's other announcements go: a reader hears the
+    // status by its text alone, which its own showing would not give.
+    const ViewBacking* backing = ViewBacking::fromWidget(widget);
+    ViewServices* services = backing ? backing->services() : nullptr;
+    QAccessibleInterface* status = QAccessible::queryAccessibleInterface(widget);
+    if (services && status)
+        services->announce(status->text(QAccessible::Name).toStdString());
 }
 
 void focusAccessibleChild(QWidget* widget, int index, bool afterFocusChange)

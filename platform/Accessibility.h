@@ -14,7 +14,8 @@ void installAccessibility();
 // has just taken the focus, and the child's report must follow Qt's report of that.
 void focusAccessibleChild(QWidget* widget, int index, bool afterFocusChange = false);
 
-// Announces a status view that the program has just shown.
+// Announces a status view that the program has just shown, by its name, through the announcer
+// of the screen it shows on.
 void announceStatusShown(QWidget* widget);
 
 // A scope, like QSignalBlocker's: while one exists, the one accessibility filter drops what Qt

@@ -13,16 +13,32 @@ public:
     using QWidget::QWidget;
 };
 
+// Draws nothing and takes no pointer either; it shows for as long as the screen does, so that the
+// notification inside it can show.
+class AnnouncementBar : public QWidget, public HoldsAnnouncements {
+public:
+    using QWidget::QWidget;
+};
+
+void keepOutOfTheWay(QWidget* widget)
+{
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    widget->setFocusPolicy(Qt::NoFocus);
+    widget->setGeometry(0, 0, 1, 1);
+}
+
 } // namespace
 
 Announcer::Announcer(RunLoop& runLoop, QWidget* screenWidget)
     : m_runLoop(runLoop)
-    , m_widget(new AnnouncerWidget(screenWidget))
+    , m_bar(new AnnouncementBar(screenWidget))
+    , m_widget(new AnnouncerWidget(m_bar))
 {
-    m_widget->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_widget->setFocusPolicy(Qt::NoFocus);
-    m_widget->setGeometry(0, 0, 1, 1);
+    keepOutOfTheWay(m_bar);
+    keepOutOfTheWay(m_widget);
     m_widget->hide();
+    m_bar->lower();
+    m_bar->show();
 }
 
 void Announcer::announceProgramChange(const QObject* source, std::function<void()> announce)
@@ -58,7 +74,7 @@ void Announcer::announce(const std::string& text)
     // Shown afresh each time, under everything else, so that a reader hears each one.
     m_widget->setAccessibleName(QString::fromStdString(text));
     m_widget->hide();
-    m_widget->lower();
+    m_bar->lower();
     m_widget->show();
 }
 

@@ -80,13 +80,22 @@ class Walk:
         return [w for w in said if not w.endswith(" ")]
 
 
+def check_said_plainly(said, text):
+    """`text` was said as the program words it: alone in its utterance (Orca closes it with a full
+    stop), with no role such as "notification" before it."""
+    heard = [w for w in said if text in w]
+    check(heard and all(w.rstrip(".") == text.rstrip(".") for w in heard),
+          f"{text!r} should be said as it is, with nothing before it: {said}")
+
+
 def scenario_launch(walk):
     said = walk.orca.wait_for("Graph image.", since=0, timeout=15)
     said = walk.spoken(walk.settle(0))
     check("Sweepgraph frame." in said, f"the window is not announced by name: {said}")
     check(said.count("Graph image.") == 1 and not any("panel" in w or "filler" in w for w in said),
           f"the graph should be spoken once, as its image element, and its container not at all: {said}")
-    check(not any("notification" in w for w in said), f"a status was announced at launch: {said}")
+    check(not any("notification" in w or w in ("Stopped.", "Sweeping.") for w in said),
+          f"a status was announced at launch: {said}")
     walk.log.append(("launch", said))
 
 
@@ -109,11 +118,15 @@ def reading(x):
 def scenario_trace(walk):
     # On the graph area, C = 1. The samples lie 0.35 apart from -2 pi (rounded to floats).
     said = walk.press("t", "Trace mode. Left and right move along the curve. Escape leaves.")
+    check_said_plainly(said, "Trace mode. Left and right move along the curve. Escape leaves.")
     for x in (-5.93318558, -5.58318567, -5.23318577):
         said = walk.press("Right", reading(x))
+        check_said_plainly(said, reading(x))
         check(not any("push button" in w for w in said), f"Right in trace mode moved the focus: {said}")
     said = walk.press("End", reading(5.96681261))
+    check_said_plainly(said, reading(5.96681261))
     said = walk.press("Escape", "Trace mode off.")
+    check_said_plainly(said, "Trace mode off.")
     check(not any("push button" in w or "frame" in w for w in said), f"Escape left trace mode and more: {said}")
     # Escape again: nothing is open, so nothing closes and the focus stays on the graph, whose
     # elements the arrows walk again.
@@ -216,7 +229,8 @@ def scenario_run_and_stop(walk):
     the sweep floods nothing; Stop: the run control takes the focus back."""
     walk.press("shift+Tab", "Start animating graph push button.")
     output_before = len(walk.app.output())
-    said = walk.press("Return", "notification Sweeping.")
+    said = walk.press("Return", "Sweeping.")
+    check_said_plainly(said, "Sweeping.")
     spoken = walk.spoken(said)
     check(spoken[:2] == ["Stop animating graph push button grayed.", "Toggles animation."],
           f"after Run the stop button should take the focus, locked, with its hint: {said}")
@@ -241,7 +255,8 @@ def scenario_run_and_stop(walk):
     check(time.monotonic() - pressed < 2.5, "Orca took too long to follow Tab during the sweep")
 
     wait_until(lambda: "sensitive" in states_of(stop_button), 8, "the stop button to unlock")
-    said = walk.press("space", "notification Stopped.")
+    said = walk.press("space", "Stopped.")
+    check_said_plainly(said, "Stopped.")
     spoken = walk.spoken(said)
     check(spoken[:2] == ["Start animating graph push button grayed.", "Toggles animation."],
           f"after Stop the run button should take the focus, locked, with its hint: {said}")

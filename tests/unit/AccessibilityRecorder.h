@@ -68,6 +68,15 @@ public:
         const auto said = announcements();
         return said.empty() ? std::string() : said.back();
     }
+    // The notification that said the last of them, or nullptr.
+    QObject* lastAnnouncer() const
+    {
+        for (auto e = m_events.rbegin(); e != m_events.rend(); ++e)
+            if (e->type == QAccessible::ObjectShow
+                && dynamic_cast<platform::HeardAsNotification*>(e->object.data()))
+                return e->object;
+        return nullptr;
+    }
 
 private:
     static void setListening(bool listening)

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -45,6 +47,63 @@ protected:
         return nullptr;
     }
 };
+
+// Orca says "notification" before the text of a notification, unless a status bar holds it: then
+// it reads the text alone. Whether one holds `object`, in the tree that a reader walks down from
+// `window`: each object on the way up lists the one below it among its children.
+bool heldByAStatusBarIn(QObject* object, QWidget* window)
+{
+    QAccessibleInterface* below = QAccessible::queryAccessibleInterface(object);
+    bool inABar = false;
+    for (QAccessibleInterface* above = below ? below->parent() : nullptr; above;
+         below = above, above = above->parent()) {
+        if (above->indexOfChild(below) < 0)
+            return false;
+        inABar = inABar || above->role() == QAccessible::StatusBar;
+        if (above->object() == window)
+            return inABar;
+    }
+    return false;
+}
+
+TEST_F(ScreenReader, EveryAnnouncementIsANotificationThatAStatusBarHolds)
+{
+    EXPECT_EQ(heard.announcements(), std::vector<std::string>()) << "nothing is said at launch";
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        std::string said;
+    } cases[] = {
+        {"runShowsItsStatus", [this] { vc->stopWatchButtonWasPressed(nullptr); }, "Sweeping"},
+        {"stopShowsItsStatus",
+            [this] {
+                runLoop->advance(6.0); // the stop button's lock
+                vc->stopWatchButtonWasPressed2(nullptr);
+            },
+            "Stopped"},
+        {"traceModeOnTheGraph",
+            [this] {
+                giveFocus(vc->graphingView);
+                QTest::keyClick(widgetOf(vc->graphingView), Qt::Key_T);
+            },
+            GraphingView::traceModeAnnouncement},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = heard.announcements().size();
+        c.act();
+        runLoop->advance(0.1);
+        ASSERT_EQ(heard.announcements().size(), before + 1) << "said once";
+        EXPECT_EQ(heard.lastAnnouncement(), c.said);
+        QAccessibleInterface* said = QAccessible::queryAccessibleInterface(heard.lastAnnouncer());
+        ASSERT_NE(said, nullptr);
+        EXPECT_EQ(said->role(), QAccessible::Notification);
+        EXPECT_TRUE(heldByAStatusBarIn(heard.lastAnnouncer(), window()));
+    }
+    EXPECT_EQ(heard.count(QAccessible::ObjectShow, widgetOf(vc->labelgreen)), 0)
+        << "a status is said by the announcer alone, not again as itself";
+    EXPECT_EQ(heard.count(QAccessible::ObjectShow, widgetOf(vc->labelred)), 0);
+}
 
 TEST_F(ScreenReader, SweepChangesAreAnnouncedAtMostOnceASecond)
 {
