@@ -76,10 +76,13 @@ std::vector<std::string> soundWarnings(
     return warnings;
 }
 
-// Every screen's interface file must load and connect now, not when the screen is first shown:
-// each is loaded once with a fresh controller of its screen as the owner, then let go.
-void checkScreens(Application& application, const ClassRegistry& classes)
+// Every screen's interface file must load now, not when the screen is first shown: each is
+// loaded once with a fresh controller of its screen as the owner, then let go. Answers the
+// connections they leave out, one line each, to be said once the launch has succeeded (a screen
+// loads its file again when it is shown, and says nothing then).
+std::vector<std::string> checkScreens(Application& application, const ClassRegistry& classes)
 {
+    std::vector<std::string> missing;
     for (const auto& name : classes.screenClasses()) {
         std::unique_ptr<Object> object = classes.create(name);
         auto* controller = dynamic_cast<ViewController*>(object.get());
@@ -87,7 +90,26 @@ void checkScreens(Application& application, const ClassRegistry& classes)
             continue;
         controller->setApplication(&application);
         auto file = InterfaceFile::load(application, controller->nibName(), *controller);
+        for (const auto& connection : file->missingConnections())
+            missing.push_back(connection.message);
         file.reset();
+    }
+    return missing;
+}
+
+// The connections of the main interface file that the launch cannot do without: the
+// application's delegate, and the delegate's own (its window and what goes into it). Without
+// them nothing could be shown, and a program that runs with no window is worse than one that
+// stops and says why. Every other gap is only said.
+void splitMissingConnections(const InterfaceFile& file, const Application& application,
+    std::vector<std::string>& said, std::string& fatal)
+{
+    const Object* delegate = dynamic_cast<const Object*>(application.delegate());
+    for (const auto& connection : file.missingConnections()) {
+        if (connection.object == &application || (delegate && connection.object == delegate))
+            fatal += (fatal.empty() ? "" : "; ") + connection.message;
+        else
+            said.push_back(connection.message);
     }
 }
 
@@ -145,7 +167,7 @@ std::optional<std::string> Application::launch()
     try {
         const Settings settings = readSettings(m_resourcePath);
         warnings = soundWarnings(m_resourcePath, m_classes.sounds());
-        checkScreens(*this, m_classes);
+        std::vector<std::string> missingConnections = checkScreens(*this, m_classes);
         const QString picturePath = QDir(QString::fromStdString(m_resourcePath))
                                         .filePath(QString::fromStdString(settings.launchPicture));
         QPixmap picture;
@@ -159,6 +181,12 @@ std::optional<std::string> Application::launch()
         flushToDisplay(m_screen->widget());
 
         m_mainInterface = InterfaceFile::load(*this, settings.mainInterfaceFile, *this);
+        std::string fatal;
+        splitMissingConnections(*m_mainInterface, *this, missingConnections, fatal);
+        if (!fatal.empty())
+            throw InterfaceError(fatal);
+        for (const auto& missing : missingConnections)
+            warnings.push_back("warning: " + missing);
         m_delegate->applicationDidFinishLaunching(*this);
     } catch (const InterfaceError& error) {
         return std::string(error.what());
