@@ -7,6 +7,7 @@
 #include "Dispatch.h"
 #include "DisplayFailure.h"
 #include "InterfaceFile.h"
+#include "LaunchFailure.h"
 #include "RunLoop.h"
 #include "Screen_p.h"
 #include "SettingsFile.h"
@@ -355,13 +356,17 @@ int applicationMain(int argc, char** argv, const ClassRegistry& classes)
     QCoreApplication::setApplicationName(QStringLiteral("Sweepgraph"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Sweepgraph"));
 
+    // Why the launch failed, on stderr, and in a message box where someone sees the display.
+    const auto failed = [](const std::string& why) {
+        return reportLaunchFailure("sweepgraph: cannot start: " + why, displayShowsWindows());
+    };
     auto runLoop = RunLoop::realTime();
     const std::string resourcePath = findResourcePath(commandLine.resourceDirectory);
     identifyToDesktop(resourcePath);
-    Application application(*runLoop, classes, resourcePath);
-    if (auto error = application.launch()) {
-        std::fprintf(stderr, "sweepgraph: cannot start: %s\n", error->c_str());
-        return 1;
+    auto application = std::make_unique<Application>(*runLoop, classes, resourcePath);
+    if (auto error = application->launch()) {
+        application.reset(); // its window, with the launch picture, goes before the message comes
+        return failed(*error);
     }
     if (quitRequested) // a signal came while launching
         return 0;
