@@ -245,6 +245,10 @@ void Application::makeKeyAndVisible(Window& window)
 
 namespace {
 
+// The resource directory: the one the command line names, else $SWEEPGRAPH_RESOURCES, else the
+// first that exists of `resources` next to the program (the build folder) and
+// `../share/sweepgraph` from it (the installed layout). Throws InterfaceError naming both places
+// when neither exists.
 std::string findResourcePath(const std::optional<std::string>& fromCommandLine)
 {
     if (fromCommandLine)
@@ -253,11 +257,15 @@ std::string findResourcePath(const std::optional<std::string>& fromCommandLine)
         fromEnvironment && *fromEnvironment)
         return fromEnvironment;
     const QDir appDir(QCoreApplication::applicationDirPath());
+    std::vector<std::string> lookedIn;
     for (const QString& candidate : {QStringLiteral("resources"), QStringLiteral("../share/sweepgraph")}) {
-        if (QFileInfo(appDir.filePath(candidate)).isDir())
-            return QDir::cleanPath(appDir.filePath(candidate)).toStdString();
+        const QString path = QDir::cleanPath(appDir.absoluteFilePath(candidate));
+        if (QFileInfo(path).isDir())
+            return path.toStdString();
+        lookedIn.push_back(path.toStdString());
     }
-    return appDir.filePath(QStringLiteral("resources")).toStdString();
+    throw InterfaceError("no resource folder: neither '" + lookedIn[0] + "' nor '" + lookedIn[1]
+        + "' exists (--resources DIR names another)");
 }
 
 // Qt ends the process with abort() when it cannot reach a display. While the application object
@@ -361,7 +369,12 @@ int applicationMain(int argc, char** argv, const ClassRegistry& classes)
         return reportLaunchFailure("sweepgraph: cannot start: " + why, displayShowsWindows());
     };
     auto runLoop = RunLoop::realTime();
-    const std::string resourcePath = findResourcePath(commandLine.resourceDirectory);
+    std::string resourcePath;
+    try {
+        resourcePath = findResourcePath(commandLine.resourceDirectory);
+    } catch (const InterfaceError& error) {
+        return failed(error.what());
+    }
     identifyToDesktop(resourcePath);
     auto application = std::make_unique<Application>(*runLoop, classes, resourcePath);
     if (auto error = application->launch()) {
