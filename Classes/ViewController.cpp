@@ -20,6 +20,15 @@ constexpr float soundVolume = 0.9f;
 constexpr long rowCount = 100;
 constexpr double panelSlideDuration = 0.5;
 
+// An outlet that the interface file left unconnected is null. A message to it has no effect, and
+// what it would answer is zero: these read C and the slider's limits that way.
+float constantIn(const platform::TextField* field)
+{
+    return field ? platform::floatValue(field->text()) : 0.0f;
+}
+float minimumOf(const platform::Slider* slider) { return slider ? slider->minimumValue() : 0.0f; }
+float maximumOf(const platform::Slider* slider) { return slider ? slider->maximumValue() : 0.0f; }
+
 } // namespace
 
 const platform::Bindings<ViewController>& ViewController::bindings()
@@ -57,18 +66,20 @@ ViewController::ViewController()
 void ViewController::viewDidLoad()
 {
     updateGraphingView();
-    stopWatch->setAccessibilityHint("Toggles animation.");
+    if (stopWatch)
+        stopWatch->setAccessibilityHint("Toggles animation.");
     shouldUpdateGraph = true;
     platform::ViewController::viewDidLoad();
 }
 
 void ViewController::sliderWasChanged(platform::Object*)
 {
-    const float value = slider->value();
+    const float value = slider ? slider->value() : 0.0f;
     if (!shouldUpdateGraph)
         return;
     shouldUpdateGraph = false;
-    valueField->setText(platform::format("%0.5f", static_cast<double>(value)));
+    if (valueField)
+        valueField->setText(platform::format("%0.5f", static_cast<double>(value)));
     updateGraphingView();
     shouldUpdateGraph = true;
 }
@@ -78,7 +89,8 @@ void ViewController::textFieldChanged(platform::Object*)
     if (!shouldUpdateGraph)
         return;
     shouldUpdateGraph = false;
-    slider->setValue(platform::floatValue(valueField->text()));
+    if (slider)
+        slider->setValue(constantIn(valueField));
     updateGraphingView();
     shouldUpdateGraph = true;
 }
@@ -91,12 +103,13 @@ bool ViewController::textFieldShouldReturn(platform::TextField* textField)
 
 void ViewController::updateGraphingView()
 {
-    float c = platform::floatValue(valueField->text());
-    if (c < slider->minimumValue())
-        c = slider->minimumValue();
-    else if (c > slider->maximumValue())
-        c = slider->maximumValue();
-    graphingView->setFormulaConstant(c);
+    float c = constantIn(valueField);
+    if (c < minimumOf(slider))
+        c = minimumOf(slider);
+    else if (c > maximumOf(slider))
+        c = maximumOf(slider);
+    if (graphingView)
+        graphingView->setFormulaConstant(c);
 }
 
 // ---- the sweep ----
@@ -105,14 +118,16 @@ void ViewController::_countdownValue()
 {
     if (!stopWatchStateOn)
         return;
-    float value = platform::floatValue(valueField->text());
-    if (value > slider->maximumValue())
+    float value = constantIn(valueField);
+    if (value > maximumOf(slider))
         stopWatchDirectionUp = false;
-    else if (value < slider->minimumValue())
+    else if (value < minimumOf(slider))
         stopWatchDirectionUp = true;
     value = stopWatchDirectionUp ? value + sweepStep : value - sweepStep;
-    slider->setValue(value);
-    valueField->setText(platform::format("%.5f", static_cast<double>(value)));
+    if (slider)
+        slider->setValue(value);
+    if (valueField)
+        valueField->setText(platform::format("%.5f", static_cast<double>(value)));
     updateGraphingView();
     application()->runLoop().performAfterDelay(
         static_cast<double>(sweepPeriod), *this, [this] { _countdownValue(); });
@@ -125,8 +140,8 @@ void ViewController::slideMoverTo(float centerY)
     platform::Application& app = *application();
     app.beginAnimations();
     app.setAnimationDuration(slideDuration);
-    const platform::Point center = mover->center();
-    mover->setCenter({center.x, centerY});
+    if (mover)
+        mover->setCenter({mover->center().x, centerY});
     app.commitAnimations();
 }
 
@@ -134,8 +149,10 @@ void ViewController::stopWatchButtonWasPressed(platform::Object*)
 {
     platform::Application& app = *application();
     slideMoverTo(moverRunCenterY);
-    labelgreen->setHidden(false);
-    labelred->setHidden(true);
+    if (labelgreen)
+        labelgreen->setHidden(false);
+    if (labelred)
+        labelred->setHidden(true);
 
     const std::string path = platform::format("%s/Merge2.wav", app.resourcePath().c_str());
     // The new player replaces, and so releases, the one the last run made.
@@ -147,9 +164,12 @@ void ViewController::stopWatchButtonWasPressed(platform::Object*)
         audioPlayer->play();
     }
 
-    stopWatch->setHidden(true);
-    stopWatch2->setHidden(false);
-    stopWatch2->setEnabled(false);
+    if (stopWatch)
+        stopWatch->setHidden(true);
+    if (stopWatch2) {
+        stopWatch2->setHidden(false);
+        stopWatch2->setEnabled(false);
+    }
     app.runLoop().scheduleTimer(
         stopButtonLock, *this, [this](platform::Timer& timer) { stopWatchButtonWasPressed3(&timer); });
 
@@ -162,7 +182,8 @@ void ViewController::stopWatchButtonWasPressed(platform::Object*)
         app.runLoop().performAfterDelay(0.0, *this, [this] { _countdownValue(); });
         label = "Stop animating graph";
     }
-    stopWatch->setAccessibilityLabel(label);
+    if (stopWatch)
+        stopWatch->setAccessibilityLabel(label);
 }
 
 void ViewController::stopWatchButtonWasPressed2(platform::Object*)
@@ -171,20 +192,34 @@ void ViewController::stopWatchButtonWasPressed2(platform::Object*)
     stopWatchStateOn = false;
     if (audioPlayer)
         audioPlayer->stop();
-    labelgreen->setHidden(true);
-    labelred->setHidden(false);
-    stopWatch->setHidden(false);
-    stopWatch2->setHidden(true);
-    stopWatch->setEnabled(false);
+    if (labelgreen)
+        labelgreen->setHidden(true);
+    if (labelred)
+        labelred->setHidden(false);
+    if (stopWatch)
+        stopWatch->setHidden(false);
+    if (stopWatch2)
+        stopWatch2->setHidden(true);
+    if (stopWatch)
+        stopWatch->setEnabled(false);
     app.runLoop().scheduleTimer(
         runButtonLock, *this, [this](platform::Timer& timer) { stopWatchButtonWasPressed4(&timer); });
     slideMoverTo(moverStopCenterY);
-    stopWatch->setAccessibilityLabel("Start animating graph");
+    if (stopWatch)
+        stopWatch->setAccessibilityLabel("Start animating graph");
 }
 
-void ViewController::stopWatchButtonWasPressed3(platform::Timer*) { stopWatch2->setEnabled(true); }
+void ViewController::stopWatchButtonWasPressed3(platform::Timer*)
+{
+    if (stopWatch2)
+        stopWatch2->setEnabled(true);
+}
 
-void ViewController::stopWatchButtonWasPressed4(platform::Timer*) { stopWatch->setEnabled(true); }
+void ViewController::stopWatchButtonWasPressed4(platform::Timer*)
+{
+    if (stopWatch)
+        stopWatch->setEnabled(true);
+}
 
 // ---- the values panel ----
 
@@ -194,7 +229,7 @@ std::unique_ptr<platform::TableViewCell> ViewController::tableViewCellForRowAtIn
     platform::TableView*, const platform::IndexPath& indexPath)
 {
     auto cell = std::make_unique<TabularDataCell>(platform::TableViewCellStyle::Default, nullptr);
-    cell->setFormulaConstant(platform::floatValue(valueField->text()));
+    cell->setFormulaConstant(constantIn(valueField));
     cell->setRow(static_cast<int>(indexPath.row));
     return cell;
 }
@@ -202,14 +237,18 @@ std::unique_ptr<platform::TableViewCell> ViewController::tableViewCellForRowAtIn
 void ViewController::tableButtonWasPressed(platform::Object*)
 {
     platform::Application& app = *application();
-    const platform::Rect f = tabularDataView->frame();
-    if (!tabularDataView->superview())
-        view()->addSubview(tabularDataView);
-    tabularDataView->setFrame({f.minX(), f.height(), f.width(), f.height()});
-    tabularDataTableView->reloadData();
+    const platform::Rect f = tabularDataView ? tabularDataView->frame() : platform::Rect {};
+    if (tabularDataView) {
+        if (!tabularDataView->superview() && view())
+            view()->addSubview(tabularDataView);
+        tabularDataView->setFrame({f.minX(), f.height(), f.width(), f.height()});
+    }
+    if (tabularDataTableView)
+        tabularDataTableView->reloadData();
     app.beginAnimations();
     app.setAnimationDuration(panelSlideDuration);
-    tabularDataView->setFrame({f.minX(), 0.0f, f.width(), f.height()});
+    if (tabularDataView)
+        tabularDataView->setFrame({f.minX(), 0.0f, f.width(), f.height()});
     app.commitAnimations();
     app.postScreenChangedNotification();
 }
@@ -217,10 +256,11 @@ void ViewController::tableButtonWasPressed(platform::Object*)
 void ViewController::doneButtonPressed()
 {
     platform::Application& app = *application();
-    const platform::Rect f = tabularDataView->frame();
+    const platform::Rect f = tabularDataView ? tabularDataView->frame() : platform::Rect {};
     app.beginAnimations();
     app.setAnimationDuration(panelSlideDuration);
-    tabularDataView->setFrame({f.minX(), f.height(), f.width(), f.height()});
+    if (tabularDataView)
+        tabularDataView->setFrame({f.minX(), f.height(), f.width(), f.height()});
     app.commitAnimations();
     app.postScreenChangedNotification();
 }

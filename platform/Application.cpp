@@ -7,6 +7,7 @@
 #include "Dispatch.h"
 #include "DisplayFailure.h"
 #include "InterfaceFile.h"
+#include "LaunchFailure.h"
 #include "RunLoop.h"
 #include "Screen_p.h"
 #include "SettingsFile.h"
@@ -76,10 +77,13 @@ std::vector<std::string> soundWarnings(
     return warnings;
 }
 
-// Every screen's interface file must load and connect now, not when the screen is first shown:
-// each is loaded once with a fresh controller of its screen as the owner, then let go.
-void checkScreens(Application& application, const ClassRegistry& classes)
+// Every screen's interface file must load now, not when the screen is first shown: each is
+// loaded once with a fresh controller of its screen as the owner, then let go. Answers the
+// connections they leave out, one line each, to be said once the launch has succeeded (a screen
+// loads its file again when it is shown, and says nothing then).
+std::vector<std::string> checkScreens(Application& application, const ClassRegistry& classes)
 {
+    std::vector<std::string> missing;
     for (const auto& name : classes.screenClasses()) {
         std::unique_ptr<Object> object = classes.create(name);
         auto* controller = dynamic_cast<ViewController*>(object.get());
@@ -87,7 +91,26 @@ void checkScreens(Application& application, const ClassRegistry& classes)
             continue;
         controller->setApplication(&application);
         auto file = InterfaceFile::load(application, controller->nibName(), *controller);
+        for (const auto& connection : file->missingConnections())
+            missing.push_back(connection.message);
         file.reset();
+    }
+    return missing;
+}
+
+// The connections of the main interface file that the launch cannot do without: the
+// application's delegate, and the delegate's own (its window and what goes into it). Without
+// them nothing could be shown, and a program that runs with no window is worse than one that
+// stops and says why. Every other gap is only said.
+void splitMissingConnections(const InterfaceFile& file, const Application& application,
+    std::vector<std::string>& said, std::string& fatal)
+{
+    const Object* delegate = dynamic_cast<const Object*>(application.delegate());
+    for (const auto& connection : file.missingConnections()) {
+        if (connection.object == &application || (delegate && connection.object == delegate))
+            fatal += (fatal.empty() ? "" : "; ") + connection.message;
+        else
+            said.push_back(connection.message);
     }
 }
 
@@ -145,7 +168,7 @@ std::optional<std::string> Application::launch()
     try {
         const Settings settings = readSettings(m_resourcePath);
         warnings = soundWarnings(m_resourcePath, m_classes.sounds());
-        checkScreens(*this, m_classes);
+        std::vector<std::string> missingConnections = checkScreens(*this, m_classes);
         const QString picturePath = QDir(QString::fromStdString(m_resourcePath))
                                         .filePath(QString::fromStdString(settings.launchPicture));
         QPixmap picture;
@@ -159,6 +182,12 @@ std::optional<std::string> Application::launch()
         flushToDisplay(m_screen->widget());
 
         m_mainInterface = InterfaceFile::load(*this, settings.mainInterfaceFile, *this);
+        std::string fatal;
+        splitMissingConnections(*m_mainInterface, *this, missingConnections, fatal);
+        if (!fatal.empty())
+            throw InterfaceError(fatal);
+        for (const auto& missing : missingConnections)
+            warnings.push_back("warning: " + missing);
         m_delegate->applicationDidFinishLaunching(*this);
     } catch (const InterfaceError& error) {
         return std::string(error.what());
@@ -216,6 +245,10 @@ void Application::makeKeyAndVisible(Window& window)
 
 namespace {
 
+// The resource directory: the one the command line names, else $SWEEPGRAPH_RESOURCES, else the
+// first that exists of `resources` next to the program (the build folder) and
+// `../share/sweepgraph` from it (the installed layout). Throws InterfaceError naming both places
+// when neither exists.
 std::string findResourcePath(const std::optional<std::string>& fromCommandLine)
 {
     if (fromCommandLine)
@@ -224,11 +257,15 @@ std::string findResourcePath(const std::optional<std::string>& fromCommandLine)
         fromEnvironment && *fromEnvironment)
         return fromEnvironment;
     const QDir appDir(QCoreApplication::applicationDirPath());
+    std::vector<std::string> lookedIn;
     for (const QString& candidate : {QStringLiteral("resources"), QStringLiteral("../share/sweepgraph")}) {
-        if (QFileInfo(appDir.filePath(candidate)).isDir())
-            return QDir::cleanPath(appDir.filePath(candidate)).toStdString();
+        const QString path = QDir::cleanPath(appDir.absoluteFilePath(candidate));
+        if (QFileInfo(path).isDir())
+            return path.toStdString();
+        lookedIn.push_back(path.toStdString());
     }
-    return appDir.filePath(QStringLiteral("resources")).toStdString();
+    throw InterfaceError("no resource folder: neither '" + lookedIn[0] + "' nor '" + lookedIn[1]
+        + "' exists (--resources DIR names another)");
 }
 
 // Qt ends the process with abort() when it cannot reach a display. While the application object
@@ -327,13 +364,22 @@ int applicationMain(int argc, char** argv, const ClassRegistry& classes)
     QCoreApplication::setApplicationName(QStringLiteral("Sweepgraph"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Sweepgraph"));
 
+    // Why the launch failed, on stderr, and in a message box where someone sees the display.
+    const auto failed = [](const std::string& why) {
+        return reportLaunchFailure("sweepgraph: cannot start: " + why, displayShowsWindows());
+    };
     auto runLoop = RunLoop::realTime();
-    const std::string resourcePath = findResourcePath(commandLine.resourceDirectory);
+    std::string resourcePath;
+    try {
+        resourcePath = findResourcePath(commandLine.resourceDirectory);
+    } catch (const InterfaceError& error) {
+        return failed(error.what());
+    }
     identifyToDesktop(resourcePath);
-    Application application(*runLoop, classes, resourcePath);
-    if (auto error = application.launch()) {
-        std::fprintf(stderr, "sweepgraph: cannot start: %s\n", error->c_str());
-        return 1;
+    auto application = std::make_unique<Application>(*runLoop, classes, resourcePath);
+    if (auto error = application->launch()) {
+        application.reset(); // its window, with the launch picture, goes before the message comes
+        return failed(*error);
     }
     if (quitRequested) // a signal came while launching
         return 0;

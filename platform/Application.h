@@ -40,6 +40,9 @@ public:
 
     // Runs the launch; returns an error message that names the file or outlet at fault. A sound
     // file that cannot be played does not stop it: one line on stderr says so, and runs are silent.
+    // Nor does a connection that an interface file leaves out (one line on stderr for each), unless
+    // it is the application's delegate or one of the delegate's own: without them nothing could be
+    // shown.
     std::optional<std::string> launch();
     bool isLaunched() const { return m_launched; }
     // Time on the run loop's clock at which launch() completed.

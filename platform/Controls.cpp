@@ -11,9 +11,11 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -319,6 +321,18 @@ class LineEdit : public QLineEdit, public BackedWidget {
 public:
     using QLineEdit::QLineEdit;
 
+protected:
+    // Qt's own menu (Undo, Cut, Copy, Paste, ...), in the screen's light palette: a pop-up is a
+    // window of its own and would otherwise take the desktop's, dark on a dark desktop.
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        QMenu* menu = createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->setPalette(lightPalette());
+        menu->popup(event->globalPos());
+    }
+
+public:
     // Where the text, its cursor and its selection are drawn: inside the frame.
     QRect textArea() const
     {

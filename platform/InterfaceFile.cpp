@@ -167,7 +167,7 @@ public:
             connectAction(c);
             connectDelegates(c);
         }
-        checkEveryOutlet();
+        noteUnconnectedOutlets();
         failOnErrors();
         wakeObjects();
         return std::move(m_result);
@@ -297,17 +297,32 @@ private:
             m_errors.push_back("outlets of " + shownName(c) + " has the malformed entry '" + entry + "'");
     }
 
-    // The target and action of a control.
+    // A connection the file leaves out: the loading goes on without it.
+    void noteMissing(const Object& object, const std::string& what)
+    {
+        m_result->m_missing.push_back({&object, "interface file '" + m_file + "': " + what});
+    }
+
+    // The target and action of a control. A control without them sends nothing: a button so left
+    // is noted (a slider or a field may be there only to be read, the graph to be looked at).
     void connectAction(const Created& c)
     {
         const std::string actionName = stringProperty(c.widget, "action");
         const std::string targetName = stringProperty(c.widget, "target");
-        if (actionName.empty() && targetName.empty())
-            return;
         auto* control = dynamic_cast<Control*>(c.object);
+        if (actionName.empty() && targetName.empty()) {
+            if (dynamic_cast<Button*>(control))
+                noteMissing(*control, "button " + shownName(c) + " has no action");
+            return;
+        }
         Object* target = resolve(targetName);
         if (!control)
             m_errors.push_back(shownName(c) + " has an action but is not a control");
+        else if (actionName.empty())
+            noteMissing(
+                *control, "control " + shownName(c) + " has the target '" + targetName + "' but no action");
+        else if (targetName.empty())
+            noteMissing(*control, "the action '" + actionName + "' of " + shownName(c) + " has no target");
         else if (!target)
             m_errors.push_back("the target '" + targetName + "' of " + shownName(c) + " is not in the file");
         else {
@@ -320,9 +335,16 @@ private:
         }
     }
 
-    // A text field's delegate and a table view's data source.
+    // A text field's delegate and a table view's data source. Without a delegate, Return in the
+    // field is nobody's business; without a data source, the table has no rows.
     void connectDelegates(const Created& c)
     {
+        if (auto* field = dynamic_cast<TextField*>(c.object);
+            field && stringProperty(c.widget, "delegate").empty())
+            noteMissing(*field, "text field " + shownName(c) + " has no delegate");
+        if (auto* table = dynamic_cast<TableView*>(c.object);
+            table && stringProperty(c.widget, "dataSource").empty())
+            noteMissing(*table, "table view " + shownName(c) + " has no data source");
         if (const std::string name = stringProperty(c.widget, "delegate"); !name.empty()) {
             auto* field = dynamic_cast<TextField*>(c.object);
             auto* delegate = dynamic_cast<TextFieldDelegate*>(resolve(name));
@@ -343,13 +365,13 @@ private:
         }
     }
 
-    // Every outlet must be connected: the owner's, and those of the objects the file made (a view
+    // The outlets left null: the owner's, and those of the objects the file made (a view
     // controller's own outlets are its view file's business).
-    void checkEveryOutlet()
+    void noteUnconnectedOutlets()
     {
         auto check = [&](const Object& object, const std::string& shown) {
             for (const auto& outletName : object.unconnectedOutlets())
-                m_errors.push_back("outlet '" + outletName + "' of " + shown + " is not connected");
+                noteMissing(object, "outlet '" + outletName + "' of " + shown + " is not connected");
         };
         check(m_owner, "the owner");
         for (const Created& c : m_created)

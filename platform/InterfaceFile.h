@@ -31,8 +31,19 @@ public:
 //   outlets     "name=object; name2=object2" on the object that has the outlets
 //   target, action   on a control: the object and the action it sends
 //   delegate    on a text field;  dataSource  on a table view
+//
+// A connection the file leaves out does not stop the loading: the outlet stays null, the control
+// sends nothing, the field has no delegate, the table no data source. The file lists each such
+// gap (missingConnections) for whoever decides what to make of it. A connection that is there
+// but wrong (an object the file lacks, an action its target lacks) is an error.
 class InterfaceFile final : public ViewHolder {
 public:
+    // A connection the file leaves out.
+    struct MissingConnection {
+        const Object* object; // the object that lacks it (the owner, or one the file made)
+        std::string message; // names the file and the connection
+    };
+
     // Loads `<resourcePath>/<name>.ui` with `owner` as its owner, connects everything and calls
     // awakeFromNib on what it created. Throws InterfaceError.
     static std::unique_ptr<InterfaceFile> load(
@@ -44,6 +55,8 @@ public:
 
     // An object by its name in the file.
     Object* object(const std::string& name) const;
+    // The connections the file leaves out.
+    const std::vector<MissingConnection>& missingConnections() const { return m_missing; }
 
 private:
     // A view at the file's top, as it is put into a view hierarchy.
@@ -54,6 +67,7 @@ private:
 
     std::vector<std::unique_ptr<Object>> m_topLevel;
     std::map<std::string, Object*> m_named;
+    std::vector<MissingConnection> m_missing;
 };
 
 } // namespace platform

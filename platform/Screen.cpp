@@ -26,13 +26,7 @@
 #include <cmath>
 
 namespace platform {
-namespace {
 
-// The screen's own palette, light whatever the desktop's theme: the interface files fix some
-// colours (panel backgrounds, some texts) and leave every other one to the palette, so a dark
-// desktop palette would put light text on their light panels. These are the colours of Qt's
-// Fusion style in its light form. Every role of every group is set, so that none of them is
-// taken from the application's palette, then or later.
 QPalette lightPalette()
 {
     const QColor window(239, 239, 239);
@@ -71,8 +65,6 @@ QPalette lightPalette()
         }
     return p;
 }
-
-} // namespace
 
 ScreenWidget::ScreenWidget()
     : m_content(new QWidget(this))

@@ -14,6 +14,7 @@
 #include <QAccessible>
 #include <QFont>
 #include <QLabel>
+#include <QPalette>
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
@@ -66,6 +67,14 @@ private:
     std::function<void()> m_moved;
     std::function<QColor()> m_pageColor;
 };
+
+// The screen's own palette, light whatever the desktop's theme: the interface files fix some
+// colours (panel backgrounds, some texts) and leave every other one to the palette, so a dark
+// desktop palette would put light text on their light panels. These are the colours of Qt's
+// Fusion style in its light form. Every role of every group is set, so that none of them is
+// taken from the application's palette, then or later. The screen's widgets inherit it; a window
+// of their own (a control's pop-up menu) is given it.
+QPalette lightPalette();
 
 // The zoom of the screen that shows `widget`; 1 for a widget on no screen.
 double zoomOf(const QWidget* widget);
@@ -187,7 +196,6 @@ private:
     FocusKeeper m_focusKeeper;
     Window* m_window = nullptr;
     bool m_statusStripHidden = true;
-
 
     std::function<Room()> m_room;
     double m_requestedZoom = 1.0; // the step the window was last sized for

@@ -26,7 +26,8 @@ ViewController::~ViewController()
 
 View* ViewController::view()
 {
-    if (!m_view && !m_loadingView) {
+    // Loaded once: a file that leaves the view unconnected is not loaded again at every request.
+    if (!m_view && !m_nib && !m_loadingView) {
         loadView();
         viewDidLoad();
     }

@@ -1,13 +1,16 @@
 """The command line, answered with no display at all: each row gives the arguments, the exit status
-and what must (and must not) be printed on stdout and stderr.
+and what must (and must not) be printed on stdout and stderr. Then a program with no resources
+anywhere it looks (on Qt's offscreen platform, which shows nothing to anyone).
 
     /usr/bin/python3 tests/cli/test_command_line.py build/sweepgraph 1.0
 """
 
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 
 USAGE = r"Usage: \S*sweepgraph \[options\]\n"
 OPTIONS = r"(?s)-h, --help.*-v, --version.*--resources <dir>"
@@ -57,9 +60,35 @@ def mismatches(text, patterns):
     return wrong
 
 
+def resources_nowhere(program):
+    """A copy of the program with no resources next to it nor in ../share/sweepgraph, on Qt's
+    offscreen platform so that it gets as far as looking: one line that names both places, whole,
+    and exit status 1. Returns the failures."""
+    with tempfile.TemporaryDirectory(prefix="sweepgraph-cli-") as root:
+        root = os.path.realpath(root)
+        copy = os.path.join(root, "bin", "sweepgraph")
+        os.makedirs(os.path.dirname(copy))
+        shutil.copy2(program, copy)
+        env = dict(without_display(), QT_QPA_PLATFORM="offscreen")
+        done = subprocess.run([copy], env=env, capture_output=True, timeout=20, stdin=subprocess.DEVNULL)
+    err = done.stderr.decode(errors="replace")
+    lines = [line for line in err.splitlines() if line.startswith("sweepgraph:")]
+    wanted = (f"sweepgraph: cannot start: no resource folder: neither '{root}/bin/resources' "
+              f"nor '{root}/share/sweepgraph' exists")
+    problems = []
+    if done.returncode != 1:
+        problems.append(f"exit status {done.returncode}, expected 1")
+    if len(lines) != 1 or not lines[0].startswith(wanted):
+        problems.append(f"expected one line starting {wanted!r}")
+    if problems:
+        return [f"no resources anywhere: {'; '.join(problems)}\n  stderr: {err!r}"]
+    print("ok: no resources anywhere")
+    return []
+
+
 def main():
     program, version = sys.argv[1], sys.argv[2]
-    failures = []
+    failures = resources_nowhere(program)
     for name, args, status, out_patterns, err_patterns in cases(version):
         try:
             done = subprocess.run([program] + args, env=without_display(), capture_output=True, timeout=20,

@@ -1,6 +1,6 @@
-"""Faults around the real program, one row each: no display, a broken resource, a sound file that
-cannot be played, ending signals, no sound server, and a sound server that dies during a sweep and
-comes back.
+"""Faults around the real program, one row each: no display, a broken resource (said on stderr and
+in a message box), a sound file that cannot be played, ending signals, no sound server, and a sound
+server that dies during a sweep and comes back.
 
     scripts/headless-session.sh /usr/bin/python3 tests/e2e/test_faults.py build/sweepgraph
 
@@ -136,10 +136,35 @@ def launch_faults():
             copy = os.path.join(scratch, name.replace(".", "-"))
             shutil.copytree(resources_dir(), copy)
             spoil(os.path.join(copy, name))
-            expect_one_line_and_status_one(f"{name} spoiled", dict(os.environ), ["--resources", copy],
-                                           ["sweepgraph: cannot start", name])
+            failure_shown_in_a_message_box(f"{name} spoiled", ["--resources", copy],
+                                           ["sweepgraph: cannot start", os.path.join(copy, name)])
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
+
+
+def failure_shown_in_a_message_box(what, args, wanted):
+    """On a display a launch that fails says its one line on stderr and in a message box titled
+    "Sweepgraph", which a screen reader meets as an alert; once the box is closed (Return presses its
+    OK) the program ends with status 1."""
+    app = App(args=args)
+    app.spawn(f"failed-launch-{time.time_ns()}.log")
+    try:
+        app.window = app.wait_for_window(20)
+        box = app.find(role="alert", timeout=10)
+        shown = app.find(role="label", root=box, where=lambda acc: "cannot start" in (acc.name or "")).name
+        for part in wanted:
+            check(part in shown, f"{what}: the message box reads {shown!r}, which does not say {part!r}")
+        app.screenshot(os.path.join(artifacts_dir(), f"failed-launch-{what.split()[0]}.png"))
+        app.key("Return")
+        try:
+            status = app.process.wait(15)
+        except subprocess.TimeoutExpired:
+            raise HarnessError(f"{what}: the program did not end within 15 s of closing the message box")
+    finally:
+        app.stop()
+    lines = [line for line in app.output().splitlines() if line.startswith("sweepgraph:")]
+    check(status == 1, f"{what}: exit status {status}, expected 1; output: {app.output()[-2000:]}")
+    check(lines == [shown], f"{what}: stderr says {lines}, expected the box's one line {shown!r}")
 
 
 def sound_file_spoiled_at_launch():

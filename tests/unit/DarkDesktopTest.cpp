@@ -12,9 +12,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -140,6 +142,31 @@ TEST_F(DarkDesktop, ControlsAndTheFocusMarkTakeQtsLightPaletteNotTheDesktops)
             for (const QPalette::ColorRole role : roles)
                 EXPECT_EQ(w.widget->palette().color(group, role), light.color(group, role))
                     << w.what << ", group " << group << ", role " << role;
+}
+
+// The field's menu (Undo, Cut, Copy, Paste, ...) is a window of its own, which does not inherit
+// the screen's palette as the controls in it do.
+TEST_F(DarkDesktop, TheFieldsContextMenuTakesQtsLightPaletteToo)
+{
+    const QPalette light
+        = std::unique_ptr<QStyle>(QStyleFactory::create(QStringLiteral("Fusion")))->standardPalette();
+    QWidget* field = vc->valueField->backing().widget();
+    QContextMenuEvent rightClick(
+        QContextMenuEvent::Mouse, QPoint(10, 10), field->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(field, &rightClick);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "a right click on the field opens its menu";
+    EXPECT_GE(menu->actions().size(), 4) << "Undo, Cut, Copy, Paste and the rest";
+
+    const QPalette::ColorRole roles[] = {QPalette::Window, QPalette::WindowText, QPalette::Text,
+        QPalette::ButtonText, QPalette::Base, QPalette::Button, QPalette::Light, QPalette::Mid,
+        QPalette::Dark, QPalette::Shadow, QPalette::Highlight, QPalette::HighlightedText};
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (const QPalette::ColorRole role : roles)
+            EXPECT_EQ(menu->palette().color(group, role), light.color(group, role))
+                << "group " << group << ", role " << role;
+    menu->close();
+    QApplication::processEvents();
 }
 
 TEST_F(DarkDesktop, EveryTextOfTheMainScreenReads)

@@ -66,12 +66,16 @@ std::vector<BrokenResources> brokenResources()
                     "<widget class=\"Slider\" name=\"slider\"");
             },
             {controllerFile}},
-        {"outlet left unconnected",
-            [](auto& s) { return replaceInResource(s, controllerFile, " slider=slider;", ""); },
-            {controllerFile, "'slider'"}},
-        {"delegate's outlet left unconnected",
+        // The delegate's own connections and the delegate itself: without them nothing could be
+        // shown. Every other connection left out only says so (MissingConnectionsTest.cpp).
+        {"delegate's window left unconnected",
             [](auto& s) { return replaceInResource(s, "MainWindow.ui", "window=window; ", ""); },
             {"MainWindow.ui", "'window'"}},
+        {"delegate's controller left unconnected",
+            [](auto& s) {
+                return replaceInResource(s, "MainWindow.ui", "; viewController=viewController", "");
+            },
+            {"MainWindow.ui", "'viewController'"}},
         {"application's delegate not connected",
             [](auto& s) {
                 return replaceInResource(
