@@ -80,6 +80,9 @@ void FocusKeeper::moveFocusToFrontmostScreen()
     if (!screenView)
         return;
     updateCoveredViews();
+    // Round the screen, the window shows the colour of the page in front.
+    if (auto* screen = dynamic_cast<ScreenWidget*>(m_screenWidget))
+        screen->updateAroundContent();
     // Remember where the focus was on the screen it leaves, to go back there later.
     if (QWidget* current = QApplication::focusWidget()) {
         for (QWidget* w = current; w; w = w->parentWidget()) {

@@ -537,6 +537,22 @@ TEST_F(Zoomed, AWindowOfAnySizeShowsTheScreenAsLargeAsFits)
     }
 }
 
+// Round the screen, the window takes the colour of the page in front: the info screen's own
+// while it shows, the main screen's again after.
+TEST_F(Zoomed, RoundTheScreenIsTheColourOfThePageInFront)
+{
+    window()->resize(1100, 748);
+    QApplication::processEvents();
+    const auto besideTheScreen = [this] { return QColor(picture().pixel(10, 374)); };
+    EXPECT_EQ(besideTheScreen(), QColor(236, 240, 245));
+    vc->info(nullptr);
+    runLoop->advance(platform::FlipTransition::duration + 0.1);
+    EXPECT_EQ(besideTheScreen(), QColor(38, 44, 56));
+    dynamic_cast<info*>(vc->modalViewController())->back(nullptr);
+    runLoop->advance(platform::FlipTransition::duration + 0.1);
+    EXPECT_EQ(besideTheScreen(), QColor(236, 240, 245));
+}
+
 // The info screen, its title, its guide (rich text) and its Back button, the same way.
 TEST_F(Zoomed, TheInfoScreenAt200PercentIsTheInfoScreenAtPixelRatioTwo)
 {
