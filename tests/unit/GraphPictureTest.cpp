@@ -196,10 +196,7 @@ TEST_P(GraphPicture, ProgramDrawsTheGraphAsDescribed)
         const QImage reference
             = referencePicture(program.size() / ratio, ratio, graphFrameInWidget(), background, c.drawn);
         const Comparison result = compare(program, reference);
-        EXPECT_EQ(result.settledBothDiffering, 0) << "pixels away from every edge that differ";
-        EXPECT_EQ(result.edgeBeyondTolerance, 0) << "edge pixels that differ by more than the tolerance";
-        EXPECT_LE(result.edgeDiffering, Comparison::edgeShare * result.referenceEdgePixels)
-            << "edge pixels that differ, of " << result.referenceEdgePixels;
+        expectAlike(result);
         RecordProperty("edge pixels differing at ratio " + std::to_string(int(ratio)),
             std::to_string(result.edgeDiffering) + " of " + std::to_string(result.referenceEdgePixels));
         if (HasFailure()) {
@@ -277,10 +274,7 @@ TEST_F(GraphFrameImages, AreDrawnAgainWhenTheirViewChangesAndOnlyThen)
         const QImage reference
             = referencePicture(unzoomed, step.ratio * zoom, graphFrameInWidget(), background, 1.0f);
         const Comparison result = compare(program, reference);
-        EXPECT_EQ(result.settledBothDiffering, 0) << "pixels away from every edge that differ";
-        EXPECT_EQ(result.edgeBeyondTolerance, 0) << "edge pixels that differ by more than the tolerance";
-        EXPECT_LE(result.edgeDiffering, Comparison::edgeShare * result.referenceEdgePixels)
-            << "edge pixels that differ, of " << result.referenceEdgePixels;
+        expectAlike(result);
         if (HasFailure()) {
             program.save("/tmp/graph-frame-program.png");
             reference.save("/tmp/graph-frame-reference.png");

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QRect>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -75,4 +77,13 @@ inline Comparison compare(const QImage& program, const QImage& reference)
                     + QColor::fromRgba(b).name(QColor::HexArgb).toStdString() + ";";
         }
     return result;
+}
+
+// What every picture test asks of a comparison.
+inline void expectAlike(const Comparison& result)
+{
+    EXPECT_EQ(result.settledBothDiffering, 0) << "pixels away from every edge that differ";
+    EXPECT_EQ(result.edgeBeyondTolerance, 0) << "edge pixels that differ by more than the tolerance";
+    EXPECT_LE(result.edgeDiffering, Comparison::edgeShare * result.referenceEdgePixels)
+        << "edge pixels that differ, of " << result.referenceEdgePixels;
 }

@@ -416,10 +416,7 @@ TEST_F(Zoomed, TheWindowAt200PercentIsTheWindowAtPixelRatioTwo)
             p.drawImage(field.topLeft(), reference.copy(field));
         }
         const Comparison result = compare(withoutField, reference);
-        EXPECT_EQ(result.settledBothDiffering, 0) << "pixels away from every edge that differ";
-        EXPECT_EQ(result.edgeBeyondTolerance, 0) << "edge pixels that differ by more than the tolerance";
-        EXPECT_LE(result.edgeDiffering, Comparison::edgeShare * result.referenceEdgePixels)
-            << "edge pixels that differ, of " << result.referenceEdgePixels;
+        expectAlike(result);
     }
     for (const auto& part : parts) {
         SCOPED_TRACE(part.name);
@@ -431,10 +428,7 @@ TEST_F(Zoomed, TheWindowAt200PercentIsTheWindowAtPixelRatioTwo)
         const Comparison result = compare(program.copy(area), reference.copy(area));
         RecordProperty(std::string(part.name) + ": edge pixels differing",
             std::to_string(result.edgeDiffering) + " of " + std::to_string(result.referenceEdgePixels));
-        EXPECT_EQ(result.settledBothDiffering, 0) << "pixels away from every edge that differ";
-        EXPECT_EQ(result.edgeBeyondTolerance, 0) << "edge pixels that differ by more than the tolerance";
-        EXPECT_LE(result.edgeDiffering, Comparison::edgeShare * result.referenceEdgePixels)
-            << "edge pixels that differ, of " << result.referenceEdgePixels;
+        expectAlike(result);
     }
     {
         // The text field: its frame stays Qt's own, its text is twice as large.
@@ -519,10 +513,7 @@ TEST_F(Zoomed, AWindowOfAnySizeShowsTheScreenAsLargeAsFits)
         const QRect area = zoomedRect(graph, c.scale).toAlignedRect().intersected(QRect(QPoint(0, 0), c.content.size()));
         const QImage program = picture().copy(area.translated(c.content.topLeft()));
         const Comparison result = compare(program, reference.copy(area));
-        EXPECT_EQ(result.settledBothDiffering, 0) << "pixels away from every edge that differ";
-        EXPECT_EQ(result.edgeBeyondTolerance, 0) << "edge pixels that differ by more than the tolerance";
-        EXPECT_LE(result.edgeDiffering, Comparison::edgeShare * result.referenceEdgePixels)
-            << "edge pixels that differ, of " << result.referenceEdgePixels;
+        expectAlike(result);
         if (HasFailure()) {
             program.save(QStringLiteral("/tmp/fit-program.png"));
             reference.copy(area).save(QStringLiteral("/tmp/fit-reference.png"));
@@ -576,10 +567,7 @@ TEST_F(Zoomed, TheInfoScreenAt200PercentIsTheInfoScreenAtPixelRatioTwo)
     const Comparison result = compare(program, reference);
     RecordProperty("edge pixels differing",
         std::to_string(result.edgeDiffering) + " of " + std::to_string(result.referenceEdgePixels));
-    EXPECT_EQ(result.settledBothDiffering, 0) << "pixels away from every edge that differ";
-    EXPECT_EQ(result.edgeBeyondTolerance, 0) << "edge pixels that differ by more than the tolerance";
-    EXPECT_LE(result.edgeDiffering, Comparison::edgeShare * result.referenceEdgePixels)
-        << "edge pixels that differ, of " << result.referenceEdgePixels;
+    expectAlike(result);
     if (HasFailure()) {
         program.save(QStringLiteral("/tmp/zoom-info-program.png"));
         reference.save(QStringLiteral("/tmp/zoom-info-reference.png"));
