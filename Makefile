@@ -5,6 +5,7 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+WASM_BUILD ?= build-wasm
 CMAKE_ARGS ?=
 
 .PHONY: all deps test-deps build build-tests run check test unit-test sanitize-test package install format clean
@@ -43,9 +44,10 @@ check: build-tests
 
 # Every test: unit tests offscreen, end-to-end tests on a virtual display with a screen-reader
 # bus and a sound server (all started and stopped by the test run), then the unit tests again
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz corpora, and the Qt-free unit
+# tests built with emscripten and run under Node.
 test: build-tests
-	bash scripts/run-tests.sh $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	bash scripts/run-tests.sh $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WASM_BUILD)
 
 # The Debian package, $(BUILD)/sweepgraph_<version>_<arch>.deb (install it with apt install ./…deb).
 # dpkg-shlibdeps comes with the test tools.
@@ -64,4 +66,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WASM_BUILD)

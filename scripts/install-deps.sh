@@ -30,8 +30,10 @@ test_packages=(
   clang-format
   # libFuzzer targets: clang with its sanitizer and fuzzer run-time
   clang libclang-rt-14-dev
-  # tests and benchmarks
+  # tests and benchmarks; googletest's sources are also built with em++ for the WebAssembly lane
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # the WebAssembly lane: the Qt-free unit tests built with emscripten and run under Node
+  emscripten
   # a comma-decimal locale for the locale tests
   locales
   # input, screenshots, accessibility client, the sound tests' tools

@@ -2,12 +2,14 @@
 # Runs every test: the unit and end-to-end tests of the normal build inside a headless session
 # (virtual display, D-Bus with the accessibility bus, sound server), then the unit tests of a
 # sanitizer build (with the long soaks, which only that build runs), then the fuzz targets'
-# corpora replayed by a clang build. Prints one closing line with the totals.
+# corpora replayed by a clang build, then the Qt-free unit tests built for WebAssembly and run under
+# Node. Prints one closing line with the totals.
 set -uo pipefail
 
 build=${1:-build}
 asan_build=${2:-build-asan}
 fuzz_build=${3:-build-fuzz}
+wasm_build=${4:-build-wasm}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 cd "$root"
@@ -55,11 +57,41 @@ else
   echo "clang++ is not installed (scripts/install-deps.sh installs it): corpus replay skipped"
 fi
 
+echo "== Qt-free unit tests built with emscripten (WebAssembly), run under Node"
+# Counted by GoogleTest's own summary: "[  PASSED  ] N tests." and "[  FAILED  ] N tests, listed below:".
+wasm_passed=0
+wasm_failed=0
+if command -v emcmake >/dev/null 2>&1 && command -v node >/dev/null 2>&1; then
+  if NODE_PATH=/usr/share/nodejs emcmake cmake -S tests/wasm -B "$wasm_build" -G Ninja >"$logdir/wasm-configure.log" 2>&1 \
+     && cmake --build "$wasm_build" >"$logdir/wasm-build.log" 2>&1; then
+    node --no-experimental-fetch "$wasm_build/pure_tests.js" 2>&1 | tee "$logdir/wasm.log"
+    wasm_status=${PIPESTATUS[0]}
+    wasm_passed=$(grep -oE '^\[  PASSED  \] [0-9]+ tests?\.' "$logdir/wasm.log" | grep -oE '[0-9]+' | tail -n 1)
+    wasm_failed=$(grep -oE '^\[  FAILED  \] [0-9]+ tests?, listed below' "$logdir/wasm.log" | grep -oE '[0-9]+' | tail -n 1)
+    wasm_passed=${wasm_passed:-0}
+    wasm_failed=${wasm_failed:-0}
+    if [ "$wasm_status" -ne 0 ]; then
+      status=1
+      # A run that died before its summary counts as one failure.
+      [ "$wasm_failed" -gt 0 ] || wasm_failed=1
+    fi
+  else
+    cat "$logdir/wasm-configure.log" "$logdir/wasm-build.log" | tail -40
+    echo "WebAssembly build failed"
+    wasm_failed=1
+    status=1
+  fi
+else
+  echo "emscripten or node is not installed (scripts/install-deps.sh installs them): WebAssembly lane skipped"
+fi
+
 # ctest closes each run with "N% tests passed, F tests failed out of T".
 total=$(grep -hoE 'tests failed out of [0-9]+' "$logdir/main.log" "$logdir/asan.log" "$logdir/fuzz.log" 2>/dev/null \
         | awk '{t+=$NF} END {print t+0}')
 failed=$(grep -hoE '[0-9]+ tests failed out of' "$logdir/main.log" "$logdir/asan.log" "$logdir/fuzz.log" 2>/dev/null \
         | awk '{f+=$1} END {print f+0}')
+total=$((total + wasm_passed + wasm_failed))
+failed=$((failed + wasm_failed))
 echo
 echo "tests: $((total - failed)) passed, $failed failed"
 [ "$total" -gt 0 ] || { echo "no test ran"; status=1; }

@@ -1,7 +1,9 @@
-// The values table's row: the sample point and value of a row, the texts it shows and says, and
-// the two labels that show them (how they look in the table: ValuesPanelTest).
+// The values table's row: the sample point and value of a row and the texts it shows and says
+// (the cell's labels: TabularDataCellLabelsTest; how they look in the table: ValuesPanelTest).
+// No Qt here: the WebAssembly lane runs these too.
 
 #include "TabularDataCell.h"
+#include "TabularDataCellRows.h"
 
 #include <gtest/gtest.h>
 
@@ -10,28 +12,6 @@
 #include <string>
 
 namespace {
-
-struct RowCase {
-    int row;
-    float x;
-    float value;
-    const char* point;
-    const char* shown;
-    const char* sentence;
-};
-
-// C = 1. The floats are written with the digits that identify them.
-const RowCase constantOne[] = {
-    {0, -6.2831855f, 1.0985871e-06f, "f(-6.28) = ", "0.00000", "f of -6.28 equals 0.00"},
-    {1, -6.1575217f, -0.77174133f, "f(-6.16) = ", "-0.77174", "f of -6.16 equals -0.77"},
-    {10, -5.0265484f, -4.7805314f, "f(-5.03) = ", "-4.78053", "f of -5.03 equals -4.78"},
-    {25, -3.1415927f, -2.7464677e-07f, "f(-3.14) = ", "-0.00000", "f of -3.14 equals -0.00"},
-    {49, -0.12566371f, 0.01574984f, "f(-0.13) = ", "0.01575", "f of -0.13 equals 0.02"},
-    {50, 0.0f, 0.0f, "f(0.00) = ", "0.00000", "f of 0.00 equals 0.00"},
-    {51, 0.12566371f, 0.01574984f, "f(0.13) = ", "0.01575", "f of 0.13 equals 0.02"},
-    {75, 3.1415927f, -2.7464677e-07f, "f(3.14) = ", "-0.00000", "f of 3.14 equals -0.00"},
-    {99, 6.1575217f, -0.77174133f, "f(6.16) = ", "-0.77174", "f of 6.16 equals -0.77"},
-};
 
 TEST(TabularDataCellTexts, WorkedRowsWithConstantOne)
 {
@@ -130,72 +110,6 @@ TEST(TabularDataCellTexts, InfiniteAndUndefinedValues)
         EXPECT_EQ(t.shown, c.shown);
         EXPECT_EQ(t.sentence, c.sentence);
     }
-}
-
-// ---- the cell itself ----
-
-TEST(TabularDataCell, NewCellHasTwoEmptyLabels)
-{
-    TabularDataCell cell(platform::TableViewCellStyle::Default, nullptr);
-    EXPECT_EQ(cell.row(), 0);
-    EXPECT_EQ(cell.formulaConstant(), 0.0f);
-    EXPECT_EQ(cell.style(), platform::TableViewCellStyle::Default);
-    EXPECT_EQ(cell.reuseIdentifier(), "");
-
-    ASSERT_NE(cell.label1, nullptr);
-    ASSERT_NE(cell.label2, nullptr);
-    // On the cell itself, held by it.
-    EXPECT_EQ(cell.label1->superview(), &cell);
-    EXPECT_EQ(cell.label2->superview(), &cell);
-    EXPECT_EQ(cell.subviews().size(), 2u);
-
-    EXPECT_EQ(cell.label1->text(), "");
-    EXPECT_EQ(cell.label2->text(), "");
-    EXPECT_EQ(cell.accessibilityLabel(), "");
-    EXPECT_TRUE(cell.isAccessibilityElement());
-}
-
-TEST(TabularDataCell, SetRowFillsLabelsAndSentence)
-{
-    for (const auto& c : constantOne) {
-        SCOPED_TRACE(c.row);
-        TabularDataCell cell(platform::TableViewCellStyle::Default, nullptr);
-        cell.setFormulaConstant(1.0f);
-        cell.setRow(c.row);
-        EXPECT_EQ(cell.row(), c.row);
-        EXPECT_EQ(cell.label1->text(), c.point);
-        EXPECT_EQ(cell.label2->text(), c.shown);
-        EXPECT_EQ(cell.accessibilityLabel(), c.sentence);
-    }
-}
-
-TEST(TabularDataCell, ConstantStoredAfterTheRowShowsOnlyAtTheNextSetRow)
-{
-    TabularDataCell cell(platform::TableViewCellStyle::Default, nullptr);
-    cell.setFormulaConstant(1.0f);
-    cell.setRow(99);
-    cell.setFormulaConstant(2.5f);
-    EXPECT_EQ(cell.formulaConstant(), 2.5f);
-    EXPECT_EQ(cell.label1->text(), "f(6.16) = ");
-    EXPECT_EQ(cell.label2->text(), "-0.77174");
-    EXPECT_EQ(cell.accessibilityLabel(), "f of 6.16 equals -0.77");
-
-    cell.setRow(99);
-    EXPECT_EQ(cell.label1->text(), "f(6.16) = ");
-    EXPECT_EQ(cell.label2->text(), "-1.92935");
-    EXPECT_EQ(cell.accessibilityLabel(), "f of 6.16 equals -1.93");
-}
-
-TEST(TabularDataCell, ShowsInfiniteValuesInOurForm)
-{
-    TabularDataCell cell(platform::TableViewCellStyle::Default, nullptr);
-    cell.setFormulaConstant(std::numeric_limits<float>::infinity());
-    cell.setRow(50);
-    EXPECT_EQ(cell.label2->text(), "undefined");
-    EXPECT_EQ(cell.accessibilityLabel(), "f of 0.00 equals undefined");
-    cell.setRow(1);
-    EXPECT_EQ(cell.label2->text(), "-\u221E");
-    EXPECT_EQ(cell.accessibilityLabel(), "f of -6.16 equals negative infinity");
 }
 
 } // namespace
