@@ -154,8 +154,8 @@ def resize_scene():
 
 def main():
     plugins, content, shot = headless_scene()
-    first, maximized, full = resize_scene()
     changed, c_before, c_during, c_stopped = run_scene()
+    first, maximized, full = resize_scene()
     print(f"ok: native on Wayland ({', '.join(sorted(plugins))}); on the headless output the window's "
           f"content at {content[:2]} shows the curve ({describe_curve(shot)}); clean exit on SIGTERM; "
           f"a click on Run through Weston's seat: Sweeping, C {c_before} -> {c_during}, {changed} pixels "

@@ -79,7 +79,22 @@ class Weston(Started):
         return ready_or_stopped(self, lambda: (
             wait_until(lambda: os.path.exists(path) or self._gone(), 15, f"Weston's socket {path}"),
             wait_until(lambda: self._gone() or self._background_drawn(), 15,
-                       f"Weston's background ({self.log_path})", interval=0.2)))
+                       f"Weston's background ({self.log_path})", interval=0.2),
+            self._pointer_entered()))
+
+    def _pointer_entered(self):
+        """Weston's X11 window fills the screen, so it comes up under the X pointer, and a Weston
+        that misses that first enter never follows the pointer (its cursor stays in the corner and
+        clicks go nowhere), with no way for the pointer to leave and come back. Mapping the window
+        again makes the X server say the pointer entered it, once Weston listens."""
+        if self.backend != "x11":
+            return
+        tree = run(["xwininfo", "-root", "-children"])
+        windows = [line.split()[0] for line in tree.splitlines() if '"Weston Compositor' in line]
+        check(windows, f"no Weston window on the X display:\n{tree}")
+        for window in windows:
+            run(["xdotool", "windowunmap", "--sync", window])
+            run(["xdotool", "windowmap", "--sync", window])
 
     def _gone(self):
         if self.process.poll() is not None:
