@@ -73,7 +73,8 @@ std::vector<std::vector<StrokePoint>> ShapeLayer::strokeRuns() const
         const StrokePoint p {e.point.x, e.point.y};
         if (e.kind == Path::Element::Kind::MoveTo || runs.empty())
             runs.emplace_back();
-        if (runs.back().empty() || std::hypot(p.x - runs.back().back().x, p.y - runs.back().back().y) > nearlyZero)
+        if (runs.back().empty()
+            || std::hypot(p.x - runs.back().back().x, p.y - runs.back().back().y) > nearlyZero)
             runs.back().push_back(p);
     }
     return runs;
@@ -106,7 +107,7 @@ std::vector<Rect> ShapeLayer::strokeAreas() const
             double left = std::min(from.x, to.x) - margin, right = std::max(from.x, to.x) + margin;
             double top = std::min(from.y, to.y) - margin, bottom = std::max(from.y, to.y) + margin;
             if (i + 1 < run.size()) {
-                const JoinWedge wedge = joinWedge(from, to, run[i + 1], halfWidth, m_lineJoin, m_miterLimit);
+                const JoinWedge wedge = joinWedge(from, to, run[i + 1], halfWidth, miterLimit);
                 if (wedge.mitred()) {
                     left = std::min(left, wedge.tip().x - antialiasing);
                     right = std::max(right, wedge.tip().x + antialiasing);

@@ -91,12 +91,9 @@ public:
     void setLineCap(LineCap cap) { m_lineCap = cap; }
     float lineWidth() const { return m_lineWidth; }
     void setLineWidth(float width) { m_lineWidth = width; }
-    // Mitred joins, bevelled where the mitre would reach further than `miterLimit` half line
-    // widths from the point, unless said otherwise.
-    LineJoin lineJoin() const { return m_lineJoin; }
-    void setLineJoin(LineJoin join) { m_lineJoin = join; }
-    float miterLimit() const { return m_miterLimit; }
-    void setMiterLimit(float limit) { m_miterLimit = limit; }
+    // Joins are mitred, bevelled where the mitre would reach further than `miterLimit` half line
+    // widths from the point.
+    static constexpr double miterLimit = 10.0;
 
     const Path& path() const { return m_path; }
     void setPath(Path path) { m_path = std::move(path); }
@@ -119,8 +116,6 @@ private:
     Color m_strokeColor = Color::clearColor();
     LineCap m_lineCap = LineCap::Butt;
     float m_lineWidth = 1.0f;
-    LineJoin m_lineJoin = LineJoin::Miter;
-    float m_miterLimit = 10.0f;
     Path m_path;
     std::vector<Rect> m_drawnAreas;
 };

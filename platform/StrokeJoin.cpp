@@ -5,11 +5,11 @@
 
 namespace platform {
 
-JoinWedge joinWedge(StrokePoint previous, StrokePoint at, StrokePoint next, double halfWidth, LineJoin join,
-    double miterLimit)
+JoinWedge joinWedge(
+    StrokePoint previous, StrokePoint at, StrokePoint next, double halfWidth, double miterLimit)
 {
     JoinWedge wedge;
-    if (join == LineJoin::Round || !(halfWidth > 0.0))
+    if (!(halfWidth > 0.0))
         return wedge;
     const double ax = at.x - previous.x, ay = at.y - previous.y;
     const double bx = next.x - at.x, by = next.y - at.y;
@@ -31,7 +31,7 @@ JoinWedge joinWedge(StrokePoint previous, StrokePoint at, StrokePoint next, doub
     const double dot = d1x * d2x + d1y * d2y;
     const double sinHalfAngle = std::sqrt(std::max(0.0, (1.0 + dot) / 2.0));
     const double reach = sinHalfAngle > 0.0 ? 1.0 / sinHalfAngle : INFINITY;
-    if (join == LineJoin::Miter && reach <= miterLimit) {
+    if (reach <= miterLimit) {
         const double mx = n1x + n2x, my = n1y + n2y;
         const double ml = std::sqrt(mx * mx + my * my);
         const StrokePoint tip {at.x + mx / ml * halfWidth * reach, at.y + my / ml * halfWidth * reach};

@@ -9,8 +9,6 @@
 
 namespace platform {
 
-enum class LineJoin { Miter, Round, Bevel };
-
 struct StrokePoint {
     double x = 0.0;
     double y = 0.0;
@@ -18,8 +16,8 @@ struct StrokePoint {
 };
 
 struct JoinWedge {
-    // The corner point, the outer corner of the incoming segment, the mitre's tip (mitred joins
-    // only) and the outer corner of the outgoing segment: a convex polygon. Empty (count 0) where
+    // The corner point, the outer corner of the incoming segment, the mitre's tip (mitres only)
+    // and the outer corner of the outgoing segment: a convex polygon. Empty (count 0) where
     // the segments go on straight, or where either segment has no length.
     int count = 0;
     std::array<StrokePoint, 4> points {};
@@ -27,12 +25,11 @@ struct JoinWedge {
     const StrokePoint& tip() const { return points[2]; }
 };
 
-// The wedge of a mitre or bevel join at `at`, between the segment from `previous` and the one to
-// `next`. A mitre becomes a bevel where the distance from `at` to the mitre's tip exceeds
+// The wedge of the join at `at`, between the segment from `previous` and the one to `next`: a
+// mitre, which becomes a bevel where the distance from `at` to the mitre's tip exceeds
 // `miterLimit` half line widths: where 1 / sin(θ / 2) > `miterLimit` for the angle θ between the
-// two segments, as SVG's stroke-miterlimit and Core Graphics count it. A round join's wedge is a
-// disc, which this does not give: its count is 0.
-JoinWedge joinWedge(StrokePoint previous, StrokePoint at, StrokePoint next, double halfWidth, LineJoin join,
-    double miterLimit);
+// two segments, as SVG's stroke-miterlimit and Core Graphics count it.
+JoinWedge joinWedge(
+    StrokePoint previous, StrokePoint at, StrokePoint next, double halfWidth, double miterLimit);
 
 } // namespace platform

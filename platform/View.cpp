@@ -89,27 +89,14 @@ Qt::PenCapStyle toQt(LineCap cap)
     return Qt::FlatCap;
 }
 
-Qt::PenJoinStyle toQt(LineJoin join)
-{
-    switch (join) {
-    case LineJoin::Round:
-        return Qt::RoundJoin;
-    case LineJoin::Bevel:
-        return Qt::BevelJoin;
-    case LineJoin::Miter:
-        break;
-    }
-    // Qt's SVG mitre bevels where the tip lies further than width × limit / 2 from the point: the
-    // same ratio as the layer's miter limit.
-    return Qt::SvgMiterJoin;
-}
-
 QPen strokePen(const ShapeLayer& shape)
 {
     QPen pen(toQColor(shape.strokeColor()), shape.lineWidth());
     pen.setCapStyle(toQt(shape.lineCap()));
-    pen.setJoinStyle(toQt(shape.lineJoin()));
-    pen.setMiterLimit(shape.miterLimit());
+    // Qt's SVG mitre bevels where the tip lies further than width × limit / 2 from the point: the
+    // same ratio as the layer's miter limit.
+    pen.setJoinStyle(Qt::SvgMiterJoin);
+    pen.setMiterLimit(ShapeLayer::miterLimit);
     return pen;
 }
 
@@ -225,7 +212,7 @@ bool paintRunQuickly(
         const QPointF p = at(run[i]);
         const double back = std::min(overlap, in.length), ahead = std::min(overlap, out.length);
         const JoinWedge wedge
-            = joinWedge(run[i - 1], run[i], run[i + 1], halfWidth, shape.lineJoin(), shape.miterLimit());
+            = joinWedge(run[i - 1], run[i], run[i + 1], halfWidth, ShapeLayer::miterLimit);
         QPolygonF piece;
         if (wedge.count > 0) {
             const QPointF a = at(wedge.points[1]), b = at(wedge.points[static_cast<size_t>(wedge.count) - 1]);
@@ -238,20 +225,8 @@ bool paintRunQuickly(
             const QPointF n = normal(in.d) * halfWidth;
             piece << p - in.d * back + n << p + out.d * ahead + n << p + out.d * ahead - n
                   << p - in.d * back - n;
-        } else if (shape.lineJoin() == LineJoin::Round) {
-            piece = QPolygonF(); // a disc follows
         } else {
             continue; // straight back: nothing sticks out
-        }
-        if (shape.lineJoin() == LineJoin::Round) {
-            const qreal deviceRadius = halfWidth * painter.device()->devicePixelRatioF();
-            const int corners
-                = std::clamp(static_cast<int>(std::ceil(2.0 * M_PI * deviceRadius / 1.5)), 12, 96);
-            piece.clear();
-            for (int c = 0; c < corners; ++c) {
-                const double angle = 2.0 * M_PI * c / corners;
-                piece << p + QPointF(std::cos(angle), std::sin(angle)) * halfWidth;
-            }
         }
         fillPiece(painter, piece, dirty);
     }
