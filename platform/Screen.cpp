@@ -238,8 +238,12 @@ void Screen::resetZoom() { stepZoom(1.0); }
 
 QSize Screen::minimumWindowSize()
 {
-    return {static_cast<int>(std::lround(width * Zoom::smallest)),
-        static_cast<int>(std::lround(height * Zoom::smallest))};
+    return windowSizeAt(Zoom::smallest);
+}
+
+QSize Screen::windowSizeAt(double zoom)
+{
+    return {static_cast<int>(std::lround(width * zoom)), static_cast<int>(std::lround(height * zoom))};
 }
 
 void Screen::toggleFullScreen()
@@ -317,8 +321,7 @@ bool Screen::zoomByWheel(QWheelEvent* event)
 void Screen::setZoom(double zoom)
 {
     m_requestedZoom = std::clamp(zoom, Zoom::smallest, Zoom::largest);
-    const QSize size(static_cast<int>(std::lround(width * m_requestedZoom)),
-        static_cast<int>(std::lround(height * m_requestedZoom)));
+    const QSize size = windowSizeAt(m_requestedZoom);
     if (m_widget->isMaximized() || m_widget->isFullScreen())
         return; // the desktop sizes the window
     if (m_widget->size() != size)
@@ -346,8 +349,7 @@ void Screen::fitToWindow()
     Zoom::Fit fit = Zoom::fit(width, height, size.width(), size.height());
     // The window a zoom step sized shows that step exactly, though its whole pixels may make
     // the fitting scale differ from it by a hair.
-    if (size == QSize(static_cast<int>(std::lround(width * m_requestedZoom)),
-            static_cast<int>(std::lround(height * m_requestedZoom))))
+    if (size == windowSizeAt(m_requestedZoom))
         fit = {m_requestedZoom, 0, 0, size.width(), size.height()};
     m_widget->content()->setGeometry(fit.x, fit.y, fit.width, fit.height);
     applyZoom(fit.scale);

@@ -113,6 +113,8 @@ public:
     void toggleFullScreen();
     // The smallest the window may be made: the screen at the smallest zoom step.
     static QSize minimumWindowSize();
+    // The window that shows the screen at `zoom` exactly, in whole pixels.
+    static QSize windowSizeAt(double zoom);
 
     // How much room the desktop leaves for the window, in pixels: the area it may cover and the
     // frame that a window manager puts round it (a title bar).
