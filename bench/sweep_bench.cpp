@@ -5,9 +5,9 @@
 #include "AudioGraph.h"
 #include "LaunchedApp.h"
 #include "TabularDataCell.h"
-#include "platform/Accessibility.h"
+#include "platform/qt/Accessibility.h"
 #include "platform/Strings.h"
-#include "platform/ViewBacking_p.h"
+#include "platform/qt/ViewBacking_p.h"
 
 #include <QApplication>
 #include <QImage>

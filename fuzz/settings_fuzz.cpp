@@ -1,8 +1,8 @@
 // The settings file: any text either reads as settings that name plain file names, or is
 // refused with an InterfaceError.
 
-#include "platform/InterfaceFile.h"
-#include "platform/SettingsFile.h"
+#include "platform/qt/InterfaceFile.h"
+#include "platform/core/SettingsFile.h"
 
 #include <cstdint>
 #include <cstdlib>

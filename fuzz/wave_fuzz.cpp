@@ -1,6 +1,6 @@
 // The WAV check: any bytes are judged without reading past them.
 
-#include "platform/WaveFile.h"
+#include "platform/core/WaveFile.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Object.h"
+#include "platform/Object.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Object.h"
-#include "ViewController.h"
+#include "platform/Object.h"
+#include "platform/ViewController.h"
 
 #include <functional>
 #include <map>

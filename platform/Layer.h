@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Color.h"
-#include "Geometry.h"
-#include "LiveObjects.h"
-#include "StrokeJoin.h"
+#include "platform/Color.h"
+#include "platform/Geometry.h"
+#include "platform/LiveObjects.h"
+#include "platform/StrokeJoin.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LiveObjects.h"
-#include "Object.h"
+#include "platform/LiveObjects.h"
+#include "platform/Object.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Color.h"
-#include "Geometry.h"
-#include "Layer.h"
-#include "LiveObjects.h"
-#include "Object.h"
+#include "platform/Color.h"
+#include "platform/Geometry.h"
+#include "platform/Layer.h"
+#include "platform/LiveObjects.h"
+#include "platform/Object.h"
 
 #include <cstdint>
 #include <memory>

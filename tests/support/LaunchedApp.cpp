@@ -1,7 +1,7 @@
 #include "LaunchedApp.h"
 
-#include "platform/Screen_p.h"
-#include "platform/ViewBacking_p.h"
+#include "platform/qt/Screen_p.h"
+#include "platform/qt/ViewBacking_p.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -6,8 +6,8 @@
 // an update handler that was in place before it was installed. It tells Qt that a reader listens,
 // as the bridge does when one connects; Qt sends nothing otherwise.
 
-#include "platform/Accessibility.h"
-#include "platform/Announcer_p.h"
+#include "platform/qt/Accessibility.h"
+#include "platform/qt/Announcer_p.h"
 
 #include <QAccessible>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "AppFixture.h"
 
-#include "platform/Animator.h"
+#include "platform/qt/Animator.h"
 #include "platform/RunLoop.h"
 #include "platform/View.h"
-#include "platform/ViewBacking_p.h"
+#include "platform/qt/ViewBacking_p.h"
 
 #include <gtest/gtest.h>
 

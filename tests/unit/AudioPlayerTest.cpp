@@ -2,7 +2,7 @@
 // layouts it refuses, and that with no sound server it says so at once instead of waiting.
 
 #include "platform/AudioPlayer.h"
-#include "platform/WaveFile.h"
+#include "platform/core/WaveFile.h"
 
 #include <gtest/gtest.h>
 

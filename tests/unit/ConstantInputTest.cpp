@@ -2,7 +2,7 @@
 #include "ResourceEdits.h"
 
 #include "platform/Strings.h"
-#include "platform/ViewBacking_p.h"
+#include "platform/qt/ViewBacking_p.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -7,9 +7,9 @@
 #include "AppFixture.h"
 
 #include "AudioGraph.h"
-#include "platform/Screen_p.h"
-#include "platform/ViewBacking_p.h"
-#include "platform/WaveFile.h"
+#include "platform/qt/Screen_p.h"
+#include "platform/qt/ViewBacking_p.h"
+#include "platform/core/WaveFile.h"
 
 #include <QApplication>
 #include <QTest>

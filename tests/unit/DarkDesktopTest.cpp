@@ -4,11 +4,11 @@
 // text is then read off the rendered window and held against the background it is drawn on.
 
 #include "AppFixture.h"
-#include "platform/Contrast.h"
-#include "platform/FlipTransition_p.h"
-#include "platform/FocusRing_p.h"
-#include "platform/Screen_p.h"
-#include "platform/ViewBacking_p.h"
+#include "platform/core/Contrast.h"
+#include "platform/qt/FlipTransition_p.h"
+#include "platform/qt/FocusRing_p.h"
+#include "platform/qt/Screen_p.h"
+#include "platform/qt/ViewBacking_p.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The line printed when no display can be opened names each kind of display that was tried and
 // what was missing for it.
 
-#include "platform/DisplayFailure.h"
+#include "platform/core/DisplayFailure.h"
 
 #include <gtest/gtest.h>
 

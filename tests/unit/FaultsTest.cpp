@@ -5,12 +5,12 @@
 #include "AppFixture.h"
 #include "ResourceEdits.h"
 #include "info.h"
-#include "platform/Dispatch.h"
-#include "platform/FlipTransition_p.h"
-#include "platform/Screen_p.h"
-#include "platform/SettingsFile.h"
-#include "platform/ViewBacking_p.h"
-#include "platform/WaveFile.h"
+#include "platform/core/Dispatch.h"
+#include "platform/qt/FlipTransition_p.h"
+#include "platform/qt/Screen_p.h"
+#include "platform/core/SettingsFile.h"
+#include "platform/qt/ViewBacking_p.h"
+#include "platform/core/WaveFile.h"
 
 #include <QAccessible>
 #include <QCoreApplication>

@@ -4,10 +4,10 @@
 // stands out by at least 3:1 from what it covers.
 
 #include "AppFixture.h"
-#include "platform/Contrast.h"
-#include "platform/FocusRing_p.h"
-#include "platform/Screen_p.h"
-#include "platform/ViewBacking_p.h"
+#include "platform/core/Contrast.h"
+#include "platform/qt/FocusRing_p.h"
+#include "platform/qt/Screen_p.h"
+#include "platform/qt/ViewBacking_p.h"
 
 #include <QApplication>
 #include <QImage>

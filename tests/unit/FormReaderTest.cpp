@@ -1,7 +1,7 @@
 // Reading Designer forms: the tree and values our interface files use, the properties set on real
 // widgets, and contents that are no such form.
 
-#include "platform/FormReader_p.h"
+#include "platform/qt/FormReader_p.h"
 
 #include <QColor>
 #include <QLabel>

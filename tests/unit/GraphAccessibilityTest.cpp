@@ -3,8 +3,8 @@
 
 #include "AppFixture.h"
 #include "GraphingView.h"
-#include "platform/Screen_p.h"
-#include "platform/ViewBacking_p.h"
+#include "platform/qt/Screen_p.h"
+#include "platform/qt/ViewBacking_p.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -6,9 +6,9 @@
 
 #include "AppFixture.h"
 #include "PictureComparison.h"
-#include "platform/Screen_p.h"
+#include "platform/qt/Screen_p.h"
 #include "platform/Strings.h"
-#include "platform/ViewBacking_p.h"
+#include "platform/qt/ViewBacking_p.h"
 
 #include <QImage>
 #include <QPainter>

@@ -3,7 +3,7 @@
 
 #include "AppFixture.h"
 #include "GraphingView.h"
-#include "platform/DrawingContext.h"
+#include "platform/qt/DrawingContext.h"
 
 #include <gtest/gtest.h>
 

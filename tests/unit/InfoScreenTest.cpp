@@ -3,10 +3,10 @@
 
 #include "AppFixture.h"
 #include "info.h"
-#include "platform/FlipTransition_p.h"
-#include "platform/Screen_p.h"
+#include "platform/qt/FlipTransition_p.h"
+#include "platform/qt/Screen_p.h"
 #include "platform/Strings.h"
-#include "platform/ViewBacking_p.h"
+#include "platform/qt/ViewBacking_p.h"
 #include "platform/Window.h"
 
 #include <QLabel>

@@ -3,7 +3,7 @@
 // change the label shows what a plain QLabel with the same properties shows.
 
 #include "AppFixture.h"
-#include "platform/LabelWidget_p.h"
+#include "platform/qt/LabelWidget_p.h"
 
 #include <QApplication>
 #include <QImage>

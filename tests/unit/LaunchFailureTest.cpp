@@ -2,7 +2,7 @@
 // message box. The unit tests run offscreen, where nobody does: the box is shown here only when a
 // test asks for it. tests/e2e/test_faults.py finds it on a real display.
 
-#include "platform/LaunchFailure.h"
+#include "platform/qt/LaunchFailure.h"
 
 #include <QApplication>
 #include <QMessageBox>

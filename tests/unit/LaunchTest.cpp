@@ -1,7 +1,7 @@
 #include "AppFixture.h"
 #include "ResourceEdits.h"
 
-#include "platform/Screen_p.h"
+#include "platform/qt/Screen_p.h"
 #include "platform/Window.h"
 
 #include <QRect>

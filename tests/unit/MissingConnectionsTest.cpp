@@ -5,9 +5,9 @@
 
 #include "AppFixture.h"
 #include "ResourceEdits.h"
-#include "platform/Dispatch.h"
-#include "platform/FlipTransition_p.h"
-#include "platform/ViewBacking_p.h"
+#include "platform/core/Dispatch.h"
+#include "platform/qt/FlipTransition_p.h"
+#include "platform/qt/ViewBacking_p.h"
 #include "platform/Window.h"
 
 #include <QApplication>

@@ -4,8 +4,8 @@
 // window drawn afresh.
 
 #include "AppFixture.h"
-#include "platform/Screen_p.h"
-#include "platform/ViewBacking_p.h"
+#include "platform/qt/Screen_p.h"
+#include "platform/qt/ViewBacking_p.h"
 
 #include <QApplication>
 #include <QImage>

@@ -2,8 +2,8 @@
 // own quit key: some (qt6ct, the offscreen platform of these tests) bind none.
 
 #include "AppFixture.h"
-#include "platform/Screen_p.h"
-#include "platform/ViewBacking_p.h"
+#include "platform/qt/Screen_p.h"
+#include "platform/qt/ViewBacking_p.h"
 
 #include <QApplication>
 #include <QTest>

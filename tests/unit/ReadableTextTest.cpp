@@ -3,7 +3,7 @@
 // of a text, or at the start of "-1.5", ".5" or "-": a guard ends the run if a query hangs.
 
 #include "AppFixture.h"
-#include "platform/FlipTransition_p.h"
+#include "platform/qt/FlipTransition_p.h"
 
 #include <QAccessible>
 #include <QLineEdit>

@@ -6,8 +6,8 @@
 #include "AccessibilityRecorder.h"
 #include "AppFixture.h"
 
-#include "platform/Screen_p.h"
-#include "platform/ViewBacking_p.h"
+#include "platform/qt/Screen_p.h"
+#include "platform/qt/ViewBacking_p.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>

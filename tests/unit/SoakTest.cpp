@@ -4,10 +4,10 @@
 
 #include "AppFixture.h"
 #include "info.h"
-#include "platform/FlipTransition_p.h"
+#include "platform/qt/FlipTransition_p.h"
 #include "platform/LiveObjects.h"
 #include "platform/TableView.h"
-#include "platform/ViewBacking_p.h"
+#include "platform/qt/ViewBacking_p.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>

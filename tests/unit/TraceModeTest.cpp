@@ -6,11 +6,11 @@
 #include "AccessibilityRecorder.h"
 #include "AppFixture.h"
 
-#include "platform/Accessibility.h"
-#include "platform/FocusRing_p.h"
-#include "platform/Screen_p.h"
+#include "platform/qt/Accessibility.h"
+#include "platform/qt/FocusRing_p.h"
+#include "platform/qt/Screen_p.h"
 #include "platform/Strings.h"
-#include "platform/ViewBacking_p.h"
+#include "platform/qt/ViewBacking_p.h"
 
 #include <QApplication>
 #include <QImage>

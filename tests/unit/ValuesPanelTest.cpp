@@ -2,10 +2,10 @@
 
 #include "AppFixture.h"
 #include "TabularDataCell.h"
-#include "platform/Contrast.h"
-#include "platform/FlipTransition_p.h"
-#include "platform/LabelWidget_p.h"
-#include "platform/ViewBacking_p.h"
+#include "platform/core/Contrast.h"
+#include "platform/qt/FlipTransition_p.h"
+#include "platform/qt/LabelWidget_p.h"
+#include "platform/qt/ViewBacking_p.h"
 
 #include <QAccessible>
 #include <QApplication>

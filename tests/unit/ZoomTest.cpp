@@ -2,14 +2,14 @@
 // The picture at a zoom is checked against the picture at 100 % drawn on a denser device (a pixel
 // ratio of the same factor), which is what the zoom is meant to look like.
 
-#include "platform/Zoom.h"
+#include "platform/core/Zoom.h"
 #include "AccessibilityRecorder.h"
 #include "AppFixture.h"
 #include "PictureComparison.h"
 #include "info.h"
-#include "platform/FlipTransition_p.h"
-#include "platform/Screen_p.h"
-#include "platform/ViewBacking_p.h"
+#include "platform/qt/FlipTransition_p.h"
+#include "platform/qt/Screen_p.h"
+#include "platform/qt/ViewBacking_p.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "platform/Accessibility.h"
+#include "platform/qt/Accessibility.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,14 @@
+#include "platform/Object.h"
+
+namespace platform {
+
+bool Object::setOutlet(std::string_view, Object*) { return false; }
+
+std::vector<std::string> Object::unconnectedOutlets() const { return {}; }
+
+
+Action Object::action(std::string_view) { return {}; }
+
+Application* Object::application() const { return m_application; }
+
+} // namespace platform

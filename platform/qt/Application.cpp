@@ -1,0 +1,389 @@
+#include "platform/Application.h"
+
+#include "platform/qt/Accessibility.h"
+#include "platform/qt/Animator.h"
+#include "platform/qt/CommandLine.h"
+#include "platform/qt/Desktop.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/DisplayFailure.h"
+#include "platform/qt/InterfaceFile.h"
+#include "platform/qt/LaunchFailure.h"
+#include "platform/RunLoop.h"
+#include "platform/qt/Screen_p.h"
+#include "platform/core/SettingsFile.h"
+#include "platform/ViewController.h"
+#include "platform/core/WaveFile.h"
+#include "platform/Window.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QPixmap>
+#include <QSocketNotifier>
+#include <QWindow>
+
+#include <clocale>
+#include <csignal>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <cstdio>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+// The application's settings file, in the resource directory.
+constexpr const char* settingsFileName = "settings.ini";
+
+// Larger than any settings file; a bigger one is not read.
+constexpr qint64 largestSettingsFile = 1 << 20;
+
+Settings readSettings(const std::string& resourcePath)
+{
+    const QString path = QDir(QString::fromStdString(resourcePath)).filePath(settingsFileName);
+    const std::string shown = path.toStdString();
+    QFile file(path);
+    if (!QFileInfo(path).isFile())
+        throw InterfaceError("settings file '" + shown + "' does not exist");
+    if (file.size() > largestSettingsFile || !file.open(QIODevice::ReadOnly))
+        throw InterfaceError("settings file '" + shown + "' cannot be read");
+    const QByteArray text = file.readAll();
+    return parseSettings(std::string_view(text.constData(), static_cast<size_t>(text.size())), shown);
+}
+
+// A sound that cannot be played does not stop the launch: the program runs without it. Answers
+// one line for each such sound, to be said once the launch has succeeded; each play tries the
+// file afresh and is silent while it still cannot be played.
+std::vector<std::string> soundWarnings(
+    const std::string& resourcePath, const std::vector<std::string>& sounds)
+{
+    std::vector<std::string> warnings;
+    for (const auto& name : sounds) {
+        const std::string path
+            = QDir(QString::fromStdString(resourcePath)).filePath(QString::fromStdString(name)).toStdString();
+        if (const std::string problem = waveFileProblemAt(path); !problem.empty())
+            warnings.push_back(
+                "sound file '" + path + "' cannot be played: " + problem + "; runs will be silent");
+    }
+    return warnings;
+}
+
+// Every screen's interface file must load now, not when the screen is first shown: each is
+// loaded once with a fresh controller of its screen as the owner, then let go. Answers the
+// connections they leave out, one line each, to be said once the launch has succeeded (a screen
+// loads its file again when it is shown, and says nothing then).
+std::vector<std::string> checkScreens(Application& application, const ClassRegistry& classes)
+{
+    std::vector<std::string> missing;
+    for (const auto& name : classes.screenClasses()) {
+        std::unique_ptr<Object> object = classes.create(name);
+        auto* controller = dynamic_cast<ViewController*>(object.get());
+        if (!controller)
+            continue;
+        controller->setApplication(&application);
+        auto file = InterfaceFile::load(application, controller->nibName(), *controller);
+        for (const auto& connection : file->missingConnections())
+            missing.push_back(connection.message);
+        file.reset();
+    }
+    return missing;
+}
+
+// The connections of the main interface file that the launch cannot do without: the
+// application's delegate, and the delegate's own (its window and what goes into it). Without
+// them nothing could be shown, and a program that runs with no window is worse than one that
+// stops and says why. Every other gap is only said.
+void splitMissingConnections(const InterfaceFile& file, const Application& application,
+    std::vector<std::string>& said, std::string& fatal)
+{
+    const Object* delegate = dynamic_cast<const Object*>(application.delegate());
+    for (const auto& connection : file.missingConnections()) {
+        if (connection.object == &application || (delegate && connection.object == delegate))
+            fatal += (fatal.empty() ? "" : "; ") + connection.message;
+        else
+            said.push_back(connection.message);
+    }
+}
+
+// Lets the launch picture reach the display before the launch holds the main thread still.
+void flushToDisplay(QWidget* widget)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 1000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (widget->windowHandle() && widget->windowHandle()->isExposed())
+            break;
+    }
+    widget->repaint();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The launch picture and the parsed interface files are freed by the end of the launch: hand the
+// heap's free top back to the system instead of holding it resident for the rest of the run.
+void releaseLaunchMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
+
+Application::Application(RunLoop& runLoop, const ClassRegistry& classes, std::string resourcePath)
+    : m_runLoop(runLoop)
+    , m_classes(classes)
+    , m_resourcePath(std::move(resourcePath))
+    , m_animator(std::make_unique<Animator>(runLoop))
+    , m_screen(std::make_unique<Screen>(*this))
+{
+    m_application = this;
+    m_previousErrorHandler = setUnexpectedErrorHandler(
+        [this](const std::string& message) { m_screen->showErrorMessage(message); });
+}
+
+Application::~Application()
+{
+    setUnexpectedErrorHandler(std::move(m_previousErrorHandler));
+    // The objects of the main interface file go before the screen that shows them, once the
+    // screen has let go of the window.
+    m_screen->releaseWindow();
+    m_keyWindow = nullptr;
+    m_mainInterface.reset();
+    m_screen.reset();
+}
+
+std::optional<std::string> Application::launch()
+{
+    std::vector<std::string> warnings;
+    try {
+        const Settings settings = readSettings(m_resourcePath);
+        warnings = soundWarnings(m_resourcePath, m_classes.sounds());
+        std::vector<std::string> missingConnections = checkScreens(*this, m_classes);
+        const QString picturePath = QDir(QString::fromStdString(m_resourcePath))
+                                        .filePath(QString::fromStdString(settings.launchPicture));
+        QPixmap picture;
+        if (!picture.load(picturePath))
+            throw InterfaceError(
+                "launch picture '" + picturePath.toStdString() + "' is missing or not a picture");
+
+        m_screen->setStatusStripHidden(settings.statusBarInitiallyHidden);
+        m_screen->showLaunchPicture(picture);
+        m_screen->show();
+        flushToDisplay(m_screen->widget());
+
+        m_mainInterface = InterfaceFile::load(*this, settings.mainInterfaceFile, *this);
+        std::string fatal;
+        splitMissingConnections(*m_mainInterface, *this, missingConnections, fatal);
+        if (!fatal.empty())
+            throw InterfaceError(fatal);
+        for (const auto& missing : missingConnections)
+            warnings.push_back("warning: " + missing);
+        m_delegate->applicationDidFinishLaunching(*this);
+    } catch (const InterfaceError& error) {
+        return std::string(error.what());
+    } catch (const std::exception& error) {
+        return "unexpected error: " + std::string(error.what());
+    }
+    for (const auto& warning : warnings)
+        std::fprintf(stderr, "sweepgraph: %s\n", warning.c_str());
+    std::fflush(stderr);
+    m_screen->hideLaunchPicture();
+    releaseLaunchMemory();
+    m_launched = true;
+    m_launchCompletedAt = m_runLoop.now();
+    if (QWidget* w = m_screen->widget()) {
+        // The first control takes the keyboard focus; it is not a text field, so no text cursor
+        // blinks (and wakes the program) before anyone types.
+        w->setFocusPolicy(Qt::ClickFocus);
+        w->setFocus(Qt::OtherFocusReason);
+        w->activateWindow();
+        m_screen->focusKeeper().focusFirstControl();
+    }
+    return std::nullopt;
+}
+
+const Bindings<Application>& Application::bindings()
+{
+    static const Bindings<Application> table {{outlet("delegate", &Application::m_delegate)}, {}};
+    return table;
+}
+
+bool Application::isStatusBarHidden() const { return m_screen->isStatusStripHidden(); }
+
+void Application::setStatusBarHiddenWithAnimation(bool hidden, StatusBarAnimation)
+{
+    m_screen->setStatusStripHidden(hidden);
+}
+
+void Application::beginAnimations() { m_animator->begin(); }
+
+void Application::setAnimationDuration(double seconds) { m_animator->setDuration(seconds); }
+
+void Application::commitAnimations() { m_animator->commit(); }
+
+void Application::postScreenChangedNotification()
+{
+    m_screen->focusKeeper().moveFocusToFrontmostScreen();
+}
+
+void Application::makeKeyAndVisible(Window& window)
+{
+    m_keyWindow = &window;
+    m_screen->setWindow(window);
+    m_screen->show();
+}
+
+namespace {
+
+// The resource directory: the one the command line names, else $SWEEPGRAPH_RESOURCES, else the
+// first that exists of `resources` next to the program (the build folder) and
+// `../share/sweepgraph` from it (the installed layout). Throws InterfaceError naming both places
+// when neither exists.
+std::string findResourcePath(const std::optional<std::string>& fromCommandLine)
+{
+    if (fromCommandLine)
+        return *fromCommandLine;
+    if (const char* fromEnvironment = std::getenv("SWEEPGRAPH_RESOURCES");
+        fromEnvironment && *fromEnvironment)
+        return fromEnvironment;
+    const QDir appDir(QCoreApplication::applicationDirPath());
+    std::vector<std::string> lookedIn;
+    for (const QString& candidate : {QStringLiteral("resources"), QStringLiteral("../share/sweepgraph")}) {
+        const QString path = QDir::cleanPath(appDir.absoluteFilePath(candidate));
+        if (QFileInfo(path).isDir())
+            return path.toStdString();
+        lookedIn.push_back(path.toStdString());
+    }
+    throw InterfaceError("no resource folder: neither '" + lookedIn[0] + "' nor '" + lookedIn[1]
+        + "' exists (--resources DIR names another)");
+}
+
+// Qt ends the process with abort() when it cannot reach a display. While the application object
+// is being built, its messages are held back; a fatal one becomes one line and exit status 1.
+QtMessageHandler defaultMessageHandler = nullptr;
+std::vector<std::pair<QtMsgType, std::string>>* heldMessages = nullptr;
+
+// Whether Qt's Wayland platform plugin (qt6-wayland) is where Qt looks for platform plugins.
+bool waylandPluginInstalled()
+{
+    QStringList folders {QLibraryInfo::path(QLibraryInfo::PluginsPath)};
+    for (const QByteArray& folder : qgetenv("QT_PLUGIN_PATH").split(':'))
+        if (!folder.isEmpty())
+            folders.append(QString::fromLocal8Bit(folder));
+    for (const QString& folder : folders)
+        if (!QDir(folder + QStringLiteral("/platforms"))
+                 .entryList({QStringLiteral("libqwayland*.so")}, QDir::Files)
+                 .isEmpty())
+            return true;
+    return false;
+}
+
+void holdMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        DisplayAttempt attempt;
+        attempt.platform = qgetenv("QT_QPA_PLATFORM").toStdString();
+        attempt.x11Display = qgetenv("DISPLAY").toStdString();
+        attempt.waylandDisplay = qgetenv("WAYLAND_DISPLAY").toStdString();
+        attempt.waylandSupport = waylandPluginInstalled();
+        std::fprintf(stderr, "%s\n", displayFailureMessage(attempt).c_str());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    heldMessages->emplace_back(type, message.toStdString());
+}
+
+// The Qt application object, which opens the display; one line and exit status 1 if it cannot.
+std::unique_ptr<QApplication> openDisplay(int& argc, char** argv)
+{
+    std::vector<std::pair<QtMsgType, std::string>> held;
+    heldMessages = &held;
+    defaultMessageHandler = qInstallMessageHandler(holdMessage);
+    auto qtApplication = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(defaultMessageHandler);
+    heldMessages = nullptr;
+    if (defaultMessageHandler)
+        for (const auto& [type, message] : held)
+            defaultMessageHandler(type, QMessageLogContext(), QString::fromStdString(message));
+    return qtApplication;
+}
+
+// SIGINT and SIGTERM end the run through the event loop, so that everything is torn down (and
+// the sound stopped) as on a normal quit.
+int signalPipe[2] = {-1, -1};
+bool quitRequested = false;
+
+void onTerminatingSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+std::unique_ptr<QSocketNotifier> quitOnTerminatingSignals()
+{
+    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return nullptr;
+    auto notifier = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), [] {
+        char drained[16];
+        while (::read(signalPipe[0], drained, sizeof drained) > 0) { }
+        quitRequested = true;
+        QCoreApplication::quit();
+    });
+    struct sigaction action { };
+    action.sa_handler = onTerminatingSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+    return notifier;
+}
+
+} // namespace
+
+int applicationMain(int argc, char** argv, const ClassRegistry& classes)
+{
+    const CommandLine commandLine = parseCommandLine(argc, argv);
+    if (commandLine.exitStatus)
+        return *commandLine.exitStatus;
+    const auto qtApplication = openDisplay(argc, argv);
+    const auto signalNotifier = quitOnTerminatingSignals();
+    installAccessibility();
+    // Qt takes the user's locale for the C library; numbers are read and written with "."
+    std::setlocale(LC_NUMERIC, "C");
+    QCoreApplication::setApplicationName(QStringLiteral("Sweepgraph"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Sweepgraph"));
+
+    // Why the launch failed, on stderr, and in a message box where someone sees the display.
+    const auto failed = [](const std::string& why) {
+        return reportLaunchFailure("sweepgraph: cannot start: " + why, displayShowsWindows());
+    };
+    auto runLoop = RunLoop::realTime();
+    std::string resourcePath;
+    try {
+        resourcePath = findResourcePath(commandLine.resourceDirectory);
+    } catch (const InterfaceError& error) {
+        return failed(error.what());
+    }
+    identifyToDesktop(resourcePath);
+    auto application = std::make_unique<Application>(*runLoop, classes, resourcePath);
+    if (auto error = application->launch()) {
+        application.reset(); // its window, with the launch picture, goes before the message comes
+        return failed(*error);
+    }
+    if (quitRequested) // a signal came while launching
+        return 0;
+    return qtApplication->exec();
+}
+
+} // namespace platform

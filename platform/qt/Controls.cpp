@@ -1,0 +1,750 @@
+#include "platform/Control.h"
+
+#include "platform/qt/Accessibility.h"
+#include "platform/qt/Controls_p.h"
+#include "platform/core/Dispatch.h"
+#include "platform/qt/LabelWidget_p.h"
+#include "platform/RunLoop.h"
+#include "platform/qt/Screen_p.h"
+#include "platform/qt/ViewBacking_p.h"
+#include "platform/qt/ViewServices_p.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAccessible>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
+#include <QStylePainter>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+namespace {
+
+template <class W> class NativeBacking : public ViewBacking {
+public:
+    explicit NativeBacking(View& view, W* widget)
+        : ViewBacking(view, widget)
+        , m_native(widget)
+    {
+    }
+    W* native() const { return m_native; }
+
+    void setBackgroundColor(const QColor& color) override
+    {
+        QPalette palette = m_native->palette();
+        palette.setColor(QPalette::Window, color);
+        m_native->setPalette(palette);
+        m_native->setAutoFillBackground(color.alpha() > 0);
+    }
+
+private:
+    W* m_native;
+};
+
+template <class W> W* nativeOf(const View& view) { return static_cast<W*>(view.backing().widget()); }
+
+// The program's change reaches a screen reader later, and at most once a second.
+void announceLater(const View& view, const QObject* source, std::function<void()> announce)
+{
+    if (ViewServices* services = view.backing().services())
+        services->announceProgramChange(source, std::move(announce));
+}
+
+// ---- buttons ----
+
+} // namespace
+
+void PushButton::setLocked(bool locked)
+{
+    if (m_locked == locked)
+        return;
+    m_locked = locked;
+    if (locked)
+        setDown(false);
+    update();
+    QAccessible::State changed;
+    changed.disabled = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+bool PushButton::event(QEvent* e)
+{
+    if (isLocked()) {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return true;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (pressesButton(static_cast<QKeyEvent*>(e)))
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return QPushButton::event(e);
+}
+
+void PushButton::keyPressEvent(QKeyEvent* e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+        if (!e->isAutoRepeat())
+            animateClick();
+        return;
+    }
+    QPushButton::keyPressEvent(e);
+}
+
+void PushButton::paintEvent(QPaintEvent* e)
+{
+    const double zoom = zoomOf(this);
+    if (!isLocked() && zoom == 1.0) {
+        QPushButton::paintEvent(e);
+        return;
+    }
+    // The style draws the button in points, and the painter takes them to pixels, so that its
+    // frame and text grow with the zoom as they would on a denser screen.
+    QStylePainter p(this);
+    p.scale(zoom, zoom);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.rect = QRectF(0, 0, width() / zoom, height() / zoom).toAlignedRect();
+    option.fontMetrics = QFontMetrics(font());
+    if (isLocked()) {
+        option.state &= ~QStyle::State_Enabled;
+        option.palette.setCurrentColorGroup(QPalette::Disabled);
+    }
+    p.drawControl(QStyle::CE_PushButton, option);
+}
+
+bool PushButton::pressesButton(const QKeyEvent* e)
+{
+    return e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter
+        || e->key() == Qt::Key_Select;
+}
+
+namespace {
+
+// The round ⓘ button, in dark ink for light backgrounds or light ink for dark ones.
+class InfoButtonWidget : public PushButton {
+public:
+    explicit InfoButtonWidget(bool dark)
+        : m_dark(dark)
+    {
+    }
+    QSize sizeHint() const override { return {22, 22}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double zoom = zoomOf(this);
+        p.scale(zoom, zoom);
+        const qreal w = width() / zoom, h = height() / zoom;
+        const qreal side = std::min(w, h) - 4.0;
+        const QRectF circle((w - side) / 2.0, (h - side) / 2.0, side, side);
+        QColor ink = m_dark ? QColor(40, 40, 40) : QColor(250, 250, 250);
+        if (!isEnabled() || isLocked())
+            ink.setAlphaF(0.4);
+        if (isDown())
+            ink = ink.darker(130);
+        p.setPen(QPen(ink, 2.0));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(circle);
+        QFont f = font();
+        f.setBold(true);
+        f.setPixelSize(std::max(1, static_cast<int>(side * 0.7)));
+        p.setFont(f);
+        p.drawText(circle, Qt::AlignCenter, QStringLiteral("i"));
+    }
+
+private:
+    bool m_dark;
+};
+
+PushButton* makeButtonWidget(ButtonType type)
+{
+    if (type == ButtonType::RoundedRect)
+        return new PushButton;
+    auto* button = new InfoButtonWidget(type == ButtonType::InfoDark);
+    button->setAccessibleName(QStringLiteral("Info"));
+    return button;
+}
+
+// ---- slider ----
+
+constexpr int sliderSteps = 10000;
+
+// Qt's slider, laid out and drawn in points: the style places the groove and the handle in the
+// unzoomed rectangle, the painter and the pointer are taken between points and pixels, so that
+// the handle is where it shows at any zoom.
+class ZoomedSlider : public QSlider, public BackedWidget {
+public:
+    using QSlider::QSlider;
+
+protected:
+    void initStyleOption(QStyleOptionSlider* option) const override
+    {
+        QSlider::initStyleOption(option);
+        const double zoom = zoomOf(this);
+        if (zoom != 1.0)
+            option->rect = QRectF(0, 0, width() / zoom, height() / zoom).toAlignedRect();
+    }
+
+    void paintEvent(QPaintEvent* e) override
+    {
+        const double zoom = zoomOf(this);
+        if (zoom == 1.0) {
+            QSlider::paintEvent(e);
+            return;
+        }
+        QStylePainter p(this);
+        p.scale(zoom, zoom);
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+        if (tickPosition() != NoTicks)
+            option.subControls |= QStyle::SC_SliderTickmarks;
+        p.drawComplexControl(QStyle::CC_Slider, option);
+    }
+
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        InPoints event(e, zoomOf(this));
+        QSlider::mousePressEvent(event.get());
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        InPoints event(e, zoomOf(this));
+        QSlider::mouseMoveEvent(event.get());
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        InPoints event(e, zoomOf(this));
+        QSlider::mouseReleaseEvent(event.get());
+    }
+
+private:
+    // A pointer event with its position in points; whether it was taken goes back to the original.
+    class InPoints {
+    public:
+        InPoints(QMouseEvent* event, double zoom)
+            : m_original(event)
+        {
+            if (zoom != 1.0)
+                m_copy.emplace(event->type(), event->position() / zoom, event->scenePosition(),
+                    event->globalPosition(), event->button(), event->buttons(), event->modifiers(),
+                    event->pointingDevice());
+        }
+        ~InPoints()
+        {
+            if (m_copy)
+                m_original->setAccepted(m_copy->isAccepted());
+        }
+        QMouseEvent* get() { return m_copy ? &*m_copy : m_original; }
+
+    private:
+        QMouseEvent* m_original;
+        std::optional<QMouseEvent> m_copy;
+    };
+};
+
+class SliderBacking : public NativeBacking<QSlider> {
+public:
+    explicit SliderBacking(Slider& slider)
+        : NativeBacking(slider, new ZoomedSlider(Qt::Horizontal))
+    {
+        QSlider* s = native();
+        s->setRange(0, sliderSteps);
+        s->setSingleStep(sliderSteps / 100);
+        s->setPageStep(sliderSteps / 10);
+        s->setFocusPolicy(Qt::StrongFocus);
+        QObject::connect(s, &QSlider::valueChanged, s, [this, &slider](int position) {
+            if (m_settingPosition)
+                return;
+            // Qt's own report of the move tells the thumb's position, not the slider's value; the
+            // value is reported once the slider has it.
+            const float fraction = static_cast<float>(position) / static_cast<float>(sliderSteps);
+            slider.userMovedTo(
+                slider.minimumValue() + (slider.maximumValue() - slider.minimumValue()) * fraction);
+        });
+    }
+
+    void showValue(float value, float minimum, float maximum, bool byUser)
+    {
+        int position = 0;
+        if (maximum > minimum && std::isfinite(value))
+            position = static_cast<int>(std::lround((value - minimum) / (maximum - minimum) * sliderSteps));
+        QSlider* s = native();
+        m_settingPosition = true;
+        {
+            QuietAccessibility quiet;
+            s->setValue(std::clamp(position, 0, sliderSteps));
+        }
+        m_settingPosition = false;
+        if (byUser)
+            announce(s, value);
+        else
+            announceLater(
+                view(), s, [s, &slider = view()] { announce(s, static_cast<Slider&>(slider).value()); });
+    }
+
+    static void announce(QSlider* s, float value)
+    {
+        QAccessibleValueChangeEvent event(s, static_cast<double>(value));
+        QAccessible::updateAccessibility(&event);
+    }
+
+private:
+    bool m_settingPosition = false;
+};
+
+// ---- text field ----
+
+class LineEdit : public QLineEdit, public BackedWidget {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    // Qt's own menu (Undo, Cut, Copy, Paste, ...), in the screen's light palette: a pop-up is a
+    // window of its own and would otherwise take the desktop's, dark on a dark desktop.
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        QMenu* menu = createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->setPalette(lightPalette());
+        menu->popup(event->globalPos());
+    }
+
+public:
+    // Where the text, its cursor and its selection are drawn: inside the frame.
+    QRect textArea() const
+    {
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        return style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    }
+};
+
+class TextFieldBacking : public NativeBacking<QLineEdit> {
+public:
+    explicit TextFieldBacking(TextField& field)
+        : NativeBacking(field, new LineEdit)
+    {
+        QLineEdit* edit = native();
+        QObject::connect(
+            edit, &QLineEdit::textEdited, edit, [&field](const QString&) { field.userEditedText(); });
+        QObject::connect(edit, &QLineEdit::returnPressed, edit, [&field] { field.userPressedReturn(); });
+    }
+
+    void setTextQuietly(const QString& text)
+    {
+        QLineEdit* edit = native();
+        const QString before = m_announcedText.isNull() ? edit->text() : m_announcedText;
+        m_announcedText = before;
+        {
+            QuietAccessibility quiet;
+            // Qt repaints the whole field, frame and all, for a new text; only the text changes.
+            // (The attribute itself, not setUpdatesEnabled, which would repaint it all again.)
+            const bool held = !edit->testAttribute(Qt::WA_UpdatesDisabled);
+            if (held)
+                edit->setAttribute(Qt::WA_UpdatesDisabled, true);
+            edit->setText(text);
+            if (held) {
+                edit->setAttribute(Qt::WA_UpdatesDisabled, false);
+                edit->update(static_cast<LineEdit*>(edit)->textArea());
+            }
+        }
+        announceLater(view(), edit, [this, edit] {
+            const QString now = edit->text();
+            if (now == m_announcedText)
+                return;
+            QAccessibleTextUpdateEvent event(edit, 0, m_announcedText, now);
+            m_announcedText = now;
+            QAccessible::updateAccessibility(&event);
+        });
+    }
+
+    // Qt's line edit lays its text out in pixels: it gets its font at the zoom.
+    void applyZoom(double zoom) override
+    {
+        QLineEdit* edit = native();
+        edit->setFont(QFont());
+        if (zoom != 1.0)
+            edit->setFont(zoomedFont(edit->font(), zoom));
+    }
+
+private:
+    QString m_announcedText;
+};
+
+// ---- navigation bar ----
+
+class NavigationBarWidget : public QWidget, public BackedWidget {
+public:
+    explicit NavigationBarWidget(NavigationBar& bar)
+        : m_bar(bar)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const double zoom = zoomOf(this);
+        p.scale(zoom, zoom);
+        const QRect rect = QRectF(0, 0, width() / zoom, height() / zoom).toAlignedRect();
+        // Slate blue, dark enough all the way down for the white title to stand out at least
+        // 4.5:1 (4.9:1 at the top).
+        QLinearGradient gradient(0, 0, 0, rect.height());
+        gradient.setColorAt(0.0, QColor(96, 114, 140));
+        gradient.setColorAt(1.0, QColor(62, 80, 108));
+        p.fillRect(rect, gradient);
+        p.setPen(QColor(34, 44, 58));
+        p.drawLine(0, rect.height() - 1, rect.width(), rect.height() - 1);
+        QFont f = font();
+        f.setBold(true);
+        f.setPixelSize(20);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(rect, Qt::AlignCenter, QString::fromStdString(m_bar.title()));
+    }
+
+private:
+    NavigationBar& m_bar;
+};
+
+} // namespace
+
+// ---- Control ----
+
+Control::Control()
+    : Control(Rect {})
+{
+}
+
+Control::Control(const Rect& frame)
+    : View(frame)
+{
+}
+
+Control::Control(std::unique_ptr<ViewBacking> backing)
+    : View(std::move(backing))
+{
+}
+
+void Control::setEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    backing().widget()->setEnabled(enabled);
+}
+
+bool Control::addTarget(Object* target, std::string selector, ControlEvent event)
+{
+    Action call = target ? target->action(selector) : Action();
+    if (!call)
+        return false;
+    m_targets.push_back({boundTo(*target, std::move(call)), std::move(selector), event});
+    return true;
+}
+
+void Control::sendActionsForControlEvents(ControlEvent event)
+{
+    // Copy first: an action may change the targets.
+    const auto targets = m_targets;
+    for (const auto& t : targets)
+        if (t.event == event)
+            dispatch("the action '" + t.selector + "'", [&] { t.call(this); });
+}
+
+// ---- Label ----
+
+QRect LabelWidget::textArea() const
+{
+    const int m = margin();
+    const QRect area = contentsRect().adjusted(m, m, -m, -m);
+    const double zoom = zoomOf(this);
+    if (zoom == 1.0)
+        return area;
+    return QRectF(area.x() / zoom, area.y() / zoom, area.width() / zoom, area.height() / zoom)
+        .toAlignedRect();
+}
+
+bool LabelWidget::isPlainText() const
+{
+    return textFormat() == Qt::PlainText || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text()));
+}
+
+QString LabelWidget::shownText() const
+{
+    const QString whole = text();
+    if (!isPlainText() || wordWrap() || whole.contains(QLatin1Char('\n')))
+        return whole;
+    return fontMetrics().elidedText(whole, Qt::ElideRight, textArea().width());
+}
+
+LabelWidget::Look LabelWidget::look(qreal pixelRatio) const
+{
+    return {text(), font(), palette().cacheKey(), int(palette().currentColorGroup()), size(), zoomOf(this),
+        pixelRatio, isEnabled(), int(alignment()), wordWrap(), int(textFormat()), margin(), indent(),
+        int(layoutDirection()), int(foregroundRole())};
+}
+
+void LabelWidget::paintEvent(QPaintEvent* event)
+{
+    if (frameShape() != QFrame::NoFrame || !isPlainText()) {
+        drawText(event);
+        return;
+    }
+    QPainter painter(this);
+    // The picture is copied pixel for pixel: only where the label lies on the device's pixel grid,
+    // scaled alike both ways (by the pixel ratio of the window or of whatever it is rendered into).
+    const QTransform t = painter.deviceTransform();
+    const QPointF origin = t.map(QPointF(0, 0));
+    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || t.m11() <= 0.0
+        || origin != QPointF(origin.toPoint())) {
+        painter.end();
+        drawText(event);
+        return;
+    }
+    const Look now = look(t.m11());
+    if (m_picture.isNull() || !(now == m_pictureLook)) {
+        m_picture = QImage((QSizeF(size()) * now.pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        m_picture.setDevicePixelRatio(now.pixelRatio);
+        m_picture.fill(Qt::transparent);
+        QPainter onPicture(&m_picture);
+        onPicture.setFont(font()); // as a painter on the widget itself would start
+        drawPlainText(onPicture, shownText());
+        m_pictureLook = now;
+    }
+    painter.drawImage(QPointF(0, 0), m_picture);
+}
+
+void LabelWidget::drawPlainText(QPainter& painter, const QString& shown) const
+{
+    // As QLabel draws plain text; zoomed, in points at the label's own font, which the painter
+    // takes to pixels.
+    const double zoom = zoomOf(this);
+    painter.scale(zoom, zoom);
+    int flags = QStyle::visualAlignment(layoutDirection(), alignment())
+        | (layoutDirection() == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+    if (wordWrap())
+        flags |= Qt::TextWordWrap;
+    style()->drawItemText(&painter, textArea(), flags, palette(), isEnabled(), shown, foregroundRole());
+}
+
+void LabelWidget::drawText(QPaintEvent* event)
+{
+    const QString shown = shownText();
+    const double zoom = zoomOf(this);
+    if (shown == text() && zoom == 1.0) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    drawFrame(&painter);
+    if (isPlainText()) {
+        drawPlainText(painter, shown);
+        return;
+    }
+    // Rich text, zoomed: laid out at the label's width in points as QLabel lays it out.
+    painter.scale(zoom, zoom);
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setDefaultFont(font());
+    document.setHtml(text());
+    const QRect area = textArea();
+    document.setTextWidth(wordWrap() ? area.width() : -1);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette();
+    context.palette.setColor(QPalette::Text, palette().color(foregroundRole()));
+    painter.translate(area.topLeft());
+    painter.setClipRect(QRect(QPoint(0, 0), area.size()));
+    document.documentLayout()->draw(&painter, context);
+}
+
+Label::Label()
+    : Label(Rect {})
+{
+}
+
+Label::Label(const Rect& frame)
+    : View(std::make_unique<NativeBacking<QLabel>>(*this, new LabelWidget))
+{
+    setFrame(frame);
+}
+
+std::string Label::text() const { return nativeOf<QLabel>(*this)->text().toStdString(); }
+
+void Label::setText(const std::string& text)
+{
+    nativeOf<QLabel>(*this)->setText(QString::fromStdString(text));
+}
+
+Font Label::font() const
+{
+    const QFont f = nativeOf<QLabel>(*this)->font();
+    return {f.family().toStdString(), static_cast<float>(f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF())};
+}
+
+void Label::setFont(const Font& font)
+{
+    QFont f(QString::fromStdString(font.name));
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(font.size))));
+    nativeOf<QLabel>(*this)->setFont(f);
+}
+
+// ---- Button ----
+
+Button::Button(ButtonType type)
+    : Control(std::make_unique<NativeBacking<QPushButton>>(*this, makeButtonWidget(type)))
+{
+    QPushButton* button = nativeOf<QPushButton>(*this);
+    button->setFocusPolicy(Qt::StrongFocus);
+    QObject::connect(button, &QPushButton::clicked, button,
+        [this] { sendActionsForControlEvents(ControlEvent::TouchUpInside); });
+}
+
+void Button::setEnabled(bool enabled)
+{
+    // Qt's disabled widgets give up the keyboard focus; a locked one keeps it.
+    storeEnabled(enabled);
+    static_cast<PushButton*>(nativeOf<QPushButton>(*this))->setLocked(!enabled);
+}
+
+std::string Button::title() const { return nativeOf<QPushButton>(*this)->text().toStdString(); }
+
+void Button::setTitle(const std::string& title)
+{
+    nativeOf<QPushButton>(*this)->setText(QString::fromStdString(title));
+}
+
+// ---- Slider ----
+
+Slider::Slider()
+    : Slider(Rect {})
+{
+}
+
+Slider::Slider(const Rect& frame)
+    : Control(std::make_unique<SliderBacking>(*this))
+{
+    setFrame(frame);
+    refresh();
+}
+
+void Slider::setValue(float value)
+{
+    // Within the range, the minimum winning when the range is empty; NaN counts as the minimum.
+    float v = value;
+    if (!(v >= m_minimum))
+        v = m_minimum;
+    else if (v > m_maximum)
+        v = m_maximum;
+    m_value = v;
+    refresh();
+}
+
+void Slider::setMinimumValue(float minimum)
+{
+    m_minimum = minimum;
+    if (m_maximum < m_minimum)
+        m_maximum = m_minimum;
+    setValue(m_value);
+}
+
+void Slider::setMaximumValue(float maximum)
+{
+    m_maximum = maximum;
+    if (m_minimum > m_maximum)
+        m_minimum = m_maximum;
+    setValue(m_value);
+}
+
+void Slider::userMovedTo(float value)
+{
+    m_userMoving = true;
+    setValue(value);
+    m_userMoving = false;
+    sendActionsForControlEvents(ControlEvent::ValueChanged);
+}
+
+void Slider::refresh()
+{
+    static_cast<SliderBacking&>(backing()).showValue(m_value, m_minimum, m_maximum, m_userMoving);
+}
+
+// ---- TextField ----
+
+TextField::TextField()
+    : TextField(Rect {})
+{
+}
+
+TextField::TextField(const Rect& frame)
+    : Control(std::make_unique<TextFieldBacking>(*this))
+{
+    setFrame(frame);
+}
+
+std::string TextField::text() const { return nativeOf<QLineEdit>(*this)->text().toStdString(); }
+
+void TextField::setText(const std::string& text)
+{
+    QLineEdit* edit = nativeOf<QLineEdit>(*this);
+    const QString newText = QString::fromStdString(text);
+    if (edit->text() != newText)
+        static_cast<TextFieldBacking&>(backing()).setTextQuietly(newText);
+}
+
+bool TextField::endEditing(bool)
+{
+    m_editing = false;
+    nativeOf<QLineEdit>(*this)->selectAll();
+    return true;
+}
+
+bool TextField::isEditing() const { return m_editing && nativeOf<QLineEdit>(*this)->hasFocus(); }
+
+void TextField::userEditedText()
+{
+    m_editing = true;
+    sendActionsForControlEvents(ControlEvent::EditingChanged);
+}
+
+void TextField::userPressedReturn()
+{
+    if (m_delegate)
+        dispatch("the text field's delegate", [this] { m_delegate->textFieldShouldReturn(this); });
+}
+
+// ---- NavigationBar ----
+
+NavigationBar::NavigationBar()
+    : View(std::make_unique<ViewBacking>(*this, new NavigationBarWidget(*this)))
+{
+}
+
+void NavigationBar::setTitle(const std::string& title)
+{
+    m_title = title;
+    setNeedsDisplay();
+}
+
+} // namespace platform

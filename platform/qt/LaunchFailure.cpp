@@ -1,0 +1,31 @@
+#include "platform/qt/LaunchFailure.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+
+namespace platform {
+
+bool displayShowsWindows()
+{
+    const QString platform = QGuiApplication::platformName();
+    return !platform.isEmpty() && platform != QLatin1String("offscreen")
+        && platform != QLatin1String("minimal");
+}
+
+void showFailureMessageBox(const std::string& line)
+{
+    QMessageBox::critical(nullptr, QStringLiteral("Sweepgraph"), QString::fromStdString(line));
+}
+
+int reportLaunchFailure(const std::string& line, bool showMessageBox)
+{
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    if (showMessageBox)
+        showFailureMessageBox(line);
+    return 1;
+}
+
+} // namespace platform

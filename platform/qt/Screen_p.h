@@ -1,0 +1,209 @@
+#pragma once
+
+// The screen the application shows its window on: a top-level desktop window the size of a
+// phone's screen, with the status strip across its top and the launch picture over everything
+// while the application launches.
+
+#include "platform/qt/Announcer_p.h"
+#include "platform/qt/FocusKeeper_p.h"
+#include "platform/Geometry.h"
+#include "platform/Object.h"
+#include "platform/qt/StatusStrip_p.h"
+#include "platform/qt/ViewServices_p.h"
+
+#include <QAccessible>
+#include <QFont>
+#include <QLabel>
+#include <QPalette>
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <string>
+
+class QTimer;
+class QWheelEvent;
+
+namespace platform {
+
+class Application;
+class ErrorBanner;
+class FocusRing;
+class View;
+class Window;
+
+// The screen's top-level widget, which takes any size. It holds the zoom, the one factor from
+// points to pixels that every view, control and picture on the screen is placed, drawn and read
+// out at. The screen itself is its content, at the zoom, centred; round it the window shows the
+// colour of the page in front.
+class ScreenWidget : public QWidget {
+public:
+    ScreenWidget();
+    double zoom() const { return m_zoom; }
+    void setZoom(double zoom) { m_zoom = zoom; }
+
+    // What every widget of the screen lies in.
+    QWidget* content() const { return m_content; }
+    // Called whenever the window's size changed, and whenever it moved (as when a window manager
+    // frames it).
+    void setResizeHandler(std::function<void()> handler) { m_resized = std::move(handler); }
+    void setMoveHandler(std::function<void()> handler) { m_moved = std::move(handler); }
+    // The colour round the content.
+    void setPageColor(std::function<QColor()> color) { m_pageColor = std::move(color); }
+    // Paints the area round the content again (the page in front changed).
+    void updateAroundContent();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double m_zoom = 1.0;
+    QWidget* m_content;
+    std::function<void()> m_resized;
+    std::function<void()> m_moved;
+    std::function<QColor()> m_pageColor;
+};
+
+// The screen's own palette, light whatever the desktop's theme: the interface files fix some
+// colours (panel backgrounds, some texts) and leave every other one to the palette, so a dark
+// desktop palette would put light text on their light panels. These are the colours of Qt's
+// Fusion style in its light form. Every role of every group is set, so that none of them is
+// taken from the application's palette, then or later. The screen's widgets inherit it; a window
+// of their own (a control's pop-up menu) is given it.
+QPalette lightPalette();
+
+// The zoom of the screen that shows `widget`; 1 for a widget on no screen.
+double zoomOf(const QWidget* widget);
+// Points to pixels at that zoom.
+QRectF zoomed(const QRectF& points, double zoom);
+// `font` (in points) for a widget that lays its text out in pixels, at `zoom`.
+QFont zoomedFont(QFont font, double zoom);
+
+// A widget that a screen reader hears as a notification each time it shows: the error message
+// across the top of the screen, and the screen's announcer, which shows nothing.
+
+class Screen final : public ViewServices {
+public:
+    static constexpr float width = 320.0f;
+    static constexpr float height = 480.0f;
+    static constexpr float statusStripHeight = 20.0f;
+
+    explicit Screen(Application& application);
+    ~Screen();
+
+    QWidget* widget() const { return m_widget; }
+    FocusRing& focusRing() const { return *m_focusRing; }
+
+    // The zoom: the scale the screen is shown at. The window takes any size (maximized, tiled,
+    // full screen, resized by hand) and shows the screen at the largest scale that fits it.
+    // Ctrl+Plus (Ctrl+= and the keypad's plus too), Ctrl+Minus, Ctrl+0 and Ctrl with the wheel
+    // step it as a browser does, and the window's size with it, never beyond what the desktop
+    // leaves for the window; maximized or full screen they only say the scale shown.
+    double zoom() const { return m_widget->zoom(); }
+    // Shows the screen at `zoom` in a window of that size.
+    void setZoom(double zoom);
+    void zoomIn();
+    void zoomOut();
+    void resetZoom();
+    // F11: full screen, and back.
+    void toggleFullScreen();
+    // The smallest the window may be made: the screen at the smallest zoom step.
+    static QSize minimumWindowSize();
+    // The window that shows the screen at `zoom` exactly, in whole pixels.
+    static QSize windowSizeAt(double zoom);
+
+    // How much room the desktop leaves for the window, in pixels: the area it may cover and the
+    // frame that a window manager puts round it (a title bar).
+    struct Room {
+        QSize available;
+        QSize frame;
+    };
+    // Where the screen learns it; by default from the screen the window shows on.
+    void setRoom(std::function<Room()> room) { m_room = std::move(room); }
+    // The frame is not known before the window shows, so a usual one is allowed for: where the
+    // desktop keeps part of the screen for itself (panels), a window manager frames windows, and
+    // on Wayland the program frames its own; on a bare X display nothing does.
+    static constexpr QSize usualFrame {8, 40};
+
+    // Shows the window; the first time at the largest zoom up to 100 % that fits the screen, and
+    // smaller again once the window's frame is known, if the first size did not allow for it.
+    void show();
+    void showLaunchPicture(const QPixmap& picture);
+    void hideLaunchPicture();
+    bool isShowingLaunchPicture() const;
+
+    bool isStatusStripHidden() const { return m_statusStripHidden; }
+    void setStatusStripHidden(bool hidden);
+    QWidget* statusStrip() const { return m_statusStrip; }
+
+    // Shows `window` on the screen, below the status strip.
+    void setWindow(Window& window);
+    Window* window() const { return m_window; }
+    void releaseWindow();
+
+    // A message about an unexpected error, across the top of the screen above everything else,
+    // until it is clicked or the next one replaces it.
+    void showErrorMessage(const std::string& message);
+    QLabel* errorMessage() const;
+
+    // Keeps the status strip, the error message and the launch picture above whatever is shown.
+    void raiseOverlays();
+
+    // Where the keyboard focus goes as screens come and go.
+    FocusKeeper& focusKeeper() { return m_focusKeeper; }
+
+    // What a screen reader is told besides what it reads off the widgets.
+    Announcer& announcer() { return m_announcer; }
+    const Announcer& announcer() const { return m_announcer; }
+
+    // What the views of the window reach through their backings.
+    Animator& animator() override;
+    RunLoop& runLoop() override;
+    void focusedWidgetHiding(QWidget* widget) override { m_focusKeeper.focusedWidgetHiding(widget); }
+    void widgetShown(QWidget* widget) override { m_focusKeeper.widgetShown(widget); }
+    void focusedElementChanged() override;
+    bool isScreenReaderListening() const override { return m_announcer.isScreenReaderListening(); }
+    void announce(const std::string& text) override { m_announcer.announce(text); }
+    void announceProgramChange(const QObject* source, std::function<void()> announce) override
+    {
+        m_announcer.announceProgramChange(source, std::move(announce));
+    }
+
+private:
+    // Ctrl with the wheel anywhere on the screen zooms, before any control sees the wheel.
+    bool zoomByWheel(QWheelEvent* event);
+    // A zoom key's step to `zoom`, within what the desktop leaves for the window.
+    void stepZoom(double zoom);
+    Room room() const;
+    // Shows the screen at the largest scale that fits the window as it is now.
+    void fitToWindow();
+    // The first size allowed for the frame a window manager usually puts round a window; once the
+    // real one is known the size is checked again.
+    void checkFirstSizeWithFrame();
+    // Places and draws every view at `zoom`.
+    void applyZoom(double zoom);
+    friend class ZoomWheelFilter;
+
+    Application& m_application;
+    ScreenWidget* m_widget; // owned
+    StatusStrip* m_statusStrip;
+    QLabel* m_launchPicture;
+    ErrorBanner* m_errorMessage;
+    FocusRing* m_focusRing;
+    Announcer m_announcer;
+    FocusKeeper m_focusKeeper;
+    Window* m_window = nullptr;
+    bool m_statusStripHidden = true;
+
+    std::function<Room()> m_room;
+    double m_requestedZoom = 1.0; // the step the window was last sized for
+    bool m_shownBefore = false;
+    bool m_firstSizeChecked = false;
+    int m_wheelAngle = 0; // the wheel's turn not yet taken as a zoom step, in eighths of a degree
+};
+
+} // namespace platform

@@ -1,0 +1,422 @@
+#include "platform/TableView.h"
+
+#include "platform/qt/Accessibility.h"
+#include "platform/core/Contrast.h"
+#include "platform/core/Dispatch.h"
+#include "platform/qt/Screen_p.h"
+#include "platform/qt/ViewBacking_p.h"
+
+#include <QAbstractScrollArea>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+// ---- cell ----
+
+TableViewCell::TableViewCell(TableViewCellStyle style, const char* reuseIdentifier)
+    : View(Rect {0.0f, 0.0f, 320.0f, TableView::defaultRowHeight})
+    , m_style(style)
+    , m_reuseIdentifier(reuseIdentifier ? reuseIdentifier : "")
+{
+    setBackgroundColor(Color::whiteColor());
+}
+
+// ---- the scrolling widget ----
+
+class TableWidget : public QAbstractScrollArea, public BackedWidget, public MarksItsOwnFocus {
+public:
+    explicit TableWidget(TableView& table)
+        : m_table(table)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::StrongFocus);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        viewport()->setAutoFillBackground(true);
+        QPalette palette = viewport()->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        viewport()->setPalette(palette);
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+            if (!m_settingScrollBar)
+                m_table.setContentOffset(static_cast<float>(value));
+        });
+        m_ring = new FocusRing(viewport());
+        m_ring->hide();
+    }
+
+    // Shows where the focused row is while the table has the keyboard focus, once the keyboard
+    // has been used.
+    void placeFocusRing()
+    {
+        const long row = m_table.focusedRow();
+        if (!hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange) || row < 0
+            || row >= m_table.numberOfRows()) {
+            m_ring->hide();
+            return;
+        }
+        const double zoom = zoomOf(this);
+        const Rect r = m_table.rectForRow(row);
+        m_ring->setGeometry(
+            QRectF(0, r.minY() * zoom, viewport()->width(), r.height() * zoom).toAlignedRect());
+        m_ring->show();
+        m_ring->raise();
+    }
+
+    void focusVisibilityChanged() override { placeFocusRing(); }
+
+    void showScrollPosition(float offset, float maximum)
+    {
+        m_settingScrollBar = true;
+        QScrollBar* bar = verticalScrollBar();
+        bar->setRange(0, static_cast<int>(std::ceil(maximum)));
+        bar->setPageStep(std::max(1, static_cast<int>(viewport()->height() / zoomOf(this))));
+        bar->setSingleStep(static_cast<int>(m_table.rowHeight()));
+        bar->setValue(static_cast<int>(std::lround(offset)));
+        m_settingScrollBar = false;
+    }
+
+protected:
+    void scrollContentsBy(int, int) override { }
+
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QAbstractScrollArea::focusInEvent(event);
+        if (m_table.numberOfRows() <= 0)
+            return;
+        if (m_table.focusedRow() < 0)
+            m_table.setFocusedRow(m_table.visibleRows().first);
+        placeFocusRing();
+        focusAccessibleChild(this, static_cast<int>(m_table.focusedRow()), true);
+    }
+
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QAbstractScrollArea::focusOutEvent(event);
+        placeFocusRing();
+    }
+
+    void showEvent(QShowEvent* event) override
+    {
+        QAbstractScrollArea::showEvent(event);
+        if (!m_table.m_rowCountKnown)
+            m_table.layoutRows();
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QAbstractScrollArea::resizeEvent(event);
+        // The rows are as wide as the list's inside, which the zoom changes.
+        if (m_table.m_rowCountKnown && event->size().width() != event->oldSize().width())
+            m_table.layoutRows();
+        else
+            m_table.updateScrollRange();
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        // Separator lines under each row in view, like a plain list.
+        QPainter p(viewport());
+        const double zoom = zoomOf(this);
+        p.scale(zoom, zoom);
+        p.setPen(QColor(224, 224, 224));
+        const float h = m_table.rowHeight();
+        if (h <= 0.0f)
+            return;
+        const float offset = m_table.contentOffset();
+        const double viewportWidth = viewport()->width() / zoom, viewportHeight = viewport()->height() / zoom;
+        const long first = static_cast<long>(offset / h);
+        for (long row = first; row < m_table.numberOfRows(); ++row) {
+            const float bottom = (row + 1) * h - offset;
+            if (bottom > viewportHeight + h)
+                break;
+            p.drawLine(QPointF(0, bottom - 0.5), QPointF(viewportWidth, bottom - 0.5));
+        }
+    }
+
+    void wheelEvent(QWheelEvent* event) override
+    {
+        float delta = 0.0f;
+        if (!event->pixelDelta().isNull())
+            delta = static_cast<float>(event->pixelDelta().y() / zoomOf(this));
+        else
+            delta = static_cast<float>(event->angleDelta().y()) / 120.0f * m_table.rowHeight() * 3.0f;
+        m_table.setContentOffset(m_table.contentOffset() - delta);
+        event->accept();
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const long rows = m_table.numberOfRows();
+        if (rows <= 0 || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
+        }
+        const long perPage = std::max(1L,
+            static_cast<long>(static_cast<float>(viewport()->height() / zoomOf(this)) / m_table.rowHeight())
+                - 1);
+        const long current = std::max(0L, m_table.focusedRow());
+        long row = current;
+        switch (event->key()) {
+        case Qt::Key_Down:
+            row = current + 1;
+            break;
+        case Qt::Key_Up:
+            row = current - 1;
+            break;
+        case Qt::Key_PageDown:
+        case Qt::Key_Space:
+            row = current + perPage;
+            break;
+        case Qt::Key_PageUp:
+            row = current - perPage;
+            break;
+        case Qt::Key_Home:
+            row = 0;
+            break;
+        case Qt::Key_End:
+            row = rows - 1;
+            break;
+        default:
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
+        }
+        row = std::clamp(row, 0L, rows - 1);
+        event->accept();
+        if (row == m_table.focusedRow())
+            return;
+        m_table.setFocusedRow(row);
+        placeFocusRing();
+        if (hasFocus())
+            focusAccessibleChild(this, static_cast<int>(row));
+    }
+
+    bool viewportEvent(QEvent* event) override
+    {
+        // Dragging the list moves it with the pointer.
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() == Qt::LeftButton) {
+                m_dragging = true;
+                m_dragStartY = static_cast<float>(e->position().y() / zoomOf(this));
+                m_dragStartOffset = m_table.contentOffset();
+                setFocus(Qt::MouseFocusReason);
+                return true;
+            }
+            break;
+        }
+        case QEvent::MouseMove:
+            if (m_dragging) {
+                auto* e = static_cast<QMouseEvent*>(event);
+                m_table.setContentOffset(m_dragStartOffset
+                    - (static_cast<float>(e->position().y() / zoomOf(this)) - m_dragStartY));
+                return true;
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            m_dragging = false;
+            break;
+        default:
+            break;
+        }
+        return QAbstractScrollArea::viewportEvent(event);
+    }
+
+private:
+    class FocusRing : public QWidget {
+    public:
+        explicit FocusRing(QWidget* parent)
+            : QWidget(parent)
+        {
+            setAttribute(Qt::WA_TransparentForMouseEvents);
+            setFocusPolicy(Qt::NoFocus);
+        }
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter p(this);
+            const Color row = fromQColor(parentWidget()->palette().color(QPalette::Window));
+            const QColor color
+                = toQColor(focusMarkColor(fromQColor(palette().color(QPalette::Highlight)), {row}));
+            const double zoom = zoomOf(this);
+            p.setPen(QPen(color, 2.0 * zoom));
+            p.drawRect(QRectF(rect()).adjusted(zoom, zoom, -zoom, -zoom));
+        }
+    };
+
+    TableView& m_table;
+    FocusRing* m_ring = nullptr;
+    bool m_settingScrollBar = false;
+    bool m_dragging = false;
+    float m_dragStartY = 0.0f;
+    float m_dragStartOffset = 0.0f;
+};
+
+class TableBacking : public ViewBacking {
+public:
+    TableBacking(TableView& table, TableWidget* widget)
+        : ViewBacking(table, widget)
+        , m_widget(widget)
+    {
+    }
+    TableWidget* table() const { return m_widget; }
+
+private:
+    TableWidget* m_widget;
+};
+
+namespace {
+
+TableWidget* tableWidget(const TableView& view) { return static_cast<TableBacking&>(view.backing()).table(); }
+
+} // namespace
+
+// ---- table view ----
+
+TableView::TableView()
+    : View(std::make_unique<TableBacking>(*this, new TableWidget(*this)))
+{
+}
+
+TableView::~TableView() = default;
+
+void TableView::setDataSource(TableViewDataSource* dataSource)
+{
+    m_dataSource = dataSource;
+    m_rowCountKnown = false;
+}
+
+void TableView::setFocusedRow(long row)
+{
+    if (row < 0 || row >= m_rowCount)
+        return;
+    m_focusedRow = row;
+    const Rect r = rectForRow(row);
+    if (r.minY() < 0.0f)
+        setContentOffset(m_offset + r.minY());
+    else if (r.maxY() > frame().height())
+        setContentOffset(m_offset + r.maxY() - frame().height());
+    tableWidget(*this)->placeFocusRing();
+}
+
+Rect TableView::rectForRow(long row) const
+{
+    return {0.0f, static_cast<float>(row) * m_rowHeight - m_offset, frame().width(), m_rowHeight};
+}
+
+void TableView::reloadData()
+{
+    for (auto& [row, cell] : m_cells)
+        takeSubview(*cell); // and so destroyed
+    m_cells.clear();
+    m_rowCountKnown = false;
+    layoutRows();
+}
+
+float TableView::maximumContentOffset() const
+{
+    return std::max(0.0f, static_cast<float>(m_rowCount) * m_rowHeight - frame().height());
+}
+
+void TableView::setContentOffset(float offset)
+{
+    if (!std::isfinite(offset))
+        offset = 0.0f;
+    offset = std::clamp(offset, 0.0f, maximumContentOffset());
+    if (offset == m_offset)
+        return;
+    m_offset = offset;
+    layoutRows();
+}
+
+void TableView::setFrame(const Rect& frame)
+{
+    View::setFrame(frame);
+    if (m_rowCountKnown)
+        layoutRows();
+}
+
+TableViewCell* TableView::cellForRowAtIndexPath(const IndexPath& indexPath) const
+{
+    const auto found = m_cells.find(indexPath.row);
+    return found == m_cells.end() ? nullptr : found->second;
+}
+
+std::pair<long, long> TableView::visibleRows() const
+{
+    if (m_rowCount <= 0 || frame().height() <= 0.0f)
+        return {0, -1};
+    const long first = std::clamp(static_cast<long>(std::floor(m_offset / m_rowHeight)), 0L, m_rowCount - 1);
+    const long last = std::clamp(
+        static_cast<long>(std::ceil((m_offset + frame().height()) / m_rowHeight)) - 1, first, m_rowCount - 1);
+    return {first, last};
+}
+
+void TableView::updateScrollRange()
+{
+    tableWidget(*this)->showScrollPosition(m_offset, maximumContentOffset());
+}
+
+void TableView::layoutRows()
+{
+    if (m_inLayout || !m_dataSource)
+        return;
+    m_inLayout = true;
+    if (!m_rowCountKnown) {
+        long rows = 0;
+        dispatch(
+            "the table's data source", [&] { rows = m_dataSource->tableViewNumberOfRowsInSection(this, 0); });
+        m_rowCount = std::max(0L, rows);
+        m_rowCountKnown = true;
+        m_offset = std::clamp(m_offset, 0.0f, maximumContentOffset());
+    }
+    const auto [first, last] = visibleRows();
+
+    // Rows that left the view are dropped; they are asked for again when they come back.
+    for (auto it = m_cells.begin(); it != m_cells.end();) {
+        if (it->first < first || it->first > last) {
+            takeSubview(*it->second); // and so destroyed
+            it = m_cells.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    QWidget* viewport = tableWidget(*this)->viewport();
+    const float width
+        = static_cast<float>(viewport->width() > 0 ? viewport->width() / zoomOf(viewport) : frame().width());
+    for (long row = first; row <= last; ++row) {
+        TableViewCell* cell = nullptr;
+        if (auto found = m_cells.find(row); found != m_cells.end()) {
+            cell = found->second;
+        } else {
+            std::unique_ptr<TableViewCell> made;
+            dispatch("the table's data source", [&] {
+                made = m_dataSource->tableViewCellForRowAtIndexPath(this, {0, row});
+            });
+            if (!made)
+                continue;
+            cell = made.get();
+            addSubview(std::move(made));
+            cell->backing().attachToParent(viewport);
+            m_cells[row] = cell;
+        }
+        cell->setFrame({0.0f, static_cast<float>(row) * m_rowHeight - m_offset, width, m_rowHeight});
+    }
+    if (m_focusedRow >= m_rowCount)
+        m_focusedRow = m_rowCount - 1;
+    updateScrollRange();
+    tableWidget(*this)->placeFocusRing();
+    viewport->update();
+    m_inLayout = false;
+}
+
+} // namespace platform
