@@ -1,7 +1,6 @@
 #include "GraphingView.h"
 
 #include "AudioGraph.h"
-#include "platform/Application.h"
 #include "platform/RunLoop.h"
 
 #include <cmath>
@@ -178,8 +177,11 @@ void GraphingView::playCurve()
     m_playingCurve = true;
     if (!checkCurvePlayer())
         return;
-    platform::RunLoop& runLoop = application()->runLoop();
-    runLoop.performAfterDelay(m_curvePlayer->duration(), *m_curvePlayer, [this] { m_playingCurve = false; });
+    // The end and the checks run on the loop of the screen the graph is on; a graph on none plays
+    // its sound out unwatched.
+    if (platform::RunLoop* runLoop = this->runLoop())
+        runLoop->performAfterDelay(
+            m_curvePlayer->duration(), *m_curvePlayer, [this] { m_playingCurve = false; });
     checkCurvePlayerLater();
 }
 
@@ -201,8 +203,11 @@ bool GraphingView::checkCurvePlayer()
 
 void GraphingView::checkCurvePlayerLater()
 {
+    platform::RunLoop* runLoop = this->runLoop();
+    if (!runLoop)
+        return;
     // Bound to the player: a later H, which replaces it, ends the checks.
-    application()->runLoop().performAfterDelay(soundCheckInterval, *m_curvePlayer, [this] {
+    runLoop->performAfterDelay(soundCheckInterval, *m_curvePlayer, [this] {
         if (m_playingCurve && checkCurvePlayer())
             checkCurvePlayerLater();
     });
@@ -220,9 +225,11 @@ void GraphingView::playStep(const trace::Point& point)
     if (m_stepPlayers.size() >= stepPlayersKept)
         m_stepPlayers.erase(m_stepPlayers.begin());
     m_stepPlayers.push_back(std::move(player));
-    // Bound to the player: one already let go for a newer one is not looked for.
-    application()->runLoop().performAfterDelay(playing->duration() + stepPlayerKept, *playing,
-        [this, playing] { platform::takeHeld(m_stepPlayers, *playing); });
+    // Bound to the player: one already let go for a newer one is not looked for. A graph on no
+    // screen keeps its last few players until newer ones replace them.
+    if (platform::RunLoop* runLoop = this->runLoop())
+        runLoop->performAfterDelay(playing->duration() + stepPlayerKept, *playing,
+            [this, playing] { platform::takeHeld(m_stepPlayers, *playing); });
 }
 
 void GraphingView::pointerMoved(std::optional<platform::Point> at)

@@ -5,9 +5,9 @@
 #include "AudioGraph.h"
 #include "LaunchedApp.h"
 #include "TabularDataCell.h"
-#include "platform/qt/Accessibility.h"
 #include "platform/Strings.h"
-#include "platform/qt/ViewBacking_p.h"
+#include "platform/qt/Accessibility.h"
+#include "platform/qt/WidgetBacking_p.h"
 
 #include <QApplication>
 #include <QImage>
@@ -87,7 +87,7 @@ void BM_PaintGraph(benchmark::State& state)
 {
     Launched launched;
     ViewController* vc = launched.vc;
-    QWidget* graph = vc->graphingView->backing().widget();
+    QWidget* graph = platform::widgetOf(*vc->graphingView);
     QImage target(graph->size() * int(state.range(0)), QImage::Format_ARGB32_Premultiplied);
     target.setDevicePixelRatio(double(state.range(0)));
     float c = -2.0f;
@@ -99,7 +99,8 @@ void BM_PaintGraph(benchmark::State& state)
     }
     state.counters["pixels"] = target.width() * target.height();
     // What the kept images of the graph's background and border hold.
-    state.counters["frame_bytes"] = static_cast<double>(vc->graphingView->backing().frameImages().bytes());
+    state.counters["frame_bytes"]
+        = static_cast<double>(platform::widgetBacking(*vc->graphingView).frameImages().bytes());
 }
 BENCHMARK(BM_PaintGraph)->Arg(1)->Arg(2);
 

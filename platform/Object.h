@@ -51,7 +51,8 @@ private:
 
 // Takes `item` out of the objects `owner` holds and hands it over; nullptr, and nothing changes,
 // when `owner` does not hold it.
-template <class T, class Item> std::unique_ptr<T> takeHeld(std::vector<std::unique_ptr<T>>& owner, const Item& item)
+template <class T, class Item>
+std::unique_ptr<T> takeHeld(std::vector<std::unique_ptr<T>>& owner, const Item& item)
 {
     for (auto it = owner.begin(); it != owner.end(); ++it) {
         if (it->get() == &item) {
@@ -111,10 +112,10 @@ public:
     virtual void awakeFromNib() { }
 
     // The application this object belongs to, or nullptr while it belongs to none yet.
-    virtual Application* application() const;
-    virtual void setApplication(Application* application) { m_application = application; }
+    Application* application() const { return m_application; }
+    void setApplication(Application* application) { m_application = application; }
 
-protected:
+private:
     Application* m_application = nullptr;
 };
 

@@ -14,6 +14,7 @@
 
 namespace platform {
 
+class RunLoop;
 class View;
 class ViewBacking;
 
@@ -145,8 +146,12 @@ public:
     virtual Object* accessibilityElementAtIndex(long index);
     virtual long indexOfAccessibilityElement(Object* element);
 
-    Application* application() const override;
-    void setApplication(Application* application) override;
+    // The run loop of the screen the view is shown on; none outside any.
+    RunLoop* runLoop() const;
+    // A view reaches only what the hierarchy it is in hands it (its backing's services), never the
+    // application.
+    Application* application() const = delete;
+    void setApplication(Application* application) = delete;
 
     // Platform use.
     ViewBacking& backing() const { return *m_backing; }

@@ -6,9 +6,6 @@ bool Object::setOutlet(std::string_view, Object*) { return false; }
 
 std::vector<std::string> Object::unconnectedOutlets() const { return {}; }
 
-
 Action Object::action(std::string_view) { return {}; }
-
-Application* Object::application() const { return m_application; }
 
 } // namespace platform

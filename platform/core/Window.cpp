@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 
-#include "platform/Application.h"
+#include "platform/core/ViewBacking.h"
+#include "platform/core/ViewServices.h"
 
 namespace platform {
 
@@ -16,14 +17,14 @@ Window::Window(const Rect& frame)
 
 void Window::makeKeyAndVisible()
 {
-    if (Application* app = application())
-        app->makeKeyAndVisible(*this);
+    if (ViewServices* services = backing().services())
+        services->makeKeyAndVisible(*this);
 }
 
 bool Window::isKeyWindow() const
 {
-    const Application* app = application();
-    return app && app->keyWindow() == this;
+    const ViewServices* services = backing().services();
+    return services && services->keyWindow() == this;
 }
 
 } // namespace platform

@@ -34,7 +34,7 @@ QList<QWidget*> readableChildren(const QWidget* widget)
     QList<QWidget*> children;
     for (QObject* o : widget->children()) {
         auto* w = qobject_cast<QWidget*>(o);
-        const ViewBacking* backing = w ? ViewBacking::fromWidget(w) : nullptr;
+        const WidgetBacking* backing = w ? WidgetBacking::fromWidget(w) : nullptr;
         if (w && !w->isWindow() && !(backing && backing->isCovered()) && !dynamic_cast<FocusRing*>(w))
             children.append(w);
     }
@@ -45,7 +45,7 @@ QList<QWidget*> readableChildren(const QWidget* widget)
 // reader sees for what the cell holds; nullptr for a widget that is no table cell.
 QAccessibleInterface* rowForCellWidget(const QWidget* cellWidget)
 {
-    const ViewBacking* backing = ViewBacking::fromWidget(cellWidget);
+    const WidgetBacking* backing = WidgetBacking::fromWidget(cellWidget);
     const auto* cell = backing ? dynamic_cast<const TableViewCell*>(&backing->view()) : nullptr;
     const auto* table = cell ? dynamic_cast<const TableView*>(cell->superview()) : nullptr;
     if (!table)
@@ -53,8 +53,7 @@ QAccessibleInterface* rowForCellWidget(const QWidget* cellWidget)
     const auto [first, last] = table->visibleRows();
     for (long row = first; row <= last; ++row) {
         if (table->cellForRowAtIndexPath({0, row}) == cell) {
-            QAccessibleInterface* tableInterface
-                = QAccessible::queryAccessibleInterface(table->backing().widget());
+            QAccessibleInterface* tableInterface = QAccessible::queryAccessibleInterface(widgetOf(*table));
             return tableInterface ? tableInterface->child(static_cast<int>(row)) : nullptr;
         }
     }
@@ -66,7 +65,7 @@ QString headingOf(const View& view)
 {
     for (const View* sub : view.subviews()) {
         if (sub->accessibilityTraits() & AccessibilityTraitHeader) {
-            QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(sub->backing().widget());
+            QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(widgetOf(*sub));
             return heading ? heading->text(QAccessible::Name) : QString();
         }
     }
@@ -107,7 +106,7 @@ QAccessibleInterface* factory(const QString&, QObject* object)
         return new QAccessibleWidget(widget, QAccessible::Notification);
     if (dynamic_cast<HoldsAnnouncements*>(widget))
         return new QAccessibleWidget(widget, QAccessible::StatusBar);
-    ViewBacking* backing = ViewBacking::fromWidget(widget);
+    WidgetBacking* backing = WidgetBacking::fromWidget(widget);
     if (!backing)
         return nullptr;
     View& view = backing->view();
@@ -138,7 +137,7 @@ UpdateFilter updateFilter;
 bool isStatus(QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
-    const ViewBacking* backing = widget ? ViewBacking::fromWidget(widget) : nullptr;
+    const WidgetBacking* backing = widget ? WidgetBacking::fromWidget(widget) : nullptr;
     return backing && (backing->view().accessibilityTraits() & AccessibilityTraitStatus);
 }
 
@@ -170,7 +169,7 @@ void announceStatusShown(QWidget* widget)
 {
     // Through the screen's announcer, as the program's other announcements go: a reader hears the
     // status by its text alone, which its own showing would not give.
-    const ViewBacking* backing = ViewBacking::fromWidget(widget);
+    const WidgetBacking* backing = WidgetBacking::fromWidget(widget);
     ViewServices* services = backing ? backing->services() : nullptr;
     QAccessibleInterface* status = QAccessible::queryAccessibleInterface(widget);
     if (services && status)

@@ -66,7 +66,7 @@ public:
     }
     bool isValid() const override
     {
-        return QAccessibleWidget::isValid() && ViewBacking::fromWidget(widget());
+        return QAccessibleWidget::isValid() && WidgetBacking::fromWidget(widget());
     }
     TableView& table() const { return *m_table; }
     QWidget* hostWidget() const { return widget(); }
@@ -138,7 +138,7 @@ QList<QWidget*> RowAccessible::cellChildren() const
     if (!isValid())
         return {};
     const TableViewCell* cell = m_table->table().cellForRowAtIndexPath({0, m_row});
-    return cell ? readableChildren(cell->backing().widget()) : QList<QWidget*>();
+    return cell ? readableChildren(widgetOf(*cell)) : QList<QWidget*>();
 }
 
 QString RowAccessible::text(QAccessible::Text t) const

@@ -20,7 +20,7 @@ public:
     }
     bool isValid() const override
     {
-        return QAccessibleWidget::isValid() && ViewBacking::fromWidget(widget());
+        return QAccessibleWidget::isValid() && WidgetBacking::fromWidget(widget());
     }
     void* interface_cast(QAccessible::InterfaceType type) override
     {

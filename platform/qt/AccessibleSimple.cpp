@@ -21,7 +21,7 @@ public:
     }
     bool isValid() const override
     {
-        return QAccessibleWidget::isValid() && ViewBacking::fromWidget(widget());
+        return QAccessibleWidget::isValid() && WidgetBacking::fromWidget(widget());
     }
     QAccessible::Role role() const override
     {

@@ -53,7 +53,7 @@ class ViewAccessible : public QAccessibleWidget {
 public:
     explicit ViewAccessible(QWidget* widget)
         : QAccessibleWidget(widget, QAccessible::Client)
-        , m_backing(ViewBacking::fromWidget(widget))
+        , m_backing(WidgetBacking::fromWidget(widget))
     {
     }
 
@@ -73,7 +73,7 @@ public:
 
     bool isValid() const override
     {
-        return QAccessibleWidget::isValid() && ViewBacking::fromWidget(widget());
+        return QAccessibleWidget::isValid() && WidgetBacking::fromWidget(widget());
     }
 
     QAccessible::Role role() const override
@@ -184,7 +184,7 @@ public:
     }
 
 private:
-    ViewBacking* m_backing;
+    WidgetBacking* m_backing;
     mutable std::map<AccessibilityElement*, QAccessible::Id> m_elements;
     Live<LiveKind::AccessibleInterface> m_counted;
 };

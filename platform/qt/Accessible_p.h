@@ -5,14 +5,15 @@
 // the graph), buttons and labels, range controls, and the list and its rows. Accessibility.cpp
 // chooses among them and filters what Qt tells screen readers.
 
-#include "platform/qt/Accessibility.h"
 #include "platform/Control.h"
+#include "platform/TableView.h"
+#include "platform/View.h"
+#include "platform/qt/Accessibility.h"
 #include "platform/qt/Controls_p.h"
 #include "platform/qt/FocusRing_p.h"
 #include "platform/qt/Screen_p.h"
-#include "platform/TableView.h"
-#include "platform/View.h"
-#include "platform/qt/ViewBacking_p.h"
+#include "platform/qt/ViewWidget_p.h"
+#include "platform/qt/WidgetBacking_p.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -2,7 +2,7 @@
 
 #include "platform/RunLoop.h"
 #include "platform/View.h"
-#include "platform/qt/ViewBacking_p.h"
+#include "platform/qt/WidgetBacking_p.h"
 
 #include <algorithm>
 #include <cmath>

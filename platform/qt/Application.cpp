@@ -1,19 +1,19 @@
 #include "platform/Application.h"
 
+#include "platform/RunLoop.h"
+#include "platform/ViewController.h"
+#include "platform/Window.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/DisplayFailure.h"
+#include "platform/core/SettingsFile.h"
+#include "platform/core/WaveFile.h"
 #include "platform/qt/Accessibility.h"
 #include "platform/qt/Animator.h"
 #include "platform/qt/CommandLine.h"
 #include "platform/qt/Desktop.h"
-#include "platform/core/Dispatch.h"
-#include "platform/core/DisplayFailure.h"
 #include "platform/qt/InterfaceFile.h"
 #include "platform/qt/LaunchFailure.h"
-#include "platform/RunLoop.h"
 #include "platform/qt/Screen_p.h"
-#include "platform/core/SettingsFile.h"
-#include "platform/ViewController.h"
-#include "platform/core/WaveFile.h"
-#include "platform/Window.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -146,7 +146,7 @@ Application::Application(RunLoop& runLoop, const ClassRegistry& classes, std::st
     , m_animator(std::make_unique<Animator>(runLoop))
     , m_screen(std::make_unique<Screen>(*this))
 {
-    m_application = this;
+    setApplication(this);
     m_previousErrorHandler = setUnexpectedErrorHandler(
         [this](const std::string& message) { m_screen->showErrorMessage(message); });
 }
@@ -231,10 +231,7 @@ void Application::setAnimationDuration(double seconds) { m_animator->setDuration
 
 void Application::commitAnimations() { m_animator->commit(); }
 
-void Application::postScreenChangedNotification()
-{
-    m_screen->focusKeeper().moveFocusToFrontmostScreen();
-}
+void Application::postScreenChangedNotification() { m_screen->focusKeeper().moveFocusToFrontmostScreen(); }
 
 void Application::makeKeyAndVisible(Window& window)
 {

@@ -1,13 +1,13 @@
 #include "platform/Control.h"
 
+#include "platform/RunLoop.h"
+#include "platform/core/Dispatch.h"
 #include "platform/qt/Accessibility.h"
 #include "platform/qt/Controls_p.h"
-#include "platform/core/Dispatch.h"
 #include "platform/qt/LabelWidget_p.h"
-#include "platform/RunLoop.h"
 #include "platform/qt/Screen_p.h"
-#include "platform/qt/ViewBacking_p.h"
 #include "platform/qt/ViewServices_p.h"
+#include "platform/qt/WidgetBacking_p.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
@@ -32,16 +32,16 @@
 namespace platform {
 namespace {
 
-template <class W> class NativeBacking : public ViewBacking {
+template <class W> class NativeBacking : public WidgetBacking {
 public:
     explicit NativeBacking(View& view, W* widget)
-        : ViewBacking(view, widget)
+        : WidgetBacking(view, widget)
         , m_native(widget)
     {
     }
     W* native() const { return m_native; }
 
-    void setBackgroundColor(const QColor& color) override
+    void applyBackgroundColor(const QColor& color) override
     {
         QPalette palette = m_native->palette();
         palette.setColor(QPalette::Window, color);
@@ -53,12 +53,12 @@ private:
     W* m_native;
 };
 
-template <class W> W* nativeOf(const View& view) { return static_cast<W*>(view.backing().widget()); }
+template <class W> W* nativeOf(const View& view) { return static_cast<W*>(widgetOf(view)); }
 
 // The program's change reaches a screen reader later, and at most once a second.
 void announceLater(const View& view, const QObject* source, std::function<void()> announce)
 {
-    if (ViewServices* services = view.backing().services())
+    if (WidgetServices* services = widgetServices(view.backing()))
         services->announceProgramChange(source, std::move(announce));
 }
 
@@ -452,7 +452,7 @@ Control::Control(std::unique_ptr<ViewBacking> backing)
 void Control::setEnabled(bool enabled)
 {
     m_enabled = enabled;
-    backing().widget()->setEnabled(enabled);
+    widgetOf(*this)->setEnabled(enabled);
 }
 
 bool Control::addTarget(Object* target, std::string selector, ControlEvent event)
@@ -737,7 +737,7 @@ void TextField::userPressedReturn()
 // ---- NavigationBar ----
 
 NavigationBar::NavigationBar()
-    : View(std::make_unique<ViewBacking>(*this, new NavigationBarWidget(*this)))
+    : View(std::make_unique<WidgetBacking>(*this, new NavigationBarWidget(*this)))
 {
 }
 

@@ -1,9 +1,9 @@
 #include "platform/qt/FlipTransition_p.h"
 
-#include "platform/qt/Animator.h"
 #include "platform/RunLoop.h"
+#include "platform/qt/Animator.h"
 #include "platform/qt/Screen_p.h"
-#include "platform/qt/ViewBacking_p.h"
+#include "platform/qt/WidgetBacking_p.h"
 
 #include <QPainter>
 

@@ -1,10 +1,10 @@
 #include "platform/qt/FocusKeeper_p.h"
 
-#include "platform/qt/Controls_p.h"
 #include "platform/RunLoop.h"
-#include "platform/qt/Screen_p.h"
-#include "platform/qt/ViewBacking_p.h"
 #include "platform/Window.h"
+#include "platform/qt/Controls_p.h"
+#include "platform/qt/Screen_p.h"
+#include "platform/qt/WidgetBacking_p.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -48,7 +48,8 @@ bool leavingSight(const View& view)
 bool insideLeavingView(const QWidget* w, const QWidget* within)
 {
     for (; w && w != within; w = w->parentWidget())
-        if (const ViewBacking* backing = ViewBacking::fromWidget(w); backing && leavingSight(backing->view()))
+        if (const WidgetBacking* backing = WidgetBacking::fromWidget(w);
+            backing && leavingSight(backing->view()))
             return true;
     return false;
 }
@@ -86,7 +87,7 @@ void FocusKeeper::moveFocusToFrontmostScreen()
     // Remember where the focus was on the screen it leaves, to go back there later.
     if (QWidget* current = QApplication::focusWidget()) {
         for (QWidget* w = current; w; w = w->parentWidget()) {
-            const ViewBacking* backing = ViewBacking::fromWidget(w);
+            const WidgetBacking* backing = WidgetBacking::fromWidget(w);
             // Focus on a view that is sliding away belongs to no screen that is left behind.
             if (backing && leavingSight(backing->view()))
                 break;
@@ -97,7 +98,7 @@ void FocusKeeper::moveFocusToFrontmostScreen()
         }
     }
 
-    QWidget* container = screenView->backing().widget();
+    QWidget* container = widgetOf(*screenView);
     QWidget* target = nullptr;
     if (auto found = m_focusWhenLeft.find(screenView); found != m_focusWhenLeft.end() && found->second
         && container->isAncestorOf(found->second) && takesFocus(found->second, container))
@@ -134,7 +135,7 @@ void FocusKeeper::focusFirstControl()
 
 namespace {
 
-void setCovered(ViewBacking& backing, bool covered)
+void setCovered(WidgetBacking& backing, bool covered)
 {
     if (!backing.setCovered(covered))
         return;
@@ -172,14 +173,14 @@ void FocusKeeper::updateCoveredViews()
         level = filling;
     }
     for (const auto& [view, covered] : decisions)
-        setCovered(view->backing(), covered);
+        setCovered(widgetBacking(*view), covered);
 }
 
 void FocusKeeper::closeFrontmostScreen()
 {
     // The frontmost screen, or the nearest screen that holds it, that has such a control.
     for (const View* v = frontmostScreenView(); v; v = v->superview()) {
-        for (auto* button : v->backing().widget()->findChildren<QAbstractButton*>()) {
+        for (auto* button : widgetOf(*v)->findChildren<QAbstractButton*>()) {
             if (button->property("closesScreen").toBool() && button->isVisible()) {
                 if (!isLockedButton(button))
                     button->click();

@@ -1,10 +1,10 @@
 #include "platform/qt/FocusRing_p.h"
 
-#include "platform/core/Contrast.h"
 #include "platform/Layer.h"
-#include "platform/qt/Screen_p.h"
 #include "platform/View.h"
-#include "platform/qt/ViewBacking_p.h"
+#include "platform/core/Contrast.h"
+#include "platform/qt/Screen_p.h"
+#include "platform/qt/WidgetBacking_p.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -37,7 +37,7 @@ bool isModifierKey(int key)
 // The colour a view shows over all of itself, if it is opaque.
 std::optional<Color> opaqueBackground(const QWidget* widget)
 {
-    if (const ViewBacking* backing = ViewBacking::fromWidget(widget)) {
+    if (const WidgetBacking* backing = WidgetBacking::fromWidget(widget)) {
         const Color c = backing->view().layer().backgroundColor();
         if (c.alpha >= 1.0f)
             return c;
@@ -64,7 +64,7 @@ std::vector<Color> backgroundsUnder(const QWidget* ring)
         const auto* w = qobject_cast<const QWidget*>(o);
         if (!w || !w->isVisible() || !w->geometry().intersects(ring->geometry()))
             continue;
-        if (const ViewBacking* backing = ViewBacking::fromWidget(w); backing && backing->overdraws())
+        if (const WidgetBacking* backing = WidgetBacking::fromWidget(w); backing && backing->overdraws())
             continue; // draws over its parent, but fills only its own frame
         if (const auto c = opaqueBackground(w))
             colors.push_back(*c);
@@ -159,7 +159,7 @@ void FocusRing::refresh()
             continue;
         if (w == target)
             break;
-        if (const ViewBacking* backing = ViewBacking::fromWidget(w); backing && backing->overdraws()) {
+        if (const WidgetBacking* backing = WidgetBacking::fromWidget(w); backing && backing->overdraws()) {
             above = w;
             break;
         }

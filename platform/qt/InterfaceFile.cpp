@@ -2,12 +2,14 @@
 
 #include "platform/Application.h"
 #include "platform/Control.h"
-#include "platform/qt/FormReader_p.h"
 #include "platform/Strings.h"
 #include "platform/TableView.h"
-#include "platform/qt/ViewBacking_p.h"
 #include "platform/ViewController.h"
 #include "platform/Window.h"
+#include "platform/core/ViewBacking.h"
+#include "platform/qt/FormReader_p.h"
+#include "platform/qt/Screen_p.h"
+#include "platform/qt/WidgetBacking_p.h"
 
 #include <QColor>
 #include <QDir>
@@ -208,7 +210,7 @@ private:
             m_created.push_back({name, cls, nullptr, nullptr, widget, true});
         } else if (std::unique_ptr<Object> object = m_application.classes().create(cls)) {
             auto* view = dynamic_cast<View*>(object.get());
-            widget = view ? view->backing().widget() : new QWidget(parent);
+            widget = view ? widgetOf(*view) : new QWidget(parent);
             if (view)
                 widget->setParent(parent);
             Object* made = object.get();
@@ -262,7 +264,12 @@ private:
         for (Created& c : m_created) {
             if (!c.object)
                 continue;
-            c.object->setApplication(&m_application);
+            // A view reaches the screen's services, never the application; what is not a view
+            // belongs to the application.
+            if (auto* view = dynamic_cast<View*>(c.object))
+                view->backing().setOwnServices(&m_application.screen());
+            else
+                c.object->setApplication(&m_application);
             m_result->m_named[c.name] = c.object;
             if (!c.owned)
                 continue;
@@ -330,8 +337,8 @@ private:
                 : dynamic_cast<TextField*>(control)                   ? ControlEvent::EditingChanged
                                                                       : ControlEvent::TouchUpInside;
             if (!control->addTarget(target, actionName, event))
-                m_errors.push_back(
-                    "the target '" + targetName + "' of " + shownName(c) + " has no action '" + actionName + "'");
+                m_errors.push_back("the target '" + targetName + "' of " + shownName(c) + " has no action '"
+                    + actionName + "'");
         }
     }
 

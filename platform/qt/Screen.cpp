@@ -1,15 +1,15 @@
 #include "platform/qt/Screen_p.h"
 
 #include "platform/Application.h"
+#include "platform/RunLoop.h"
+#include "platform/Strings.h"
+#include "platform/Window.h"
+#include "platform/core/Zoom.h"
 #include "platform/qt/Controls_p.h"
 #include "platform/qt/ErrorBanner_p.h"
 #include "platform/qt/FlipTransition_p.h"
 #include "platform/qt/FocusRing_p.h"
-#include "platform/RunLoop.h"
-#include "platform/Strings.h"
-#include "platform/qt/ViewBacking_p.h"
-#include "platform/Window.h"
-#include "platform/core/Zoom.h"
+#include "platform/qt/WidgetBacking_p.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -236,10 +236,7 @@ void Screen::zoomOut() { stepZoom(Zoom::smaller(zoom())); }
 
 void Screen::resetZoom() { stepZoom(1.0); }
 
-QSize Screen::minimumWindowSize()
-{
-    return windowSizeAt(Zoom::smallest);
-}
+QSize Screen::minimumWindowSize() { return windowSizeAt(Zoom::smallest); }
 
 QSize Screen::windowSizeAt(double zoom)
 {
@@ -371,7 +368,7 @@ void Screen::applyZoom(double zoom)
     for (QWidget* w : m_widget->findChildren<QWidget*>())
         widgets.append(w);
     for (const QPointer<QWidget>& w : widgets)
-        if (ViewBacking* backing = w ? ViewBacking::fromWidget(w) : nullptr)
+        if (WidgetBacking* backing = w ? WidgetBacking::fromWidget(w) : nullptr)
             backing->zoomChanged();
     for (QWidget* w : m_widget->findChildren<QWidget*>())
         if (auto* flip = dynamic_cast<FlipTransition*>(w))
@@ -421,12 +418,16 @@ Animator& Screen::animator() { return m_application.animator(); }
 
 RunLoop& Screen::runLoop() { return m_application.runLoop(); }
 
+void Screen::makeKeyAndVisible(Window& window) { m_application.makeKeyAndVisible(window); }
+
+const Window* Screen::keyWindow() const { return m_application.keyWindow(); }
+
 void Screen::focusedElementChanged() { m_focusRing->refresh(); }
 
 void Screen::releaseWindow()
 {
     if (m_window) {
-        m_window->backing().attachToParent(nullptr);
+        widgetBacking(*m_window).attachToParent(nullptr);
         m_window->backing().setInheritedServices(nullptr);
     }
     m_window = nullptr;
@@ -438,12 +439,12 @@ void Screen::setWindow(Window& window)
     if (m_window == &window)
         return;
     if (m_window) {
-        m_window->backing().attachToParent(nullptr);
+        widgetBacking(*m_window).attachToParent(nullptr);
         m_window->backing().setInheritedServices(nullptr);
     }
     m_window = &window;
     m_focusKeeper.setWindow(&window);
-    window.backing().attachToParent(m_widget->content());
+    widgetBacking(window).attachToParent(m_widget->content());
     window.backing().setInheritedServices(this);
     raiseOverlays();
 }
@@ -458,6 +459,5 @@ void Screen::raiseOverlays()
 } // namespace platform
 
 namespace platform {
-
 
 } // namespace platform

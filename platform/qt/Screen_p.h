@@ -4,10 +4,10 @@
 // phone's screen, with the status strip across its top and the launch picture over everything
 // while the application launches.
 
-#include "platform/qt/Announcer_p.h"
-#include "platform/qt/FocusKeeper_p.h"
 #include "platform/Geometry.h"
 #include "platform/Object.h"
+#include "platform/qt/Announcer_p.h"
+#include "platform/qt/FocusKeeper_p.h"
 #include "platform/qt/StatusStrip_p.h"
 #include "platform/qt/ViewServices_p.h"
 
@@ -86,7 +86,7 @@ QFont zoomedFont(QFont font, double zoom);
 // A widget that a screen reader hears as a notification each time it shows: the error message
 // across the top of the screen, and the screen's announcer, which shows nothing.
 
-class Screen final : public ViewServices {
+class Screen final : public WidgetServices {
 public:
     static constexpr float width = 320.0f;
     static constexpr float height = 480.0f;
@@ -168,6 +168,8 @@ public:
     void focusedElementChanged() override;
     bool isScreenReaderListening() const override { return m_announcer.isScreenReaderListening(); }
     void announce(const std::string& text) override { m_announcer.announce(text); }
+    void makeKeyAndVisible(Window& window) override;
+    const Window* keyWindow() const override;
     void announceProgramChange(const QObject* source, std::function<void()> announce) override
     {
         m_announcer.announceProgramChange(source, std::move(announce));

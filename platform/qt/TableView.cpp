@@ -1,10 +1,11 @@
 #include "platform/TableView.h"
 
-#include "platform/qt/Accessibility.h"
 #include "platform/core/Contrast.h"
 #include "platform/core/Dispatch.h"
+#include "platform/qt/Accessibility.h"
+#include "platform/qt/FocusRing_p.h"
 #include "platform/qt/Screen_p.h"
-#include "platform/qt/ViewBacking_p.h"
+#include "platform/qt/WidgetBacking_p.h"
 
 #include <QAbstractScrollArea>
 #include <QKeyEvent>
@@ -261,10 +262,10 @@ private:
     float m_dragStartOffset = 0.0f;
 };
 
-class TableBacking : public ViewBacking {
+class TableBacking : public WidgetBacking {
 public:
     TableBacking(TableView& table, TableWidget* widget)
-        : ViewBacking(table, widget)
+        : WidgetBacking(table, widget)
         , m_widget(widget)
     {
     }
@@ -406,7 +407,7 @@ void TableView::layoutRows()
                 continue;
             cell = made.get();
             addSubview(std::move(made));
-            cell->backing().attachToParent(viewport);
+            widgetBacking(*cell).attachToParent(viewport);
             m_cells[row] = cell;
         }
         cell->setFrame({0.0f, static_cast<float>(row) * m_rowHeight - m_offset, width, m_rowHeight});

@@ -1,13 +1,13 @@
 #include "platform/ViewController.h"
 
-#include "platform/qt/Accessibility.h"
 #include "platform/Application.h"
+#include "platform/RunLoop.h"
+#include "platform/View.h"
+#include "platform/qt/Accessibility.h"
 #include "platform/qt/FlipTransition_p.h"
 #include "platform/qt/InterfaceFile.h"
-#include "platform/RunLoop.h"
 #include "platform/qt/Screen_p.h"
-#include "platform/View.h"
-#include "platform/qt/ViewBacking_p.h"
+#include "platform/qt/WidgetBacking_p.h"
 
 namespace platform {
 
@@ -57,7 +57,7 @@ const Bindings<ViewController>& ViewController::bindings()
 
 namespace {
 
-QPixmap pictureOf(View& view) { return view.backing().widget()->grab(); }
+QPixmap pictureOf(View& view) { return widgetOf(view)->grab(); }
 
 } // namespace
 
@@ -91,7 +91,7 @@ void ViewController::presentModalViewControllerAnimated(
             app->screen().focusKeeper().moveFocusToFrontmostScreen();
     };
     if (animated && app && m_presented->modalTransitionStyle() == ModalTransitionStyle::FlipHorizontal) {
-        FlipTransition::run(app->runLoop(), host->backing().widget(), ownView->frame(), before,
+        FlipTransition::run(app->runLoop(), widgetOf(*host), ownView->frame(), before,
             pictureOf(*presentedView), false, *this, arrived);
         // The keyboard works on the screen that is coming, not on the one turning away.
         arrived();
@@ -133,8 +133,8 @@ void ViewController::dismissModalViewControllerAnimated(bool animated)
         m_presentedViewHolder = std::move(detached);
         if (animated && ownView
             && m_presented->modalTransitionStyle() == ModalTransitionStyle::FlipHorizontal) {
-            FlipTransition::run(app->runLoop(), host->backing().widget(), area, before, pictureOf(*ownView),
-                true, *this, finish);
+            FlipTransition::run(
+                app->runLoop(), widgetOf(*host), area, before, pictureOf(*ownView), true, *this, finish);
             app->screen().focusKeeper().moveFocusToFrontmostScreen();
             return;
         }

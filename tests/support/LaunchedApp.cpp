@@ -1,7 +1,7 @@
 #include "LaunchedApp.h"
 
 #include "platform/qt/Screen_p.h"
-#include "platform/qt/ViewBacking_p.h"
+#include "platform/qt/WidgetBacking_p.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -69,7 +69,7 @@ void LaunchedApp::dragSliderTo(float value) { vc->slider->userMovedTo(value); }
 
 QWidget* LaunchedApp::window() const { return app->screen().widget(); }
 
-QWidget* LaunchedApp::widgetOf(const platform::View* view) { return view->backing().widget(); }
+QWidget* LaunchedApp::widgetOf(const platform::View* view) { return platform::widgetOf(*view); }
 
 void LaunchedApp::giveFocus(const platform::View* view)
 {

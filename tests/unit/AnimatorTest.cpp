@@ -1,9 +1,10 @@
 #include "AppFixture.h"
 
-#include "platform/qt/Animator.h"
 #include "platform/RunLoop.h"
 #include "platform/View.h"
-#include "platform/qt/ViewBacking_p.h"
+#include "platform/qt/Animator.h"
+#include "platform/qt/Screen_p.h"
+#include "platform/qt/WidgetBacking_p.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ class AnimatorTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        view.setApplication(&app);
+        view.backing().setOwnServices(&app.screen());
         view.setFrame(start);
     }
 
@@ -91,7 +92,7 @@ TEST_F(AnimatorTest, ModelFrameAtOncePictureOverTheDuration)
     EXPECT_FLOAT_EQ(presented().minY(), 50.0f);
     EXPECT_FLOAT_EQ(presented().width(), 200.0f);
     EXPECT_FLOAT_EQ(presented().height(), 100.0f);
-    EXPECT_EQ(view.backing().widget()->geometry(), QRect(100, 50, 200, 100))
+    EXPECT_EQ(platform::widgetOf(view)->geometry(), QRect(100, 50, 200, 100))
         << "the widget shows the picture";
 
     advanceTo(0.95);
@@ -108,7 +109,7 @@ TEST_F(AnimatorTest, ModelFrameAtOncePictureOverTheDuration)
 TEST_F(AnimatorTest, AnAnimationEndsWithItsViewWhileTheOthersRunOn)
 {
     auto leaving = std::make_unique<platform::View>(start);
-    leaving->setApplication(&app);
+    leaving->backing().setOwnServices(&app.screen());
     app.beginAnimations();
     app.setAnimationDuration(1.0);
     view.setFrame(target);

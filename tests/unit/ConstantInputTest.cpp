@@ -2,7 +2,7 @@
 #include "ResourceEdits.h"
 
 #include "platform/Strings.h"
-#include "platform/qt/ViewBacking_p.h"
+#include "platform/qt/WidgetBacking_p.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -25,8 +25,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(launch());
     }
 
-    QLineEdit* field() const { return qobject_cast<QLineEdit*>(vc->valueField->backing().widget()); }
-    QSlider* sliderWidget() const { return qobject_cast<QSlider*>(vc->slider->backing().widget()); }
+    QLineEdit* field() const { return qobject_cast<QLineEdit*>(platform::widgetOf(*vc->valueField)); }
+    QSlider* sliderWidget() const { return qobject_cast<QSlider*>(platform::widgetOf(*vc->slider)); }
 
     // Selects the field's text and types over it, key by key; an empty text deletes it.
     void typeKeys(const std::string& text)
@@ -183,7 +183,7 @@ TEST(ConstantInputRange, FirstCurveFromTheTextAndEmptyTextClampsToTheMinimum)
     EXPECT_EQ(vc->slider->value(), 5.0f);
     EXPECT_EQ(vc->valueField->text(), "12");
 
-    auto* field = qobject_cast<QLineEdit*>(vc->valueField->backing().widget());
+    auto* field = qobject_cast<QLineEdit*>(platform::widgetOf(*vc->valueField));
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(field, Qt::Key_Backspace);
 

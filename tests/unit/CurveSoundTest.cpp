@@ -7,9 +7,9 @@
 #include "AppFixture.h"
 
 #include "AudioGraph.h"
-#include "platform/qt/Screen_p.h"
-#include "platform/qt/ViewBacking_p.h"
 #include "platform/core/WaveFile.h"
+#include "platform/qt/Screen_p.h"
+#include "platform/qt/WidgetBacking_p.h"
 
 #include <QApplication>
 #include <QTest>
@@ -65,7 +65,7 @@ protected:
     }
 
     GraphingView& graph() const { return *vc->graphingView; }
-    QWidget* graphWidget() const { return graph().backing().widget(); }
+    QWidget* graphWidget() const { return platform::widgetOf(graph()); }
     // A key on the graph, and what it set going now; time stands still.
     void press(Qt::Key key)
     {

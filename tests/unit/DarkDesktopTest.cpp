@@ -8,7 +8,7 @@
 #include "platform/qt/FlipTransition_p.h"
 #include "platform/qt/FocusRing_p.h"
 #include "platform/qt/Screen_p.h"
-#include "platform/qt/ViewBacking_p.h"
+#include "platform/qt/WidgetBacking_p.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -129,9 +129,9 @@ TEST_F(DarkDesktop, ControlsAndTheFocusMarkTakeQtsLightPaletteNotTheDesktops)
         const char* what;
         QWidget* widget;
     } widgets[] = {
-        {"the field", vc->valueField->backing().widget()},
-        {"the slider", vc->slider->backing().widget()},
-        {"the Run button", vc->stopWatch->backing().widget()},
+        {"the field", platform::widgetOf(*vc->valueField)},
+        {"the slider", platform::widgetOf(*vc->slider)},
+        {"the Run button", platform::widgetOf(*vc->stopWatch)},
         {"the focus mark", &app->screen().focusRing()},
     };
     const QPalette::ColorRole roles[]
@@ -150,7 +150,7 @@ TEST_F(DarkDesktop, TheFieldsContextMenuTakesQtsLightPaletteToo)
 {
     const QPalette light
         = std::unique_ptr<QStyle>(QStyleFactory::create(QStringLiteral("Fusion")))->standardPalette();
-    QWidget* field = vc->valueField->backing().widget();
+    QWidget* field = platform::widgetOf(*vc->valueField);
     QContextMenuEvent rightClick(
         QContextMenuEvent::Mouse, QPoint(10, 10), field->mapToGlobal(QPoint(10, 10)));
     QApplication::sendEvent(field, &rightClick);

@@ -6,11 +6,11 @@
 #include "ResourceEdits.h"
 #include "info.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/SettingsFile.h"
+#include "platform/core/WaveFile.h"
 #include "platform/qt/FlipTransition_p.h"
 #include "platform/qt/Screen_p.h"
-#include "platform/core/SettingsFile.h"
-#include "platform/qt/ViewBacking_p.h"
-#include "platform/core/WaveFile.h"
+#include "platform/qt/WidgetBacking_p.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -385,7 +385,7 @@ TEST_F(Faults, EscapePutsTheErrorMessageAwayBeforeItClosesTheScreenInFront)
     EXPECT_EQ(spoken->role(), QAccessible::Notification) << "a screen reader announces it as it shows";
     EXPECT_EQ(spoken->text(QAccessible::Name), errorMessage()->text());
 
-    QWidget* table = vc->tabularDataTableView->backing().widget();
+    QWidget* table = platform::widgetOf(*vc->tabularDataTableView);
     QTest::keyClick(table, Qt::Key_Escape);
     runLoop->advance(1.0);
     EXPECT_FALSE(errorMessage()->isVisibleTo(app->screen().widget()));

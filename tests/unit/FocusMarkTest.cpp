@@ -7,7 +7,7 @@
 #include "platform/core/Contrast.h"
 #include "platform/qt/FocusRing_p.h"
 #include "platform/qt/Screen_p.h"
-#include "platform/qt/ViewBacking_p.h"
+#include "platform/qt/WidgetBacking_p.h"
 
 #include <QApplication>
 #include <QImage>

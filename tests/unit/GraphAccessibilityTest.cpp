@@ -4,7 +4,8 @@
 #include "AppFixture.h"
 #include "GraphingView.h"
 #include "platform/qt/Screen_p.h"
-#include "platform/qt/ViewBacking_p.h"
+#include "platform/qt/ViewWidget_p.h"
+#include "platform/qt/WidgetBacking_p.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -132,7 +133,7 @@ TEST(GraphAccessibility, QtSeesAContainerWithImageAndButtonChildren)
 {
     GraphingView view;
     view.setFrame({20, 60, 280, 200});
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(view.backing().widget());
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(platform::widgetOf(view));
     ASSERT_NE(iface, nullptr);
     // Readers pass the container over (a filler) and read its elements.
     EXPECT_EQ(iface->role(), QAccessible::Client);
@@ -268,7 +269,7 @@ TEST_P(GraphElementsInTheProgram, AreMadeByTheFirstQueryWhateverWasDoneBefore)
 
 QAccessibleInterface* graphInterface(GraphingView& graph)
 {
-    return QAccessible::queryAccessibleInterface(graph.backing().widget());
+    return QAccessible::queryAccessibleInterface(platform::widgetOf(graph));
 }
 
 INSTANTIATE_TEST_SUITE_P(Queries, GraphElementsInTheProgram,

@@ -6,9 +6,9 @@
 
 #include "AppFixture.h"
 #include "PictureComparison.h"
-#include "platform/qt/Screen_p.h"
 #include "platform/Strings.h"
-#include "platform/qt/ViewBacking_p.h"
+#include "platform/qt/Screen_p.h"
+#include "platform/qt/WidgetBacking_p.h"
 
 #include <QImage>
 #include <QPainter>
@@ -80,16 +80,19 @@ std::string constantWhereAJoinCrossesTheLimit(bool bevelled)
     // In steps of 0.001, then halving down to the fifth decimal.
     for (int k = 1; k < 2000; ++k) {
         int lo = k * 100, hi = (k + 1) * 100;
-        if (joinsMitred(static_cast<float>(hi) / 100000.0f) >= joinsMitred(static_cast<float>(lo) / 100000.0f))
+        if (joinsMitred(static_cast<float>(hi) / 100000.0f)
+            >= joinsMitred(static_cast<float>(lo) / 100000.0f))
             continue;
         while (hi - lo > 1) {
             const int mid = (lo + hi) / 2;
-            if (joinsMitred(static_cast<float>(mid) / 100000.0f) < joinsMitred(static_cast<float>(lo) / 100000.0f))
+            if (joinsMitred(static_cast<float>(mid) / 100000.0f)
+                < joinsMitred(static_cast<float>(lo) / 100000.0f))
                 hi = mid;
             else
                 lo = mid;
         }
-        return platform::format("%.5f", static_cast<double>(static_cast<float>(bevelled ? hi : lo) / 100000.0f));
+        return platform::format(
+            "%.5f", static_cast<double>(static_cast<float>(bevelled ? hi : lo) / 100000.0f));
     }
     return "none found";
 }
@@ -168,7 +171,7 @@ protected:
     // the program's picture of it, alone, at pixel ratio `ratio`.
     QImage programPicture(qreal ratio)
     {
-        QWidget* widget = vc->graphingView->backing().widget();
+        QWidget* widget = platform::widgetOf(*vc->graphingView);
         QImage image(widget->size() * ratio, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
         image.fill(Qt::transparent);
@@ -225,7 +228,7 @@ TEST_F(GraphFrameImages, AreDrawnAgainWhenTheirViewChangesAndOnlyThen)
     launch();
     showWindow();
     typeIntoField("1");
-    platform::FrameImages& images = vc->graphingView->backing().frameImages();
+    platform::FrameImages& images = platform::widgetBacking(*vc->graphingView).frameImages();
     // Images drawn afresh are new images, with new cache keys.
     const auto drawnImages = [&images] {
         return images.strips.empty() ? qint64(0) : images.strips.front().background.cacheKey();
@@ -236,15 +239,16 @@ TEST_F(GraphFrameImages, AreDrawnAgainWhenTheirViewChangesAndOnlyThen)
         qreal ratio;
         bool redraws;
     };
-    const auto zoomTo = [this](double zoom) {
-        return [this, zoom] { app->screen().setZoom(zoom); };
-    };
+    const auto zoomTo = [this](double zoom) { return [this, zoom] { app->screen().setZoom(zoom); }; };
     const std::vector<Step> steps = {
         {"as the shown window drew them", [] {}, 1.0, false},
         {"pixel ratio 2", [] {}, 2.0, true},
         {"nothing changed at ratio 2", [] {}, 2.0, false},
         {"another background colour",
-            [this] { vc->graphingView->layer().setBackgroundColor({0.2f, 0.6f, 0.9f, 1.0f}); }, 2.0, true},
+            [this] {
+                vc->graphingView->layer().setBackgroundColor({0.2f, 0.6f, 0.9f, 1.0f});
+            },
+            2.0, true},
         {"a smaller graph",
             [this] {
                 const platform::Rect f = vc->graphingView->frame();
@@ -279,8 +283,8 @@ TEST_F(GraphFrameImages, AreDrawnAgainWhenTheirViewChangesAndOnlyThen)
             program.save("/tmp/graph-frame-program.png");
             reference.save("/tmp/graph-frame-reference.png");
             FAIL() << "at " << step.what << "; differences within (" << result.where.x() << ", "
-                   << result.where.y() << ") " << result.where.width() << " x " << result.where.height() << ";"
-                   << result.examples << " both pictures saved in /tmp as graph-frame-*.png";
+                   << result.where.y() << ") " << result.where.width() << " x " << result.where.height()
+                   << ";" << result.examples << " both pictures saved in /tmp as graph-frame-*.png";
         }
     }
 }

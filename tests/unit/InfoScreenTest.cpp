@@ -3,11 +3,11 @@
 
 #include "AppFixture.h"
 #include "info.h"
+#include "platform/Strings.h"
+#include "platform/Window.h"
 #include "platform/qt/FlipTransition_p.h"
 #include "platform/qt/Screen_p.h"
-#include "platform/Strings.h"
-#include "platform/qt/ViewBacking_p.h"
-#include "platform/Window.h"
+#include "platform/qt/WidgetBacking_p.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -37,7 +37,7 @@ protected:
         EXPECT_NE(presented(), nullptr);
         if (!presented())
             return nullptr;
-        QPointer<QWidget> widget = presented()->view()->backing().widget();
+        QPointer<QWidget> widget = platform::widgetOf(*presented()->view());
         runLoop->advance(platform::FlipTransition::duration + 0.1);
         return widget;
     }
@@ -111,7 +111,7 @@ TEST_F(InfoScreen, InfoPressedDuringTheFlipBackOpensOneNewScreenWhenTheFlipEnds)
     runLoop->advance(0.04);
     EXPECT_FALSE(firstView) << "the first screen is gone with its controller";
     ASSERT_NE(presented(), nullptr) << "the press during the flip back was lost";
-    QPointer<QWidget> secondView = presented()->view()->backing().widget();
+    QPointer<QWidget> secondView = platform::widgetOf(*presented()->view());
     EXPECT_EQ(presented()->view()->superview(), window());
     EXPECT_EQ(infoViewsInWindow(), 1);
 
@@ -126,7 +126,7 @@ TEST_F(InfoScreen, InfoPressedDuringTheFlipBackOpensOneNewScreenWhenTheFlipEnds)
 TEST_F(InfoScreen, TheGuideFitsItsLabel)
 {
     ASSERT_TRUE(open());
-    const auto* guide = presented()->view()->backing().widget()->findChild<QLabel*>("help");
+    const auto* guide = platform::widgetOf(*presented()->view())->findChild<QLabel*>("help");
     ASSERT_NE(guide, nullptr);
     EXPECT_LE(guide->heightForWidth(guide->width()), guide->height()) << "the guide's last lines are cut off";
 }

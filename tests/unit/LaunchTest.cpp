@@ -1,8 +1,8 @@
 #include "AppFixture.h"
 #include "ResourceEdits.h"
 
-#include "platform/qt/Screen_p.h"
 #include "platform/Window.h"
+#include "platform/qt/Screen_p.h"
 
 #include <QRect>
 #include <QWidget>
@@ -31,20 +31,22 @@ struct KeyVisibleRecord {
 // The main window, recording what it finds when it is made key and visible.
 class RecordingWindow : public platform::Window {
 public:
-    explicit RecordingWindow(KeyVisibleRecord& record)
+    // A window reaches no application of its own: the test hands it the one it belongs to.
+    RecordingWindow(KeyVisibleRecord& record, const std::unique_ptr<platform::Application>& app)
         : m_record(record)
+        , m_app(app)
     {
     }
 
     void awakeFromNib() override
     {
         platform::Window::awakeFromNib();
-        m_record.statusBarHiddenAtAwake = application()->isStatusBarHidden();
+        m_record.statusBarHiddenAtAwake = m_app->isStatusBarHidden();
     }
 
     void makeKeyAndVisible() override
     {
-        platform::Application& app = *application();
+        platform::Application& app = *m_app;
         ++m_record.calls;
         m_record.at = app.runLoop().now();
         m_record.statusBarShown = !app.isStatusBarHidden() && app.screen().statusStrip()->isVisible();
@@ -63,6 +65,7 @@ public:
 
 private:
     KeyVisibleRecord& m_record;
+    const std::unique_ptr<platform::Application>& m_app;
 };
 
 // The shipped resources, with the main window made a RecordingWindow that the file gives a
@@ -90,7 +93,7 @@ protected:
         ASSERT_NE(readResource(scratch, "settings.ini").find("StatusBarHidden=true"), std::string::npos)
             << "the settings start with the status strip hidden";
 
-        classes.add("RecordingWindow", [this] { return std::make_unique<RecordingWindow>(record); });
+        classes.add("RecordingWindow", [this] { return std::make_unique<RecordingWindow>(record, app); });
         const auto error = LaunchedApp::launch(scratch.path());
         ASSERT_FALSE(error) << *error;
         delegate = dynamic_cast<AppDelegate*>(app->delegate());

@@ -5,10 +5,10 @@
 
 #include "AppFixture.h"
 #include "ResourceEdits.h"
+#include "platform/Window.h"
 #include "platform/core/Dispatch.h"
 #include "platform/qt/FlipTransition_p.h"
-#include "platform/qt/ViewBacking_p.h"
-#include "platform/Window.h"
+#include "platform/qt/WidgetBacking_p.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -31,7 +31,7 @@ template <class T> T* viewNamed(const char* name)
 {
     for (QWidget* widget : QApplication::allWidgets())
         if (widget->objectName() == QLatin1String(name))
-            if (const platform::ViewBacking* backing = platform::ViewBacking::fromWidget(widget))
+            if (const platform::WidgetBacking* backing = platform::WidgetBacking::fromWidget(widget))
                 if (auto* view = dynamic_cast<T*>(&backing->view()))
                     return view;
     return nullptr;

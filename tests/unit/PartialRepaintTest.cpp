@@ -5,12 +5,12 @@
 
 #include "AppFixture.h"
 #include "platform/qt/Screen_p.h"
-#include "platform/qt/ViewBacking_p.h"
+#include "platform/qt/WidgetBacking_p.h"
 
 #include <QApplication>
 #include <QImage>
-#include <QPixmap>
 #include <QPaintEvent>
+#include <QPixmap>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -111,7 +111,7 @@ TEST_F(PartialRepaint, ANewTextRepaintsTheFieldInsideItsFrameOnly)
     launch();
     window()->show();
     repaint();
-    QWidget* field = vc->valueField->backing().widget();
+    QWidget* field = platform::widgetOf(*vc->valueField);
     for (const double zoom : {1.0, 2.0}) {
         SCOPED_TRACE("zoom " + std::to_string(zoom));
         app->screen().setZoom(zoom);
@@ -126,8 +126,8 @@ TEST_F(PartialRepaint, ANewTextRepaintsTheFieldInsideItsFrameOnly)
         const QRect inside = field->rect().adjusted(frame, frame, -frame, -frame);
         EXPECT_FALSE(painted.region.isEmpty()) << "the new text was not drawn";
         EXPECT_TRUE(inside.contains(painted.region.boundingRect()))
-            << "painted " << painted.region.boundingRect().x() << ", " << painted.region.boundingRect().y() << " "
-            << painted.region.boundingRect().width() << " x " << painted.region.boundingRect().height()
+            << "painted " << painted.region.boundingRect().x() << ", " << painted.region.boundingRect().y()
+            << " " << painted.region.boundingRect().width() << " x " << painted.region.boundingRect().height()
             << " of a field of " << field->width() << " x " << field->height();
         expectShownIsDrawnAfresh("after the new text");
     }

@@ -3,7 +3,7 @@
 
 #include "AppFixture.h"
 #include "platform/qt/Screen_p.h"
-#include "platform/qt/ViewBacking_p.h"
+#include "platform/qt/WidgetBacking_p.h"
 
 #include <QApplication>
 #include <QTest>
@@ -53,7 +53,7 @@ TEST_F(QuitKey, CtrlQQuitsWhereverTheFocusIs)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
-        QWidget* focused = c.view(*vc)->backing().widget();
+        QWidget* focused = platform::widgetOf(*c.view(*vc));
         focused->setFocus();
         const int code
             = applicationLoopAfter([&] { QTest::keyClick(focused, Qt::Key_Q, Qt::ControlModifier); });
@@ -65,7 +65,7 @@ TEST_F(QuitKey, CtrlQQuitsWhereverTheFocusIs)
 
 TEST_F(QuitKey, QAloneAndOtherControlKeysDoNotQuit)
 {
-    QWidget* field = vc->valueField->backing().widget();
+    QWidget* field = platform::widgetOf(*vc->valueField);
     field->setFocus();
     const int code = applicationLoopAfter([&] {
         QTest::keyClick(field, Qt::Key_Q);

@@ -7,7 +7,7 @@
 #include "AppFixture.h"
 
 #include "platform/qt/Screen_p.h"
-#include "platform/qt/ViewBacking_p.h"
+#include "platform/qt/WidgetBacking_p.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
@@ -170,7 +170,7 @@ TEST_F(ScreenReader, EscapeClosesTheValuesPanelWhichCoversTheMainScreenWhileOpen
 {
     QWidget* values = buttonNamed("Show table of values");
     ASSERT_NE(values, nullptr);
-    giveFocus(&platform::ViewBacking::fromWidget(values)->view());
+    giveFocus(&platform::WidgetBacking::fromWidget(values)->view());
     vc->tableButtonWasPressed(nullptr);
     runLoop->advance(1.0);
 
@@ -202,7 +202,7 @@ TEST_F(ScreenReader, TheInfoScreenIsADialogNamedByItsHeadingThatEscapeCloses)
 {
     QWidget* infoButton = buttonNamed("About Sweepgraph");
     ASSERT_NE(infoButton, nullptr);
-    giveFocus(&platform::ViewBacking::fromWidget(infoButton)->view());
+    giveFocus(&platform::WidgetBacking::fromWidget(infoButton)->view());
     vc->info(nullptr);
     runLoop->advance(1.0);
     ASSERT_NE(vc->modalViewController(), nullptr);

@@ -4,10 +4,10 @@
 
 #include "AppFixture.h"
 #include "info.h"
-#include "platform/qt/FlipTransition_p.h"
 #include "platform/LiveObjects.h"
 #include "platform/TableView.h"
-#include "platform/qt/ViewBacking_p.h"
+#include "platform/qt/FlipTransition_p.h"
+#include "platform/qt/WidgetBacking_p.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -58,7 +58,7 @@ protected:
         table->setContentOffset(static_cast<float>(round % 40) * 97.0f);
         platform::TableViewCell* cell = table->cellForRowAtIndexPath({0, table->visibleRows().first});
         ASSERT_NE(cell, nullptr);
-        QAccessibleInterface* row = QAccessible::queryAccessibleInterface(cell->backing().widget());
+        QAccessibleInterface* row = QAccessible::queryAccessibleInterface(platform::widgetOf(*cell));
         ASSERT_NE(row, nullptr);
         EXPECT_FALSE(row->text(QAccessible::Name).isEmpty());
         table->setContentOffset(0.0f);

@@ -6,11 +6,12 @@
 #include "AccessibilityRecorder.h"
 #include "AppFixture.h"
 
+#include "platform/Strings.h"
 #include "platform/qt/Accessibility.h"
 #include "platform/qt/FocusRing_p.h"
 #include "platform/qt/Screen_p.h"
-#include "platform/Strings.h"
-#include "platform/qt/ViewBacking_p.h"
+#include "platform/qt/ViewWidget_p.h"
+#include "platform/qt/WidgetBacking_p.h"
 
 #include <QApplication>
 #include <QImage>
@@ -35,7 +36,7 @@ protected:
     }
 
     GraphingView& graph() const { return *vc->graphingView; }
-    QWidget* graphWidget() const { return graph().backing().widget(); }
+    QWidget* graphWidget() const { return platform::widgetOf(graph()); }
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(graphWidget(), key, modifiers);

@@ -5,14 +5,14 @@
 #include "platform/core/Contrast.h"
 #include "platform/qt/FlipTransition_p.h"
 #include "platform/qt/LabelWidget_p.h"
-#include "platform/qt/ViewBacking_p.h"
+#include "platform/qt/WidgetBacking_p.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QPushButton>
-#include <QTest>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -130,7 +130,7 @@ TEST_F(ValuesPanel, EveryRowShowsItsTwoTextsWholeAndApart)
             EXPECT_GE(at.minY(), inRow.minY());
             EXPECT_LE(at.maxY(), inRow.maxY());
             // What the text needs in its font, against what the label gives it.
-            const QSize needed = label->backing().widget()->sizeHint();
+            const QSize needed = platform::widgetOf(*label)->sizeHint();
             EXPECT_LE(needed.width(), at.width());
             EXPECT_LE(needed.height(), at.height());
         }
@@ -162,7 +162,7 @@ TEST_F(ValuesPanel, AValueTooWideForItsLabelEndsInAnEllipsisAndIsReadWhole)
 
         for (platform::Label* label : {cell->label1, cell->label2}) {
             SCOPED_TRACE(label->text());
-            auto* widget = static_cast<platform::LabelWidget*>(label->backing().widget());
+            auto* widget = static_cast<platform::LabelWidget*>(platform::widgetOf(*label));
             const QString whole = QString::fromStdString(label->text());
             const QString shown = widget->shownText();
             if (c.tooWide && label == cell->label2) {
@@ -301,7 +301,8 @@ TEST_F(ValuesPanel, TheListTakesTheFocusAtEveryOpeningWhateverCameBefore)
     const auto pressButton = [this](const char* name) {
         QPushButton* button = nullptr;
         for (auto* b : window()->findChildren<QPushButton*>())
-            if ((b->accessibleName() == QLatin1String(name) || b->text() == QLatin1String(name)) && b->isVisible())
+            if ((b->accessibleName() == QLatin1String(name) || b->text() == QLatin1String(name))
+                && b->isVisible())
                 button = b;
         ASSERT_NE(button, nullptr) << name;
         button->setFocus(Qt::TabFocusReason);
@@ -368,7 +369,7 @@ TEST_F(ValuesPanel, TitleStandsOutFromItsBarForReading)
         if (dynamic_cast<const platform::NavigationBar*>(v))
             bar = v;
     ASSERT_NE(bar, nullptr);
-    QWidget* widget = bar->backing().widget();
+    QWidget* widget = platform::widgetOf(*bar);
     QImage picture(widget->size(), QImage::Format_ARGB32);
     picture.fill(Qt::transparent);
     widget->render(&picture);
@@ -384,7 +385,8 @@ TEST_F(ValuesPanel, TitleStandsOutFromItsBarForReading)
         lightest = std::max(lightest, platform::relativeLuminance(colorAt(x, picture.height() / 2)));
     EXPECT_EQ(lightest, 1.0) << "a white title";
     for (int y = 0; y < picture.height() - 1; ++y)
-        EXPECT_GE(platform::contrastRatio(platform::Color::whiteColor(), colorAt(2, y)), 4.5) << "at row " << y;
+        EXPECT_GE(platform::contrastRatio(platform::Color::whiteColor(), colorAt(2, y)), 4.5)
+            << "at row " << y;
 }
 
 TEST_F(ValuesPanel, DoneButtonOfThePanelCloses)

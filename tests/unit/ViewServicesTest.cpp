@@ -4,9 +4,10 @@
 
 #include "AppFixture.h"
 
-#include "platform/qt/Animator.h"
 #include "platform/View.h"
-#include "platform/qt/ViewBacking_p.h"
+#include "platform/qt/Animator.h"
+#include "platform/qt/Screen_p.h"
+#include "platform/qt/WidgetBacking_p.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -47,10 +48,9 @@ protected:
     static std::unique_ptr<View> focusableView(const Rect& frame)
     {
         auto view = std::make_unique<View>(frame);
-        view->backing().widget()->setFocusPolicy(Qt::StrongFocus);
+        platform::widgetOf(*view)->setFocusPolicy(Qt::StrongFocus);
         return view;
     }
-
 
     // A container put into the window, then two controls added to it at one place: the first
     // shown, the second hidden, to show in its place.
@@ -160,11 +160,11 @@ TEST_F(ViewServices, AViewThatKnowsTheApplicationJoinsBlocksAsItsSubviewsDoWitho
     root.addSubview(std::move(sub));
     ASSERT_FALSE(joinsBlock(subview, target));
 
-    root.setApplication(app.get());
+    root.backing().setOwnServices(&app->screen());
     EXPECT_TRUE(joinsBlock(root, target));
     EXPECT_TRUE(joinsBlock(subview, start)) << "a subview reaches the application through its root";
 
-    root.setApplication(nullptr);
+    root.backing().setOwnServices(nullptr);
     EXPECT_FALSE(joinsBlock(root, start));
     EXPECT_FALSE(joinsBlock(subview, target));
 }

@@ -9,7 +9,7 @@
 #include "info.h"
 #include "platform/qt/FlipTransition_p.h"
 #include "platform/qt/Screen_p.h"
-#include "platform/qt/ViewBacking_p.h"
+#include "platform/qt/WidgetBacking_p.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -168,10 +168,10 @@ TEST_F(Zoomed, TheKeysStepTheZoomWhereverTheFocusIsAndTheWindowFollows)
         const char* where;
         std::function<QWidget*(ViewController&)> widget;
     } places[] = {
-        {"the text field", [](ViewController& c) { return c.valueField->backing().widget(); }},
-        {"the slider", [](ViewController& c) { return c.slider->backing().widget(); }},
-        {"the Run button", [](ViewController& c) { return c.stopWatch->backing().widget(); }},
-        {"the graph", [](ViewController& c) { return c.graphingView->backing().widget(); }},
+        {"the text field", [](ViewController& c) { return platform::widgetOf(*c.valueField); }},
+        {"the slider", [](ViewController& c) { return platform::widgetOf(*c.slider); }},
+        {"the Run button", [](ViewController& c) { return platform::widgetOf(*c.stopWatch); }},
+        {"the graph", [](ViewController& c) { return platform::widgetOf(*c.graphingView); }},
     };
     for (const auto& place : places) {
         SCOPED_TRACE(place.where);
@@ -214,7 +214,7 @@ TEST_F(Zoomed, TheKeysStepTheZoomWhereverTheFocusIsAndTheWindowFollows)
 
 TEST_F(Zoomed, CtrlWithTheWheelZoomsAndTheWheelAloneDoesNot)
 {
-    QWidget* slider = vc->slider->backing().widget();
+    QWidget* slider = platform::widgetOf(*vc->slider);
     const float value = vc->slider->value();
     auto turn = [slider](int angle, Qt::KeyboardModifiers modifiers) {
         const QPointF at(slider->width() / 2.0, slider->height() / 2.0);
@@ -244,7 +244,7 @@ TEST_F(Zoomed, ViewsAndAccessibleFramesScaleWithTheZoom)
         const char* name;
         std::function<QAccessibleInterface*()> interface;
     };
-    QWidget* graph = vc->graphingView->backing().widget();
+    QWidget* graph = platform::widgetOf(*vc->graphingView);
     const std::vector<Item> items {
         {"the graph", [graph] { return QAccessible::queryAccessibleInterface(graph); }},
         {"the graph's first element",
@@ -252,9 +252,9 @@ TEST_F(Zoomed, ViewsAndAccessibleFramesScaleWithTheZoom)
         {"the graph's last element",
             [graph] { return QAccessible::queryAccessibleInterface(graph)->child(3); }},
         {"the text field",
-            [this] { return QAccessible::queryAccessibleInterface(vc->valueField->backing().widget()); }},
+            [this] { return QAccessible::queryAccessibleInterface(platform::widgetOf(*vc->valueField)); }},
         {"the Run button",
-            [this] { return QAccessible::queryAccessibleInterface(vc->stopWatch->backing().widget()); }},
+            [this] { return QAccessible::queryAccessibleInterface(platform::widgetOf(*vc->stopWatch)); }},
     };
     auto inWindow = [this](QRect r) { return r.translated(-window()->mapToGlobal(QPoint(0, 0))); };
     std::vector<QRect> at100;
@@ -289,7 +289,7 @@ TEST_F(Zoomed, TheValuesRowsAndTheirAccessibleFramesScale)
     vc->tableButtonWasPressed(nullptr);
     runLoop->advance(1.0);
     QApplication::processEvents();
-    QWidget* list = vc->tabularDataTableView->backing().widget();
+    QWidget* list = platform::widgetOf(*vc->tabularDataTableView);
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list);
     ASSERT_NE(table, nullptr);
     ASSERT_GT(table->childCount(), 2);
@@ -314,8 +314,8 @@ TEST_F(Zoomed, TheValuesRowsAndTheirAccessibleFramesScale)
         auto* cell = vc->tabularDataTableView->cellForRowAtIndexPath(
             platform::IndexPath::indexPathForRowInSection(row, 0));
         ASSERT_NE(cell, nullptr);
-        EXPECT_EQ(placeOf(cell->backing().widget()).top(), r.top());
-        EXPECT_NEAR(placeOf(cell->backing().widget()).height(), r.height(), 1.0);
+        EXPECT_EQ(placeOf(platform::widgetOf(*cell)).top(), r.top());
+        EXPECT_NEAR(placeOf(platform::widgetOf(*cell)).height(), r.height(), 1.0);
     }
 }
 
@@ -326,7 +326,7 @@ TEST_F(Zoomed, TheSlidersHandleIsDraggedWhereItShows)
     typeIntoField("0");
     app->screen().setZoom(2.0);
     QApplication::processEvents();
-    auto* slider = static_cast<QSlider*>(vc->slider->backing().widget());
+    auto* slider = static_cast<QSlider*>(platform::widgetOf(*vc->slider));
     // Where the style puts the handle in the slider's frame in points, taken to pixels.
     QStyleOptionSlider option;
     option.initFrom(slider);
@@ -433,7 +433,7 @@ TEST_F(Zoomed, TheWindowAt200PercentIsTheWindowAtPixelRatioTwo)
     {
         // The text field: its frame stays Qt's own, its text is twice as large.
         SCOPED_TRACE("the text field");
-        const QLineEdit* field = static_cast<QLineEdit*>(vc->valueField->backing().widget());
+        const QLineEdit* field = static_cast<QLineEdit*>(platform::widgetOf(*vc->valueField));
         const QFont unzoomed = QApplication::font(field);
         const QFont zoomed = field->font();
         if (unzoomed.pixelSize() > 0)
@@ -460,7 +460,8 @@ TEST_F(Zoomed, AWindowOfAnySizeShowsTheScreenAsLargeAsFits)
     typeIntoField("-0.5");
     app->screen().setZoom(1.0);
     const platform::Rect g = vc->graphingView->convertRectToScreen(vc->graphingView->bounds());
-    const QRectF graph(g.minX() - 4, g.minY() - 4, g.width() + 8, g.height() + 8); // the border's antialiasing
+    const QRectF graph(
+        g.minX() - 4, g.minY() - 4, g.width() + 8, g.height() + 8); // the border's antialiasing
     QAccessibleInterface* slider = QAccessible::queryAccessibleInterface(widgetOf(vc->slider));
     ASSERT_NE(slider, nullptr);
     const platform::Rect sf = vc->slider->convertRectToScreen(vc->slider->bounds());
@@ -510,7 +511,8 @@ TEST_F(Zoomed, AWindowOfAnySizeShowsTheScreenAsLargeAsFits)
         }
         window()->resize(c.window);
         QApplication::processEvents();
-        const QRect area = zoomedRect(graph, c.scale).toAlignedRect().intersected(QRect(QPoint(0, 0), c.content.size()));
+        const QRect area
+            = zoomedRect(graph, c.scale).toAlignedRect().intersected(QRect(QPoint(0, 0), c.content.size()));
         const QImage program = picture().copy(area.translated(c.content.topLeft()));
         const Comparison result = compare(program, reference.copy(area));
         expectAlike(result);
@@ -585,13 +587,13 @@ TEST_F(Zoomed, BackAt100PercentEveryPixelAndPlaceIsAsBefore)
     const QList<QWidget*> widgets = window()->findChildren<QWidget*>();
     for (const QWidget* w : widgets)
         places.push_back(placeOf(w));
-    const QFont resultFont = vc->resultLabel->backing().widget()->font();
+    const QFont resultFont = platform::widgetOf(*vc->resultLabel)->font();
 
     for (const double z : {2.0, 0.67, 3.0}) {
         app->screen().setZoom(z);
         QApplication::processEvents();
     }
-    QTest::keyClick(vc->valueField->backing().widget(), Qt::Key_0, Qt::ControlModifier);
+    QTest::keyClick(platform::widgetOf(*vc->valueField), Qt::Key_0, Qt::ControlModifier);
     QApplication::processEvents();
 
     EXPECT_EQ(picture(), before);
@@ -599,7 +601,7 @@ TEST_F(Zoomed, BackAt100PercentEveryPixelAndPlaceIsAsBefore)
     for (qsizetype i = 0; i < widgets.size(); ++i)
         EXPECT_EQ(placeOf(widgets[i]), places[static_cast<size_t>(i)])
             << widgets[i]->metaObject()->className();
-    EXPECT_EQ(vc->resultLabel->backing().widget()->font(), resultFont);
+    EXPECT_EQ(platform::widgetOf(*vc->resultLabel)->font(), resultFont);
     expectWindowSizeFor(1.0);
 }
 
@@ -614,7 +616,7 @@ TEST_F(Zoomed, ZoomingDuringTheSweepTheFlipAndTheSlideLeavesNothingStale)
             static_cast<int>(std::lround(f.minY() * z)),
             static_cast<int>(std::lround(f.maxX() * z)) - static_cast<int>(std::lround(f.minX() * z)),
             static_cast<int>(std::lround(f.maxY() * z)) - static_cast<int>(std::lround(f.minY() * z)));
-        const QRect shown = placeOf(view->backing().widget());
+        const QRect shown = placeOf(platform::widgetOf(*view));
         EXPECT_NEAR(shown.x(), expected.x(), 1);
         EXPECT_NEAR(shown.y(), expected.y(), 1);
         EXPECT_NEAR(shown.width(), expected.width(), 1);

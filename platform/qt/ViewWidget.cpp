@@ -1,0 +1,281 @@
+#include "platform/qt/ViewWidget_p.h"
+
+#include "platform/View.h"
+#include "platform/qt/Accessibility.h"
+#include "platform/qt/Screen_p.h"
+#include "platform/qt/ViewServices_p.h"
+#include "platform/qt/WidgetBacking_p.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace platform {
+
+ViewWidget::ViewWidget(View& view)
+    : m_view(view)
+{
+}
+
+void ViewWidget::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    auto* backing = WidgetBacking::fromWidget(this);
+    const QPointF offset = backing ? backing->contentOffset() : QPointF();
+    const double zoom = zoomOf(this);
+    painter.translate(offset);
+    painter.scale(zoom, zoom);
+    // The region in the view's coordinates. Moved by whole pixels (as it is but while the view
+    // itself moves) and unzoomed it keeps its rectangles, which is much cheaper than uniting them
+    // again.
+    QRegion dirty;
+    if (offset == QPointF(offset.toPoint()) && zoom == 1.0) {
+        dirty = event->region().translated(-offset.toPoint());
+    } else {
+        for (const QRect& r : event->region()) {
+            const QRectF inView = QRectF(r).translated(-offset);
+            dirty += QRectF(inView.topLeft() / zoom, inView.size() / zoom).toAlignedRect();
+        }
+    }
+    if (!m_focusMarkColor.isValid()) {
+        paintViewLayers(m_view, painter, &dirty);
+    } else {
+        // Where the keyboard is among the elements: the part of the ring that falls within the
+        // view, above its background and under its curve and border.
+        paintViewLayers(m_view, painter, &dirty, [this, offset, zoom](QPainter& p) {
+            p.setClipRect(toQRectF(m_view.bounds()), Qt::IntersectClip);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setPen(QPen(m_focusMarkColor, FocusRing::width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+            p.setBrush(Qt::NoBrush);
+            const qreal half = FocusRing::width / 2;
+            const QRectF mark = m_focusMark.translated(-offset);
+            p.drawRect(QRectF(mark.topLeft() / zoom, mark.size() / zoom).adjusted(half, half, -half, -half));
+        });
+    }
+    if (m_view.overlayMark())
+        paintOverlayMark(painter);
+}
+
+void ViewWidget::paintOverlayMark(QPainter& painter) const
+{
+    // Above the curve, inside the border: nothing of it reaches over the frame.
+    const OverlayMark& mark = *m_view.overlayMark();
+    const qreal border = std::max(0.0f, m_view.layer().borderWidth());
+    const QRectF inside = toQRectF(m_view.bounds()).adjusted(border, border, -border, -border);
+    if (inside.isEmpty())
+        return;
+    painter.save();
+    painter.setClipRect(inside, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QColor highlight = palette().color(QPalette::Highlight);
+    const QColor onHighlight = palette().color(QPalette::HighlightedText);
+
+    constexpr qreal radius = 4.0, ring = 1.5, padding = 3.0, spacing = 3.0;
+    std::optional<QPointF> dot;
+    if (mark.dot) {
+        // A value beyond the frame puts the dot on the frame's edge, on the side it lies beyond.
+        const QRectF room = inside.adjusted(radius, radius, -radius, -radius);
+        dot = QPointF(std::clamp<qreal>(mark.dot->x, room.left(), room.right()),
+            std::clamp<qreal>(mark.dot->y, room.top(), room.bottom()));
+        painter.setPen(QPen(onHighlight, ring));
+        painter.setBrush(highlight);
+        painter.drawEllipse(*dot, radius, radius);
+    }
+
+    QFont font = painter.font();
+    font.setPixelSize(12);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    const QSizeF box(metrics.horizontalAdvance(QString::fromStdString(mark.label)) + 2 * padding,
+        metrics.height() + 2 * padding);
+    // Along the top, on the side away from the dot.
+    const bool right = dot && dot->x() < inside.center().x();
+    const QRectF label(right ? inside.right() - spacing - box.width() : inside.left() + spacing,
+        inside.top() + spacing, box.width(), box.height());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(highlight);
+    painter.drawRoundedRect(label, 3.0, 3.0);
+    painter.setPen(onHighlight);
+    painter.drawText(label, Qt::AlignCenter, QString::fromStdString(mark.label));
+    painter.restore();
+}
+
+namespace {
+
+KeyPress keyPressOf(const QKeyEvent* event)
+{
+    KeyPress key;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        key.key = KeyPress::Key::Left;
+        break;
+    case Qt::Key_Right:
+        key.key = KeyPress::Key::Right;
+        break;
+    case Qt::Key_Up:
+        key.key = KeyPress::Key::Up;
+        break;
+    case Qt::Key_Down:
+        key.key = KeyPress::Key::Down;
+        break;
+    case Qt::Key_Home:
+        key.key = KeyPress::Key::Home;
+        break;
+    case Qt::Key_End:
+        key.key = KeyPress::Key::End;
+        break;
+    case Qt::Key_Escape:
+        key.key = KeyPress::Key::Escape;
+        break;
+    default:
+        if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
+            key.key = KeyPress::Key::Character;
+            key.text = event->text().toStdString();
+        }
+        break;
+    }
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    key.shift = modifiers & Qt::ShiftModifier;
+    key.otherModifiers = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    return key;
+}
+
+} // namespace
+
+bool ViewWidget::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride
+        && m_view.takesKeyBeforeShortcuts(keyPressOf(static_cast<QKeyEvent*>(event)))) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void ViewWidget::setTracksPointer(bool tracks)
+{
+    if (m_tracksPointer == tracks)
+        return;
+    m_tracksPointer = tracks;
+    // The pointer over the view may be over another widget: the view may draw beyond its own
+    // widget, or lie under one that lets the pointer through. So every move in the window counts.
+    if (tracks) {
+        qApp->installEventFilter(this);
+    } else {
+        qApp->removeEventFilter(this);
+        m_view.pointerMoved(std::nullopt);
+    }
+}
+
+bool ViewWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // Every event of the application passes here: the pointer's alone are looked at.
+    const QEvent::Type type = event->type();
+    if (!m_tracksPointer
+        || (type != QEvent::MouseMove && type != QEvent::Leave && type != QEvent::MouseButtonPress)
+        || !watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != window())
+        return false;
+    if (type == QEvent::MouseButtonPress) {
+        // A view that draws beyond its frame lets the pointer through, so Qt gives a click's
+        // focus to what lies under it; a click within its bounds focuses it all the same.
+        if (!(focusPolicy() & Qt::ClickFocus) || !isVisible() || !isEnabled() || hasFocus())
+            return false;
+        auto* backing = WidgetBacking::fromWidget(this);
+        const QPointF offset = backing ? backing->contentOffset() : QPointF();
+        const QPointF at
+            = (mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition()) - offset) / zoomOf(this);
+        if (toQRectF(m_view.bounds()).contains(at))
+            setFocus(Qt::MouseFocusReason);
+        return false;
+    }
+    if (type == QEvent::Leave && widget->isWindow()) {
+        m_view.pointerMoved(std::nullopt);
+    } else if (type == QEvent::MouseMove) {
+        auto* backing = WidgetBacking::fromWidget(this);
+        const QPointF offset = backing ? backing->contentOffset() : QPointF();
+        const QPointF at
+            = (mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition()) - offset) / zoomOf(this);
+        const QRectF bounds = toQRectF(m_view.bounds());
+        if (isVisible() && bounds.contains(at))
+            m_view.pointerMoved(Point {static_cast<float>(at.x()), static_cast<float>(at.y())});
+        else
+            m_view.pointerMoved(std::nullopt);
+    }
+    return false;
+}
+
+std::optional<QRectF> ViewWidget::focusedElementFrame() const
+{
+    auto* backing = WidgetBacking::fromWidget(this);
+    const QPointF offset = backing ? backing->contentOffset() : QPointF();
+    const Rect bounds = m_view.bounds();
+    QRectF frame(bounds.minX(), bounds.minY(), bounds.width(), bounds.height());
+    if (const std::vector<Rect> parts = m_view.focusableParts(); !parts.empty()) {
+        if (m_focusedElement >= static_cast<int>(parts.size()))
+            return std::nullopt;
+        frame = toQRectF(parts[static_cast<size_t>(m_focusedElement)]);
+    }
+    return zoomed(frame, zoomOf(this)).translated(offset);
+}
+
+void ViewWidget::setFocusMark(const QRectF& ring, const QColor& color)
+{
+    if (m_focusMark == ring && m_focusMarkColor == color)
+        return;
+    m_focusMark = ring;
+    m_focusMarkColor = color;
+    update();
+}
+
+void ViewWidget::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    // A click focuses the view as a whole: its first element.
+    if (event->reason() == Qt::MouseFocusReason)
+        m_focusedElement = 0;
+    if (!m_view.focusableParts().empty())
+        focusAccessibleChild(this, m_focusedElement, true);
+}
+
+void ViewWidget::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        m_view.keyboardFocusLost();
+}
+
+void ViewWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (m_view.keyPressed(keyPressOf(event))) {
+        event->accept();
+        return;
+    }
+    const long count = (focusPolicy() & Qt::TabFocus) ? static_cast<long>(m_view.focusableParts().size()) : 0;
+    int step = 0;
+    if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Up)
+        step = -1;
+    else if (event->key() == Qt::Key_Right || event->key() == Qt::Key_Down)
+        step = 1;
+    if (count <= 0 || step == 0 || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const int next = std::clamp(m_focusedElement + step, 0, static_cast<int>(count) - 1);
+    if (next == m_focusedElement)
+        return;
+    m_focusedElement = next;
+    if (WidgetServices* services = widgetServices(m_view.backing()))
+        services->focusedElementChanged();
+    focusAccessibleChild(this, next);
+}
+
+} // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+
+// The widget of a plain view. Only the Qt backend and its tests include this.
+
+#include "platform/qt/BackedWidget_p.h"
+#include "platform/qt/FocusRing_p.h"
+
+#include <QColor>
+#include <QRectF>
+#include <QWidget>
+
+#include <optional>
+
+namespace platform {
+
+class View;
+
+// The widget of a plain view: paints the layer tree. A view with focusable parts (a container,
+// whose parts are where its elements lie) that takes the keyboard focus (its focus policy says
+// so) moves it among them with the arrow keys, and never makes the elements to do so.
+class ViewWidget : public QWidget, public BackedWidget, public HasFocusedElement {
+public:
+    explicit ViewWidget(View& view);
+
+    std::optional<QRectF> focusedElementFrame() const override;
+    void setFocusMark(const QRectF& ring, const QColor& color) override;
+
+    // Watches the pointer over the whole application for the view.
+    void setTracksPointer(bool tracks);
+
+    // The part (the element) of the view that holds the keyboard focus while the view has it.
+    int focusedElement() const { return m_focusedElement; }
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void paintOverlayMark(QPainter& painter) const;
+
+    View& m_view;
+    int m_focusedElement = 0;
+    bool m_tracksPointer = false;
+    QRectF m_focusMark;
+    QColor m_focusMarkColor;
+};
+
+} // namespace platform
