@@ -1,7 +1,8 @@
 #include "platform/Application.h"
 
 #include "platform/qt/Accessibility.h"
-#include "platform/qt/Animator.h"
+#include "platform/qt/BackingPresenter_p.h"
+#include "platform/core/Animator.h"
 #include "platform/qt/CommandLine.h"
 #include "platform/qt/Desktop.h"
 #include "platform/core/Dispatch.h"
@@ -143,7 +144,7 @@ Application::Application(RunLoop& runLoop, const ClassRegistry& classes, std::st
     : m_runLoop(runLoop)
     , m_classes(classes)
     , m_resourcePath(std::move(resourcePath))
-    , m_animator(std::make_unique<Animator>(runLoop))
+    , m_animator(std::make_unique<Animator>(runLoop, std::make_unique<BackingPresenter>()))
     , m_screen(std::make_unique<Screen>(*this))
 {
     m_application = this;

@@ -1,7 +1,7 @@
 #include "platform/View.h"
 
 #include "platform/qt/Accessibility.h"
-#include "platform/qt/Animator.h"
+#include "platform/core/Animator.h"
 #include "platform/Application.h"
 #include "platform/qt/DrawingContext.h"
 #include "platform/RunLoop.h"

@@ -2,7 +2,7 @@
 // two locks, on the manual clock.
 
 #include "AppFixture.h"
-#include "platform/qt/Animator.h"
+#include "platform/core/Animator.h"
 #include "platform/core/Dispatch.h"
 #include "platform/qt/Screen_p.h"
 #include "platform/qt/ViewBacking_p.h"

@@ -4,7 +4,7 @@
 
 #include "AppFixture.h"
 
-#include "platform/qt/Animator.h"
+#include "platform/core/Animator.h"
 #include "platform/View.h"
 #include "platform/qt/ViewBacking_p.h"
 

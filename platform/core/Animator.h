@@ -2,6 +2,7 @@
 
 #include "platform/Geometry.h"
 #include "platform/Object.h"
+#include "platform/core/Animation.h"
 
 #include <cstddef>
 #include <memory>
@@ -16,9 +17,21 @@ class View;
 // with an ease-in-ease-out curve, stepped on the run loop's clock. A frame animated again while it
 // is still moving continues from where its picture is at that moment. A view's animation ends
 // when the view goes.
+//
+// The animator keeps the time; the view's picture is the backend's, reached through a Presenter.
 class Animator {
 public:
-    explicit Animator(RunLoop& runLoop);
+    // How the animator reaches the pictures of the views it moves: their backings.
+    class Presenter {
+    public:
+        virtual ~Presenter() = default;
+        virtual Rect presentationFrame(const View& view) const = 0;
+        virtual void applyPresentationFrame(View& view, const Rect& frame) = 0;
+        // The animator that runs the view's animation from now on; nullptr once none does.
+        virtual void setAnimator(View& view, Animator* animator) = 0;
+    };
+
+    Animator(RunLoop& runLoop, std::unique_ptr<Presenter> presenter);
     ~Animator();
 
     void begin();
@@ -33,30 +46,25 @@ public:
     bool isAnimating(const View& view) const;
     size_t runningCount() const { return m_running.size(); }
 
-    // The ease-in-ease-out timing curve, a cubic Bezier through (0.42, 0) and (0.58, 1).
-    static double easeInEaseOut(double t);
-
     static constexpr double frameInterval = 1.0 / 60.0;
     // How late a frame may come to share its wake-up with other work that falls due, such as a
     // sweep's tick every 20 ms: then the picture moves with the tick instead of between ticks.
     static constexpr double frameTolerance = frameInterval / 2.0;
 
 private:
-    struct Animation {
+    struct Moving {
         View* view;
-        Rect from;
-        Rect to;
-        double start;
-        double duration;
+        Animation animation;
     };
     void step();
     void scheduleStep();
 
     RunLoop& m_runLoop;
+    std::unique_ptr<Presenter> m_presenter;
     int m_depth = 0;
     double m_duration = 0.2;
-    std::vector<Animation> m_pending;
-    std::vector<Animation> m_running;
+    std::vector<Moving> m_pending;
+    std::vector<Moving> m_running;
     bool m_stepScheduled = false;
     Context m_context; // the steps are bound to it, and so go with the animator
 };
