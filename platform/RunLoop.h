@@ -29,9 +29,29 @@ class Timer;
 // In the program the loop runs on real time and is woken by the event loop only when something
 // falls due. In tests it runs on a manual clock: advance() moves virtual time on and delivers
 // what falls due on the way, synchronously.
+//
+// The queue is the same on every backend; what a backend supplies is the real clock and the
+// Waker, through which its event loop wakes the loop.
 class RunLoop {
 public:
+    // What wakes a real-time loop: a timer of the backend's event loop, which calls the loop's
+    // wake() when it fires. The loop arms it for its next wake-up only when that changes, and
+    // stops it when nothing is pending.
+    class Waker {
+    public:
+        virtual ~Waker() = default;
+        // Fire at `at` on the loop's clock, `now` being the time on it now (at may be past);
+        // replaces what was armed before.
+        virtual void arm(double at, double now) = 0;
+        virtual void stop() = 0;
+    };
+    using MakeWaker = std::function<std::unique_ptr<Waker>(RunLoop& loop)>;
+
+    // On the backend's real clock, woken by its event loop (defined by the backend).
     static std::unique_ptr<RunLoop> realTime();
+    // On `clock`, woken by the waker that `makeWaker` makes for the new loop: what a backend's
+    // realTime() builds.
+    static std::unique_ptr<RunLoop> realTime(std::unique_ptr<Clock> clock, const MakeWaker& makeWaker);
     static std::unique_ptr<RunLoop> manual();
     ~RunLoop();
 
@@ -68,6 +88,9 @@ public:
     // both are delivered in one wake-up. A negative value if nothing is pending.
     double nextWakeTime() const;
 
+    // For the backend's waker, when it fires: delivers what is due now and arms for what is next.
+    void wake();
+
 private:
     struct Item {
         double delay;
@@ -78,8 +101,6 @@ private:
         double tolerance = 0.0;
         Live<LiveKind::ScheduledCall> counted;
     };
-    class Waker;
-
     explicit RunLoop(std::unique_ptr<Clock> clock, bool manual);
     void schedule(double delay, const Context& context, std::function<void()> run, double tolerance = 0.0);
     void deliverDue(double until);
@@ -90,7 +111,8 @@ private:
     bool m_manual;
     std::vector<Item> m_items; // a heap ordered by (due, sequence)
     uint64_t m_nextSequence = 0;
-    std::unique_ptr<Waker> m_waker;
+    std::unique_ptr<Waker> m_waker; // none on the manual clock
+    double m_armedAt = -1.0; // the wake-up the waker is armed for, or a negative value
     bool m_delivering = false;
     // With SWEEPGRAPH_TRACE_RUNLOOP=<file>, the real-time loop writes one line per delivery:
     // requested delay, due time, start and end of the delivery, in seconds (the delay as it was

@@ -2,7 +2,7 @@
 
 #include "platform/core/ViewBacking.h"
 #include "platform/core/ViewServices.h"
-#include "platform/qt/Animator.h"
+#include "platform/core/Animator.h"
 
 #include <cstdio>
 

@@ -8,7 +8,7 @@
 #include "platform/core/SettingsFile.h"
 #include "platform/core/WaveFile.h"
 #include "platform/qt/Accessibility.h"
-#include "platform/qt/Animator.h"
+#include "platform/core/Animator.h"
 #include "platform/qt/CommandLine.h"
 #include "platform/qt/Desktop.h"
 #include "platform/qt/InterfaceFile.h"

@@ -1,7 +1,7 @@
 #include "platform/qt/FlipTransition_p.h"
 
 #include "platform/RunLoop.h"
-#include "platform/qt/Animator.h"
+#include "platform/core/Animator.h"
 #include "platform/qt/Screen_p.h"
 #include "platform/qt/WidgetBacking_p.h"
 
@@ -56,7 +56,7 @@ void FlipTransition::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
 
     // The first half turns the old picture edge-on, the second brings the new one round.
-    const double eased = Animator::easeInEaseOut(m_progress);
+    const double eased = Animation::easeInEaseOut(m_progress);
     const bool firstHalf = eased < 0.5;
     const double sign = m_fromLeft ? -1.0 : 1.0;
     const double angle = firstHalf ? sign * 180.0 * eased : sign * (180.0 * eased - 180.0);

@@ -2,7 +2,7 @@
 
 #include "platform/RunLoop.h"
 #include "platform/qt/Accessibility.h"
-#include "platform/qt/Animator.h"
+#include "platform/core/Animator.h"
 #include "platform/qt/Screen_p.h"
 #include "platform/qt/ViewServices_p.h"
 #include "platform/qt/ViewWidget_p.h"

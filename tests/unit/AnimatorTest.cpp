@@ -2,7 +2,7 @@
 
 #include "platform/RunLoop.h"
 #include "platform/View.h"
-#include "platform/qt/Animator.h"
+#include "platform/core/Animator.h"
 #include "platform/qt/Screen_p.h"
 #include "platform/qt/WidgetBacking_p.h"
 
@@ -61,20 +61,6 @@ protected:
     platform::View view;
 };
 
-TEST(EaseInEaseOut, FollowsTheCubicBezierCurve)
-{
-    // Reference values of the curve through (0.42, 0) and (0.58, 1), solved independently.
-    const struct {
-        double t;
-        double expected;
-    } rows[] = {{-1.0, 0.0}, {0.0, 0.0}, {0.1, 0.0197224535}, {0.25, 0.1291619310}, {0.5, 0.5},
-        {0.75, 0.8708380690}, {1.0, 1.0}, {2.0, 1.0}};
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.t);
-        EXPECT_NEAR(Animator::easeInEaseOut(row.t), row.expected, 1e-9);
-    }
-}
-
 TEST_F(AnimatorTest, ModelFrameAtOncePictureOverTheDuration)
 {
     animate(target, 1.0);
@@ -84,7 +70,7 @@ TEST_F(AnimatorTest, ModelFrameAtOncePictureOverTheDuration)
     EXPECT_TRUE(app.animator().isAnimating(view));
 
     advanceTo(0.25);
-    expectRectNear(presented(), between(start, target, Animator::easeInEaseOut(0.25)));
+    expectRectNear(presented(), between(start, target, platform::Animation::easeInEaseOut(0.25)));
     EXPECT_LT(presented().minX(), 0.25f * 200.0f) << "slow at the start";
 
     advanceTo(0.5);

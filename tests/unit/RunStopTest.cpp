@@ -3,7 +3,7 @@
 
 #include "AppFixture.h"
 #include "platform/core/Dispatch.h"
-#include "platform/qt/Animator.h"
+#include "platform/core/Animator.h"
 #include "platform/qt/Screen_p.h"
 #include "platform/qt/WidgetBacking_p.h"
 

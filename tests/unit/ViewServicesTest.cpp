@@ -5,7 +5,7 @@
 #include "AppFixture.h"
 
 #include "platform/View.h"
-#include "platform/qt/Animator.h"
+#include "platform/core/Animator.h"
 #include "platform/qt/Screen_p.h"
 #include "platform/qt/WidgetBacking_p.h"
 

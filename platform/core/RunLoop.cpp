@@ -2,40 +2,14 @@
 
 #include "platform/core/Dispatch.h"
 
-#include <QElapsedTimer>
-#include <QSocketNotifier>
-#include <QThread>
-#include <QTimer>
-
 #include <algorithm>
 #include <cassert>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <thread>
-
-#ifdef __linux__
-#include <sys/timerfd.h>
-#include <unistd.h>
-#endif
 
 namespace platform {
 namespace {
-
-class RealClock final : public Clock {
-public:
-    RealClock() { m_timer.start(); }
-    double now() const override { return static_cast<double>(m_timer.nsecsElapsed()) * 1e-9; }
-    void sleep(double seconds) override
-    {
-        if (seconds > 0.0)
-            std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    }
-
-private:
-    QElapsedTimer m_timer;
-};
 
 class ManualClock final : public Clock {
 public:
@@ -51,103 +25,11 @@ bool later(const auto& a, const auto& b) { return a.due != b.due ? a.due > b.due
 
 } // namespace
 
-// Wakes the real-time loop through Qt's event loop when the earliest item falls due.
-//
-// Qt's timers count whole milliseconds, and the GLib event loop that Qt runs on here rounds its
-// wait up to the next millisecond, so a timer wakes the loop up to a millisecond or two late: too
-// coarse for a 20 ms sweep. On Linux the loop waits on a timerfd instead, which the event loop
-// polls like any other file and which fires to the microsecond; elsewhere, or when no timerfd
-// can be made, a precise QTimer does the job.
-class RunLoop::Waker {
-public:
-    explicit Waker(RunLoop& loop)
-    {
-        auto wake = [this, &loop] {
-            m_armedAt = -1.0; // a timer that has fired is disarmed
-            loop.deliverDue(loop.now());
-            loop.rearm();
-        };
-#ifdef __linux__
-        m_fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-        if (m_fd >= 0) {
-            m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
-            QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this, wake] {
-                std::uint64_t expirations = 0;
-                [[maybe_unused]] const auto got = ::read(m_fd, &expirations, sizeof expirations);
-                wake();
-            });
-            return;
-        }
-#endif
-        m_timer.setSingleShot(true);
-        m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, wake);
-    }
-
-    ~Waker()
-    {
-#ifdef __linux__
-        m_notifier.reset();
-        if (m_fd >= 0)
-            ::close(m_fd);
-#endif
-    }
-
-    // Wakes the loop at `due` on its clock, `now` being the time on it now. Arming again for
-    // the time already armed costs nothing.
-    void armAt(double due, double now)
-    {
-        if (due == m_armedAt)
-            return;
-        m_armedAt = due;
-        armFor(due - now);
-    }
-
-    void armFor(double seconds)
-    {
-#ifdef __linux__
-        if (m_fd >= 0) {
-            // Rounded up, so that the loop never wakes before the item is due. Zero would disarm
-            // the timer: what is due now (or overdue) gets one nanosecond.
-            const auto ns = static_cast<long long>(std::clamp(std::ceil(seconds * 1e9), 1.0, 1e15));
-            itimerspec when {};
-            when.it_value.tv_sec = static_cast<time_t>(ns / 1000000000LL);
-            when.it_value.tv_nsec = static_cast<long>(ns % 1000000000LL);
-            ::timerfd_settime(m_fd, 0, &when, nullptr);
-            return;
-        }
-#endif
-        const auto ms = static_cast<int>(std::clamp(std::ceil(seconds * 1000.0), 0.0, 2.0e9));
-        m_timer.start(ms);
-    }
-
-    void stop()
-    {
-        if (m_armedAt < 0.0)
-            return;
-        m_armedAt = -1.0;
-#ifdef __linux__
-        if (m_fd >= 0) {
-            const itimerspec never {};
-            ::timerfd_settime(m_fd, 0, &never, nullptr);
-            return;
-        }
-#endif
-        m_timer.stop();
-    }
-
-private:
-    QTimer m_timer;
-    double m_armedAt = -1.0;
-#ifdef __linux__
-    int m_fd = -1;
-    std::unique_ptr<QSocketNotifier> m_notifier;
-#endif
-};
-
-std::unique_ptr<RunLoop> RunLoop::realTime()
+std::unique_ptr<RunLoop> RunLoop::realTime(std::unique_ptr<Clock> clock, const MakeWaker& makeWaker)
 {
-    return std::unique_ptr<RunLoop>(new RunLoop(std::make_unique<RealClock>(), false));
+    std::unique_ptr<RunLoop> loop(new RunLoop(std::move(clock), false));
+    loop->m_waker = makeWaker(*loop);
+    return loop;
 }
 
 std::unique_ptr<RunLoop> RunLoop::manual()
@@ -160,7 +42,6 @@ RunLoop::RunLoop(std::unique_ptr<Clock> clock, bool manual)
     , m_manual(manual)
 {
     if (!m_manual) {
-        m_waker = std::make_unique<Waker>(*this);
         if (const char* trace = std::getenv("SWEEPGRAPH_TRACE_RUNLOOP"); trace && *trace) {
             m_trace = std::fopen(trace, "w");
             if (m_trace)
@@ -228,15 +109,30 @@ void RunLoop::deliverDue(double until)
     m_delivering = false;
 }
 
+void RunLoop::wake()
+{
+    m_armedAt = -1.0; // a waker that has fired is disarmed
+    deliverDue(now());
+    rearm();
+}
+
 void RunLoop::rearm()
 {
-    if (m_manual)
+    if (!m_waker)
         return;
     dropItemsOfGoneContexts();
-    if (const double wake = nextWakeTime(); wake < 0.0)
-        m_waker->stop();
-    else
-        m_waker->armAt(wake, now());
+    const double wake = nextWakeTime();
+    if (wake < 0.0) {
+        if (m_armedAt >= 0.0)
+            m_waker->stop();
+        m_armedAt = -1.0;
+        return;
+    }
+    // Arming again for the time already armed would cost a system call for nothing.
+    if (wake == m_armedAt)
+        return;
+    m_armedAt = wake;
+    m_waker->arm(wake, now());
 }
 
 void RunLoop::dropItemsOfGoneContexts()

@@ -2,6 +2,7 @@
 
 #include "platform/Geometry.h"
 #include "platform/Object.h"
+#include "platform/core/Animation.h"
 
 #include <cstddef>
 #include <memory>
@@ -16,6 +17,8 @@ class View;
 // with an ease-in-ease-out curve, stepped on the run loop's clock. A frame animated again while it
 // is still moving continues from where its picture is at that moment. A view's animation ends
 // when the view goes.
+//
+// The animator keeps the time; each view's backing places its picture.
 class Animator {
 public:
     explicit Animator(RunLoop& runLoop);
@@ -33,21 +36,15 @@ public:
     bool isAnimating(const View& view) const;
     size_t runningCount() const { return m_running.size(); }
 
-    // The ease-in-ease-out timing curve, a cubic Bezier through (0.42, 0) and (0.58, 1).
-    static double easeInEaseOut(double t);
-
     static constexpr double frameInterval = 1.0 / 60.0;
     // How late a frame may come to share its wake-up with other work that falls due, such as a
     // sweep's tick every 20 ms: then the picture moves with the tick instead of between ticks.
     static constexpr double frameTolerance = frameInterval / 2.0;
 
 private:
-    struct Animation {
+    struct Moving {
         View* view;
-        Rect from;
-        Rect to;
-        double start;
-        double duration;
+        Animation animation;
     };
     void step();
     void scheduleStep();
@@ -55,8 +52,8 @@ private:
     RunLoop& m_runLoop;
     int m_depth = 0;
     double m_duration = 0.2;
-    std::vector<Animation> m_pending;
-    std::vector<Animation> m_running;
+    std::vector<Moving> m_pending;
+    std::vector<Moving> m_running;
     bool m_stepScheduled = false;
     Context m_context; // the steps are bound to it, and so go with the animator
 };
