@@ -24,7 +24,8 @@ public:
     virtual void applicationDidFinishLaunching(Application& application) = 0;
 };
 
-enum class StatusBarAnimation { None, Fade, Slide };
+// The status strip comes and goes at once; there is no other way.
+enum class StatusBarAnimation { None };
 
 // The running application: its run loop, its screen, the animation blocks and the launch.
 //

@@ -13,7 +13,8 @@ struct IndexPath {
     static IndexPath indexPathForRowInSection(long row, long section) { return {section, row}; }
 };
 
-enum class TableViewCellStyle { Default = 0, Value1 = 1, Value2 = 2, Subtitle = 3 };
+// The one style of cell this platform has: a plain row that the cell lays out itself.
+enum class TableViewCellStyle { Default = 0 };
 
 // One row of a table: a view that others can be added to at fixed frames. The screen reader
 // reads the row as one element, by its accessibility label.

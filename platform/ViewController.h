@@ -10,7 +10,8 @@ namespace platform {
 class InterfaceFile;
 class View;
 
-enum class ModalTransitionStyle { CoverVertical = 0, FlipHorizontal = 1, CrossDissolve = 2 };
+// How a presented screen comes and goes when animated: by default at once, or with the flip.
+enum class ModalTransitionStyle { None = 0, FlipHorizontal = 1 };
 
 // Manages one screen's view. The view is loaded on first request, from the interface file that
 // each controller names at construction; viewDidLoad() follows at once.
@@ -50,7 +51,7 @@ private:
     std::string m_nibName;
     std::unique_ptr<InterfaceFile> m_nib;
     View* m_view = nullptr;
-    ModalTransitionStyle m_transitionStyle = ModalTransitionStyle::CoverVertical;
+    ModalTransitionStyle m_transitionStyle = ModalTransitionStyle::None;
     std::unique_ptr<ViewController> m_presented;
     std::unique_ptr<View> m_presentedViewHolder; // the presented view, between its removal and its end
     std::unique_ptr<ViewController> m_next; // to be presented once the dismissal ends
