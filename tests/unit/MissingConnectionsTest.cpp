@@ -4,11 +4,11 @@
 // one of them missing nothing could be shown, and the launch stops (InterfaceFileTest.cpp).
 
 #include "AppFixture.h"
+#include "ReportedErrors.h"
 #include "ResourceEdits.h"
-#include "platform/core/Dispatch.h"
+#include "platform/Window.h"
 #include "platform/qt/FlipTransition_p.h"
 #include "platform/qt/ViewBacking_p.h"
-#include "platform/Window.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -305,7 +305,6 @@ void launchWith(const Gap& gap)
     ScratchResources scratch;
     ASSERT_TRUE(replaceInResource(scratch, gap.file, gap.from, gap.to));
     Launched launched;
-    const long errorsBefore = platform::unexpectedErrorCount();
 
     ::testing::internal::CaptureStderr();
     const auto error = launched.launch(scratch.path());
@@ -313,16 +312,18 @@ void launchWith(const Gap& gap)
 
     ASSERT_FALSE(error) << *error;
     ASSERT_TRUE(launched.app->isLaunched());
-    // One line, though the main screen's file is loaded twice (checked, then shown).
+    // One line, though the main screen's file is loaded twice (checked, then shown); an error
+    // reported on the way would have been a line too.
     EXPECT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
     const std::string line = said.empty() ? std::string() : said[0];
     EXPECT_EQ(line.rfind("sweepgraph: warning: interface file '", 0), 0u) << line;
     EXPECT_NE(line.find(scratch.file(gap.file).string()), std::string::npos) << line;
     EXPECT_NE(line.find(gap.said), std::string::npos) << line;
 
+    const ReportedErrors errors;
     gap.check(launched);
     launched.useEverything();
-    EXPECT_EQ(platform::unexpectedErrorCount(), errorsBefore) << "nothing went wrong on the way";
+    EXPECT_EQ(errors.count(), 0) << "nothing went wrong on the way";
 }
 
 TEST(MissingConnections, LaunchGoesOnSaysWhatIsMissingAndTheRestWorks)

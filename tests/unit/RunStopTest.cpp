@@ -2,8 +2,8 @@
 // two locks, on the manual clock.
 
 #include "AppFixture.h"
+#include "ReportedErrors.h"
 #include "platform/qt/Animator.h"
-#include "platform/core/Dispatch.h"
 #include "platform/qt/Screen_p.h"
 #include "platform/qt/ViewBacking_p.h"
 
@@ -308,7 +308,7 @@ TEST_F(RunStop, RunsWithoutSoundWhenTheFileCannotBeUsed)
         start(resources.path());
         if (!row.atLaunch)
             row.spoil(resources);
-        const long errorsBefore = platform::unexpectedErrorCount();
+        const ReportedErrors errors;
 
         pressRun();
         EXPECT_EQ(vc->audioPlayer, nullptr);
@@ -329,7 +329,7 @@ TEST_F(RunStop, RunsWithoutSoundWhenTheFileCannotBeUsed)
         EXPECT_EQ(runLoop->pendingCount(), idlePending);
 
         // A silent run is no error: nothing is reported, on screen or on stderr, run after run.
-        EXPECT_EQ(platform::unexpectedErrorCount(), errorsBefore);
+        EXPECT_EQ(errors.count(), 0);
         EXPECT_FALSE(app->screen().errorMessage()->isVisibleTo(app->screen().widget()));
         const std::string said = ::testing::internal::GetCapturedStderr();
         if (row.atLaunch) {
