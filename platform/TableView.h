@@ -10,7 +10,6 @@ namespace platform {
 struct IndexPath {
     long section = 0;
     long row = 0;
-    static IndexPath indexPathForRowInSection(long row, long section) { return {section, row}; }
 };
 
 // The one style of cell this platform has: a plain row that the cell lays out itself.
@@ -22,13 +21,13 @@ class TableViewCell : public View {
 public:
     TableViewCell(TableViewCellStyle style, const char* reuseIdentifier);
 
-    TableViewCellStyle style() const { return m_style; }
-    const std::string& reuseIdentifier() const { return m_reuseIdentifier; }
     bool isAccessibilityElement() const override { return true; }
 
 private:
     TableViewCellStyle m_style;
     std::string m_reuseIdentifier;
+
+    friend class Probe; // the tests read, through it, what the program never asks
 };
 
 class TableView;

@@ -23,7 +23,6 @@ public:
     ~ViewController() override;
 
     View* view();
-    bool isViewLoaded() const { return m_view != nullptr; }
     virtual void viewDidLoad() { }
     virtual void viewDidUnload() { }
     virtual void didReceiveMemoryWarning() { }
@@ -41,8 +40,6 @@ public:
     // Asked of the presented controller, passes the request on to its presenter; asked of the
     // presenter, takes the presented screen away and destroys its controller.
     void dismissModalViewControllerAnimated(bool animated);
-    ViewController* modalViewController() const { return m_presented.get(); }
-    ViewController* parentViewController() const { return m_presenter; }
 
 private:
     void loadView();
@@ -59,6 +56,8 @@ private:
     ViewController* m_presenter = nullptr;
     bool m_loadingView = false;
     bool m_dismissing = false;
+
+    friend class Probe; // the tests read, through it, what the program never asks
 };
 
 } // namespace platform

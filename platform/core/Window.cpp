@@ -20,10 +20,4 @@ void Window::makeKeyAndVisible()
         app->makeKeyAndVisible(*this);
 }
 
-bool Window::isKeyWindow() const
-{
-    const Application* app = application();
-    return app && app->keyWindow() == this;
-}
-
 } // namespace platform

@@ -3,6 +3,7 @@
 // the program goes on.
 
 #include "AppFixture.h"
+#include "Probe.h"
 #include "ReportedErrors.h"
 #include "ResourceEdits.h"
 #include "info.h"
@@ -259,7 +260,7 @@ TEST_F(Faults, InfoFileGoneAfterLaunchIsReportedAndTheMainScreenGoesOn)
     infoButton->click(); // Qt's own signal, as a real click sends it
 
     EXPECT_EQ(errors.count(), 1);
-    EXPECT_EQ(vc->modalViewController(), nullptr);
+    EXPECT_EQ(platform::Probe::modalViewController(*vc), nullptr);
     ASSERT_TRUE(errorMessage()->isVisibleTo(app->screen().widget()));
     EXPECT_NE(errorMessage()->text().toStdString().find("info.ui"), std::string::npos)
         << errorMessage()->text().toStdString();
@@ -267,7 +268,7 @@ TEST_F(Faults, InfoFileGoneAfterLaunchIsReportedAndTheMainScreenGoesOn)
 
     scratch.write("info.ui", infoFile);
     infoButton->click();
-    EXPECT_NE(dynamic_cast<info*>(vc->modalViewController()), nullptr)
+    EXPECT_NE(dynamic_cast<info*>(platform::Probe::modalViewController(*vc)), nullptr)
         << "the file is back: the screen opens";
     runLoop->advance(platform::FlipTransition::duration + 0.1);
     EXPECT_EQ(errors.count(), 1);

@@ -1,8 +1,9 @@
 #include "AppFixture.h"
+#include "Probe.h"
 #include "ResourceEdits.h"
 
-#include "platform/qt/Screen_p.h"
 #include "platform/Window.h"
+#include "platform/qt/Screen_p.h"
 
 #include <QRect>
 #include <QWidget>
@@ -39,7 +40,7 @@ public:
     void awakeFromNib() override
     {
         platform::Window::awakeFromNib();
-        m_record.statusBarHiddenAtAwake = application()->isStatusBarHidden();
+        m_record.statusBarHiddenAtAwake = application()->screen().isStatusStripHidden();
     }
 
     void makeKeyAndVisible() override
@@ -47,13 +48,14 @@ public:
         platform::Application& app = *application();
         ++m_record.calls;
         m_record.at = app.runLoop().now();
-        m_record.statusBarShown = !app.isStatusBarHidden() && app.screen().statusStrip()->isVisible();
+        m_record.statusBarShown
+            = !app.screen().isStatusStripHidden() && app.screen().statusStrip()->isVisible();
         m_record.statusStripPlace = app.screen().statusStrip()->geometry();
         m_record.scheduled = app.runLoop().pendingCount();
         m_record.launchPictureShown = app.screen().isShowingLaunchPicture();
         ViewController* vc = dynamic_cast<AppDelegate&>(*app.delegate()).viewController;
-        m_record.viewLoaded = vc->isViewLoaded();
-        if (vc->isViewLoaded()) {
+        m_record.viewLoaded = platform::Probe::isViewLoaded(*vc);
+        if (platform::Probe::isViewLoaded(*vc)) {
             m_record.viewInWindow = vc->view()->superview() == this;
             m_record.inputGuardUp = vc->shouldUpdateGraph;
             m_record.graphConstant = vc->graphingView->formulaConstant();
@@ -93,6 +95,7 @@ protected:
         classes.add("RecordingWindow", [this] { return std::make_unique<RecordingWindow>(record); });
         const auto error = LaunchedApp::launch(scratch.path());
         ASSERT_FALSE(error) << *error;
+        launchedAt = runLoop->now();
         delegate = dynamic_cast<AppDelegate*>(app->delegate());
     }
 
@@ -102,6 +105,7 @@ protected:
     ScratchResources scratch;
     KeyVisibleRecord record;
     AppDelegate* delegate = nullptr;
+    double launchedAt = -1.0; // on the run loop's clock, when launch() returned
 };
 
 TEST_F(Launch, StatusStripShownOutrightBeforeTheWindowAndAfterLaunch)
@@ -112,7 +116,7 @@ TEST_F(Launch, StatusStripShownOutrightBeforeTheWindowAndAfterLaunch)
     EXPECT_TRUE(record.statusBarShown);
     EXPECT_EQ(record.statusStripPlace, QRect(0, 0, 320, 20));
     EXPECT_EQ(record.scheduled, 0u);
-    EXPECT_FALSE(app->isStatusBarHidden());
+    EXPECT_FALSE(app->screen().isStatusStripHidden());
     EXPECT_TRUE(app->screen().statusStrip()->isVisible());
 }
 
@@ -123,15 +127,15 @@ TEST_F(Launch, ControllerViewLoadedBeforeTheWindowIsShown)
     EXPECT_TRUE(record.viewInWindow);
     EXPECT_TRUE(record.inputGuardUp) << "viewDidLoad has finished";
     EXPECT_EQ(record.graphConstant, 1.0f) << "the graph holds the initial constant";
-    EXPECT_TRUE(delegate->window->isKeyWindow());
+    EXPECT_EQ(platform::Probe::keyWindow(*app), delegate->window);
 }
 
 TEST_F(Launch, LaunchCompletesThreeSecondsAfterTheWindowIsShown)
 {
     ASSERT_EQ(record.calls, 1);
     EXPECT_TRUE(record.launchPictureShown) << "the launch picture is still up";
-    EXPECT_TRUE(app->isLaunched());
-    EXPECT_GE(app->launchCompletedAt() - record.at, 3.0);
+    EXPECT_TRUE(platform::Probe::isLaunched(*app));
+    EXPECT_GE(launchedAt - record.at, 3.0);
     EXPECT_FALSE(app->screen().isShowingLaunchPicture());
     EXPECT_EQ(runLoop->pendingCount(), 0u) << "launching leaves nothing scheduled";
 }

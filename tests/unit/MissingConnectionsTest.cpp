@@ -4,10 +4,12 @@
 // one of them missing nothing could be shown, and the launch stops (InterfaceFileTest.cpp).
 
 #include "AppFixture.h"
+#include "Probe.h"
 #include "ReportedErrors.h"
 #include "ResourceEdits.h"
 #include "platform/Window.h"
 #include "platform/qt/FlipTransition_p.h"
+#include "platform/qt/Screen_p.h"
 #include "platform/qt/ViewBacking_p.h"
 
 #include <QApplication>
@@ -218,7 +220,7 @@ std::vector<Gap> gaps()
             [](Launched& l) {
                 const auto* window = dynamic_cast<AppDelegate&>(*l.app->delegate()).window;
                 EXPECT_TRUE(window->subviews().empty()) << "the window stays empty";
-                EXPECT_TRUE(window->isKeyWindow());
+                EXPECT_EQ(platform::Probe::keyWindow(*l.app), window);
                 EXPECT_EQ(l.vc->graphingView->formulaConstant(), 1.0f) << "viewDidLoad ran all the same";
                 // Asked for again, the view is still not there: the file is not loaded afresh.
                 const platform::Slider* slider = l.vc->slider;
@@ -311,7 +313,7 @@ void launchWith(const Gap& gap)
     const std::vector<std::string> said = saidLines(::testing::internal::GetCapturedStderr());
 
     ASSERT_FALSE(error) << *error;
-    ASSERT_TRUE(launched.app->isLaunched());
+    ASSERT_TRUE(platform::Probe::isLaunched(*launched.app));
     // One line, though the main screen's file is loaded twice (checked, then shown); an error
     // reported on the way would have been a line too.
     EXPECT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
@@ -352,12 +354,12 @@ TEST(MissingConnections, DelegateWithoutWindowOrControllerDoesNothing)
     const double before = launched.runLoop->now();
     AppDelegate delegate;
     delegate.setApplication(&app);
-    ASSERT_TRUE(app.isStatusBarHidden()) << "as the screen starts";
+    ASSERT_TRUE(app.screen().isStatusStripHidden()) << "as the screen starts";
 
     delegate.applicationDidFinishLaunching(app);
 
-    EXPECT_EQ(app.keyWindow(), nullptr);
-    EXPECT_FALSE(app.isStatusBarHidden()) << "what does not need them is done";
+    EXPECT_EQ(platform::Probe::keyWindow(app), nullptr);
+    EXPECT_FALSE(app.screen().isStatusStripHidden()) << "what does not need them is done";
     EXPECT_EQ(launched.runLoop->now() - before, 3.0);
 }
 

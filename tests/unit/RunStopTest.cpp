@@ -2,6 +2,7 @@
 // two locks, on the manual clock.
 
 #include "AppFixture.h"
+#include "Probe.h"
 #include "ReportedErrors.h"
 #include "platform/qt/Animator.h"
 #include "platform/qt/Screen_p.h"
@@ -67,10 +68,10 @@ protected:
     void expectPlaying(const platform::AudioPlayer* player)
     {
         ASSERT_NE(player, nullptr);
-        EXPECT_EQ(player->numberOfLoops(), -1);
-        EXPECT_EQ(player->volume(), 0.9f);
-        EXPECT_TRUE(player->isPlaying());
-        EXPECT_EQ(player->url().path, app->resourcePath() + "/Merge2.wav");
+        EXPECT_EQ(platform::Probe::numberOfLoops(*player), -1);
+        EXPECT_EQ(platform::Probe::volume(*player), 0.9f);
+        EXPECT_TRUE(platform::Probe::isPlaying(*player));
+        EXPECT_EQ(platform::Probe::url(*player).path, app->resourcePath() + "/Merge2.wav");
     }
 
     size_t idlePending = 0;
@@ -115,7 +116,7 @@ TEST_F(RunStop, RunLockStopLockCycle)
     pressStop();
     expectStopScreen();
     EXPECT_EQ(vc->audioPlayer.get(), player); // stopped, and kept
-    EXPECT_FALSE(player->isPlaying());
+    EXPECT_FALSE(platform::Probe::isPlaying(*player));
     EXPECT_EQ(moverShownCenterY(), -150.0f);
 
     // The tick still pending arrives, does nothing and ends the sweep.
@@ -185,7 +186,7 @@ TEST_F(RunStop, EachRunHasItsOwnPlayer)
     pressStop();
     const platform::AudioPlayer* first = vc->audioPlayer.get();
     ASSERT_NE(first, nullptr);
-    EXPECT_FALSE(first->isPlaying());
+    EXPECT_FALSE(platform::Probe::isPlaying(*first));
     runLoop->advance(8.0);
 
     const std::string before = vc->valueField->text();

@@ -5,11 +5,12 @@
 
 #include "AccessibilityRecorder.h"
 #include "AppFixture.h"
+#include "Probe.h"
 
+#include "platform/Strings.h"
 #include "platform/qt/Accessibility.h"
 #include "platform/qt/FocusRing_p.h"
 #include "platform/qt/Screen_p.h"
-#include "platform/Strings.h"
 #include "platform/qt/ViewBacking_p.h"
 
 #include <QApplication>
@@ -51,7 +52,7 @@ protected:
     // The curve's own point for sample `index`, as drawn.
     platform::Point sampleOnCurve(int index) const
     {
-        return graph().shapeLayer()->path().elements()[static_cast<size_t>(index) + 1].point;
+        return platform::Probe::path(*graph().shapeLayer()).elements()[static_cast<size_t>(index) + 1].point;
     }
     QImage picture() const
     {

@@ -1,6 +1,7 @@
 // The values panel: the table's data source, and the panel sliding in and out over the screen.
 
 #include "AppFixture.h"
+#include "Probe.h"
 #include "TabularDataCell.h"
 #include "platform/core/Contrast.h"
 #include "platform/qt/FlipTransition_p.h"
@@ -11,8 +12,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QPushButton>
-#include <QTest>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -48,13 +49,13 @@ protected:
     TabularDataCell* shownCell(long row) const
     {
         return dynamic_cast<TabularDataCell*>(
-            vc->tabularDataTableView->cellForRowAtIndexPath(IndexPath::indexPathForRowInSection(row, 0)));
+            vc->tabularDataTableView->cellForRowAtIndexPath(IndexPath {.section = 0, .row = row}));
     }
 
     std::unique_ptr<TabularDataCell> builtCell(long row) const
     {
         auto made = vc->tableViewCellForRowAtIndexPath(
-            vc->tabularDataTableView, IndexPath::indexPathForRowInSection(row, 0));
+            vc->tabularDataTableView, IndexPath {.section = 0, .row = row});
         auto* cell = dynamic_cast<TabularDataCell*>(made.get());
         if (!cell)
             return nullptr;
@@ -93,8 +94,8 @@ TEST_F(ValuesPanel, CellsTakeTheTypedConstantUnclamped)
         EXPECT_EQ(cell->row(), row);
         EXPECT_EQ(cell->label2->text(), expected.shown);
         EXPECT_EQ(cell->accessibilityLabel(), expected.sentence);
-        EXPECT_EQ(cell->style(), platform::TableViewCellStyle::Default);
-        EXPECT_EQ(cell->reuseIdentifier(), "");
+        EXPECT_EQ(platform::Probe::style(*cell), platform::TableViewCellStyle::Default);
+        EXPECT_EQ(platform::Probe::reuseIdentifier(*cell), "");
     }
     EXPECT_EQ(builtCell(99)->label2->text(), "-3.85871");
 
@@ -301,7 +302,8 @@ TEST_F(ValuesPanel, TheListTakesTheFocusAtEveryOpeningWhateverCameBefore)
     const auto pressButton = [this](const char* name) {
         QPushButton* button = nullptr;
         for (auto* b : window()->findChildren<QPushButton*>())
-            if ((b->accessibleName() == QLatin1String(name) || b->text() == QLatin1String(name)) && b->isVisible())
+            if ((b->accessibleName() == QLatin1String(name) || b->text() == QLatin1String(name))
+                && b->isVisible())
                 button = b;
         ASSERT_NE(button, nullptr) << name;
         button->setFocus(Qt::TabFocusReason);
@@ -384,7 +386,8 @@ TEST_F(ValuesPanel, TitleStandsOutFromItsBarForReading)
         lightest = std::max(lightest, platform::relativeLuminance(colorAt(x, picture.height() / 2)));
     EXPECT_EQ(lightest, 1.0) << "a white title";
     for (int y = 0; y < picture.height() - 1; ++y)
-        EXPECT_GE(platform::contrastRatio(platform::Color::whiteColor(), colorAt(2, y)), 4.5) << "at row " << y;
+        EXPECT_GE(platform::contrastRatio(platform::Color::whiteColor(), colorAt(2, y)), 4.5)
+            << "at row " << y;
 }
 
 TEST_F(ValuesPanel, DoneButtonOfThePanelCloses)
