@@ -24,7 +24,8 @@ public:
     virtual void applicationDidFinishLaunching(Application& application) = 0;
 };
 
-enum class StatusBarAnimation { None, Fade, Slide };
+// The status strip comes and goes at once; there is no other way.
+enum class StatusBarAnimation { None };
 
 // The running application: its run loop, its screen, the animation blocks and the launch.
 //
@@ -44,9 +45,6 @@ public:
     // it is the application's delegate or one of the delegate's own: without them nothing could be
     // shown.
     std::optional<std::string> launch();
-    bool isLaunched() const { return m_launched; }
-    // Time on the run loop's clock at which launch() completed.
-    double launchCompletedAt() const { return m_launchCompletedAt; }
 
     RunLoop& runLoop() { return m_runLoop; }
     Animator& animator() { return *m_animator; }
@@ -54,7 +52,6 @@ public:
     const std::string& resourcePath() const { return m_resourcePath; }
     ApplicationDelegate* delegate() const { return m_delegate; }
 
-    bool isStatusBarHidden() const;
     void setStatusBarHiddenWithAnimation(bool hidden, StatusBarAnimation animation);
 
     // Animation blocks.
@@ -67,7 +64,6 @@ public:
     void postScreenChangedNotification();
 
     Screen& screen() { return *m_screen; }
-    Window* keyWindow() const { return m_keyWindow; }
     void makeKeyAndVisible(Window& window);
 
 private:
@@ -80,8 +76,9 @@ private:
     ApplicationDelegate* m_delegate = nullptr;
     Window* m_keyWindow = nullptr;
     bool m_launched = false;
-    double m_launchCompletedAt = 0.0;
     std::function<void(const std::string&)> m_previousErrorHandler;
+
+    friend class Probe; // the tests read, through it, what the program never asks
 };
 
 // The process's application loop: builds the application on real time and runs it until it

@@ -33,24 +33,16 @@ public:
     ~AudioPlayer() override;
 
     // -1 repeats until stopped; n plays n + 1 times.
-    long numberOfLoops() const { return m_numberOfLoops; }
     void setNumberOfLoops(long loops);
     // From 0 to 1.
-    float volume() const { return m_volume; }
     void setVolume(float volume);
 
     bool prepareToPlay();
     bool play();
     void stop();
-    bool isPlaying() const { return m_playing; }
 
-    const URL& url() const { return m_url; }
     // What one round of the sound lasts, in seconds.
     double duration() const;
-    // The sound as it is played.
-    const WaveSound& sound() const;
-    // Whether the sound is reaching a sound server right now.
-    bool isAudible() const;
     // Whether the last play() found no sound server to reach, or lost it. It may say so at once,
     // or a moment later: the connection is made on another thread.
     bool isUnavailable() const;
@@ -58,6 +50,7 @@ public:
 private:
     class Output;
     AudioPlayer(URL url, std::shared_ptr<const WaveSound> sound);
+    bool isAudible() const;
 
     URL m_url;
     std::shared_ptr<const WaveSound> m_sound;
@@ -66,6 +59,8 @@ private:
     bool m_playing = false;
     std::unique_ptr<Output> m_output;
     Live<LiveKind::Player> m_counted;
+
+    friend class Probe; // the tests read, through it, what the program never asks
 };
 
 } // namespace platform

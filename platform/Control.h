@@ -120,15 +120,18 @@ public:
     // Ends editing: the text is selected as a whole, so that typing starts afresh, and the field
     // keeps the keyboard focus (a keyboard user stays where they were). `force` changes nothing.
     bool endEditing(bool force);
-    bool isEditing() const;
 
     // Platform use: the user pressed return; the user changed the text.
     void userPressedReturn();
     void userEditedText();
 
 private:
+    bool isEditing() const;
+
     TextFieldDelegate* m_delegate = nullptr;
     bool m_editing = false;
+
+    friend class Probe; // the tests read, through it, what the program never asks
 };
 
 class NavigationBar : public View {

@@ -95,7 +95,6 @@ public:
     // widths from the point.
     static constexpr double miterLimit = 10.0;
 
-    const Path& path() const { return m_path; }
     void setPath(Path path) { m_path = std::move(path); }
 
     // Redraws the area the old path covered and the area the new one covers, segment by segment.
@@ -118,6 +117,8 @@ private:
     float m_lineWidth = 1.0f;
     Path m_path;
     std::vector<Rect> m_drawnAreas;
+
+    friend class Probe; // the tests read, through it, what the program never asks
 };
 
 } // namespace platform

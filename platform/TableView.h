@@ -10,10 +10,10 @@ namespace platform {
 struct IndexPath {
     long section = 0;
     long row = 0;
-    static IndexPath indexPathForRowInSection(long row, long section) { return {section, row}; }
 };
 
-enum class TableViewCellStyle { Default = 0, Value1 = 1, Value2 = 2, Subtitle = 3 };
+// The one style of cell this platform has: a plain row that the cell lays out itself.
+enum class TableViewCellStyle { Default = 0 };
 
 // One row of a table: a view that others can be added to at fixed frames. The screen reader
 // reads the row as one element, by its accessibility label.
@@ -21,13 +21,13 @@ class TableViewCell : public View {
 public:
     TableViewCell(TableViewCellStyle style, const char* reuseIdentifier);
 
-    TableViewCellStyle style() const { return m_style; }
-    const std::string& reuseIdentifier() const { return m_reuseIdentifier; }
     bool isAccessibilityElement() const override { return true; }
 
 private:
     TableViewCellStyle m_style;
     std::string m_reuseIdentifier;
+
+    friend class Probe; // the tests read, through it, what the program never asks
 };
 
 class TableView;

@@ -10,7 +10,8 @@ namespace platform {
 class InterfaceFile;
 class View;
 
-enum class ModalTransitionStyle { CoverVertical = 0, FlipHorizontal = 1, CrossDissolve = 2 };
+// How a presented screen comes and goes when animated: by default at once, or with the flip.
+enum class ModalTransitionStyle { None = 0, FlipHorizontal = 1 };
 
 // Manages one screen's view. The view is loaded on first request, from the interface file that
 // each controller names at construction; viewDidLoad() follows at once.
@@ -22,7 +23,6 @@ public:
     ~ViewController() override;
 
     View* view();
-    bool isViewLoaded() const { return m_view != nullptr; }
     virtual void viewDidLoad() { }
     virtual void viewDidUnload() { }
     virtual void didReceiveMemoryWarning() { }
@@ -40,8 +40,6 @@ public:
     // Asked of the presented controller, passes the request on to its presenter; asked of the
     // presenter, takes the presented screen away and destroys its controller.
     void dismissModalViewControllerAnimated(bool animated);
-    ViewController* modalViewController() const { return m_presented.get(); }
-    ViewController* parentViewController() const { return m_presenter; }
 
 private:
     void loadView();
@@ -50,7 +48,7 @@ private:
     std::string m_nibName;
     std::unique_ptr<InterfaceFile> m_nib;
     View* m_view = nullptr;
-    ModalTransitionStyle m_transitionStyle = ModalTransitionStyle::CoverVertical;
+    ModalTransitionStyle m_transitionStyle = ModalTransitionStyle::None;
     std::unique_ptr<ViewController> m_presented;
     std::unique_ptr<View> m_presentedViewHolder; // the presented view, between its removal and its end
     std::unique_ptr<ViewController> m_next; // to be presented once the dismissal ends
@@ -58,6 +56,8 @@ private:
     ViewController* m_presenter = nullptr;
     bool m_loadingView = false;
     bool m_dismissing = false;
+
+    friend class Probe; // the tests read, through it, what the program never asks
 };
 
 } // namespace platform

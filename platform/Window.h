@@ -12,7 +12,6 @@ public:
 
     // Puts the window on the screen as the key window and shows it.
     virtual void makeKeyAndVisible();
-    bool isKeyWindow() const;
 };
 
 } // namespace platform

@@ -13,11 +13,8 @@ UnexpectedErrorHandler& handler()
     return current;
 }
 
-long reported = 0;
-
 void report(std::string_view what, const std::string& why)
 {
-    ++reported;
     const std::string message = "unexpected error in " + std::string(what) + ": " + why;
     std::fprintf(stderr, "sweepgraph: %s\n", message.c_str());
     std::fflush(stderr);
@@ -48,7 +45,5 @@ UnexpectedErrorHandler setUnexpectedErrorHandler(UnexpectedErrorHandler next)
 {
     return std::exchange(handler(), std::move(next));
 }
-
-long unexpectedErrorCount() { return reported; }
 
 } // namespace platform

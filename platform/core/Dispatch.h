@@ -17,7 +17,4 @@ void dispatch(std::string_view what, const std::function<void()>& work);
 using UnexpectedErrorHandler = std::function<void(const std::string& message)>;
 UnexpectedErrorHandler setUnexpectedErrorHandler(UnexpectedErrorHandler handler);
 
-// How many unexpected errors have been reported since the process started.
-long unexpectedErrorCount();
-
 } // namespace platform

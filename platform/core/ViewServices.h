@@ -25,7 +25,6 @@ public:
 
     // Puts `window` on the screen as the key window and shows it.
     virtual void makeKeyAndVisible(Window& window) = 0;
-    virtual const Window* keyWindow() const = 0;
 
 protected:
     ~ViewServices() = default;

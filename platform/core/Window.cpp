@@ -21,10 +21,4 @@ void Window::makeKeyAndVisible()
         services->makeKeyAndVisible(*this);
 }
 
-bool Window::isKeyWindow() const
-{
-    const ViewServices* services = backing().services();
-    return services && services->keyWindow() == this;
-}
-
 } // namespace platform

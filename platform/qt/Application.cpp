@@ -200,7 +200,6 @@ std::optional<std::string> Application::launch()
     m_screen->hideLaunchPicture();
     releaseLaunchMemory();
     m_launched = true;
-    m_launchCompletedAt = m_runLoop.now();
     if (QWidget* w = m_screen->widget()) {
         // The first control takes the keyboard focus; it is not a text field, so no text cursor
         // blinks (and wakes the program) before anyone types.
@@ -217,8 +216,6 @@ const Bindings<Application>& Application::bindings()
     static const Bindings<Application> table {{outlet("delegate", &Application::m_delegate)}, {}};
     return table;
 }
-
-bool Application::isStatusBarHidden() const { return m_screen->isStatusStripHidden(); }
 
 void Application::setStatusBarHiddenWithAnimation(bool hidden, StatusBarAnimation)
 {

@@ -220,8 +220,6 @@ bool AudioPlayer::isAudible() const { return m_output && m_output->isAudible(); 
 
 bool AudioPlayer::isUnavailable() const { return m_output && m_output->isUnavailable(); }
 
-const WaveSound& AudioPlayer::sound() const { return *m_sound; }
-
 double AudioPlayer::duration() const
 {
     const size_t frameBytes = m_sound->channels * (m_sound->bitsPerSample / 8);

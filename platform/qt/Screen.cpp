@@ -420,8 +420,6 @@ RunLoop& Screen::runLoop() { return m_application.runLoop(); }
 
 void Screen::makeKeyAndVisible(Window& window) { m_application.makeKeyAndVisible(window); }
 
-const Window* Screen::keyWindow() const { return m_application.keyWindow(); }
-
 void Screen::focusedElementChanged() { m_focusRing->refresh(); }
 
 void Screen::releaseWindow()

@@ -169,7 +169,6 @@ public:
     bool isScreenReaderListening() const override { return m_announcer.isScreenReaderListening(); }
     void announce(const std::string& text) override { m_announcer.announce(text); }
     void makeKeyAndVisible(Window& window) override;
-    const Window* keyWindow() const override;
     void announceProgramChange(const QObject* source, std::function<void()> announce) override
     {
         m_announcer.announceProgramChange(source, std::move(announce));

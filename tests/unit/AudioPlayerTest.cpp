@@ -2,6 +2,7 @@
 // layouts it refuses, and that with no sound server it says so at once instead of waiting.
 
 #include "platform/AudioPlayer.h"
+#include "Probe.h"
 #include "platform/core/WaveFile.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ TEST(AudioPlayerSamples, HoldsWholeFramesLittleEndian)
     const std::vector<std::int16_t> samples = {0, 1, -1, 0x1234, -32768, 32767, 5};
     auto player = platform::AudioPlayer::initWithSamples(samples, 2, 8000);
     ASSERT_NE(player, nullptr);
-    const platform::WaveSound& sound = player->sound();
+    const platform::WaveSound& sound = platform::Probe::sound(*player);
     EXPECT_EQ(sound.channels, 2u);
     EXPECT_EQ(sound.sampleRate, 8000u);
     EXPECT_EQ(sound.bitsPerSample, 16u);
@@ -27,8 +28,8 @@ TEST(AudioPlayerSamples, HoldsWholeFramesLittleEndian)
     const std::string expected("\x00\x00\x01\x00\xFF\xFF\x34\x12\x00\x80\xFF\x7F", 12);
     EXPECT_EQ(sound.samples, expected);
     EXPECT_DOUBLE_EQ(player->duration(), 3.0 / 8000.0);
-    EXPECT_EQ(player->url().path, "");
-    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(platform::Probe::url(*player).path, "");
+    EXPECT_FALSE(platform::Probe::isPlaying(*player));
     EXPECT_FALSE(player->isUnavailable()) << "nothing is known of a server before play()";
 }
 
@@ -64,7 +65,7 @@ TEST(AudioPlayerSamples, WithNoSoundServerPlayTellsAtOnceThatItIsUnavailable)
     ASSERT_NE(player, nullptr);
     player->play();
     const bool unavailable = player->isUnavailable();
-    const bool audible = player->isAudible();
+    const bool audible = platform::Probe::isAudible(*player);
     if (saved)
         setenv("PULSE_SERVER", saved->c_str(), 1);
     else
@@ -72,7 +73,7 @@ TEST(AudioPlayerSamples, WithNoSoundServerPlayTellsAtOnceThatItIsUnavailable)
 
     EXPECT_TRUE(unavailable);
     EXPECT_FALSE(audible);
-    EXPECT_TRUE(player->isPlaying()) << "it goes through the same states, silently";
+    EXPECT_TRUE(platform::Probe::isPlaying(*player)) << "it goes through the same states, silently";
     player->stop();
     EXPECT_FALSE(player->isUnavailable()) << "a stopped player has no connection to judge";
 }

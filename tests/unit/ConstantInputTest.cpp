@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "Probe.h"
 #include "ResourceEdits.h"
 
 #include "platform/Strings.h"
@@ -50,7 +51,7 @@ TEST_F(ConstantInput, LaunchDrawsTheConstantOfTheFieldsText)
     EXPECT_EQ(vc->slider->value(), 1.0f);
 
     EXPECT_EQ(graphConstant(), platform::floatValue(vc->valueField->text()));
-    const auto& drawn = vc->graphingView->shapeLayer()->path().elements();
+    const auto& drawn = platform::Probe::path(*vc->graphingView->shapeLayer()).elements();
     const auto expected = GraphingView::curvePath(1.0f, vc->graphingView->bounds()).elements();
     ASSERT_EQ(drawn.size(), expected.size());
     for (size_t i = 0; i < drawn.size(); ++i)
@@ -132,18 +133,18 @@ TEST_F(ConstantInput, ReturnEndsEditingAndChangesNothingElse)
     field()->activateWindow();
     field()->setFocus();
     QApplication::processEvents();
-    ASSERT_TRUE(vc->valueField->isEditing()) << "the field must have the focus to begin with";
-    const auto pathBefore = vc->graphingView->shapeLayer()->path().elements();
+    ASSERT_TRUE(platform::Probe::isEditing(*vc->valueField)) << "the field must have the focus to begin with";
+    const auto pathBefore = platform::Probe::path(*vc->graphingView->shapeLayer()).elements();
 
     QTest::keyClick(field(), Qt::Key_Return);
 
-    EXPECT_FALSE(vc->valueField->isEditing());
+    EXPECT_FALSE(platform::Probe::isEditing(*vc->valueField));
     EXPECT_TRUE(field()->hasFocus()) << "a keyboard user stays on the field";
     EXPECT_EQ(field()->selectedText(), "0.5") << "typing starts afresh";
     EXPECT_EQ(vc->valueField->text(), "0.5");
     EXPECT_EQ(vc->slider->value(), 0.5f);
     EXPECT_EQ(graphConstant(), 0.5f);
-    const auto& pathAfter = vc->graphingView->shapeLayer()->path().elements();
+    const auto& pathAfter = platform::Probe::path(*vc->graphingView->shapeLayer()).elements();
     ASSERT_EQ(pathAfter.size(), pathBefore.size());
     for (size_t i = 0; i < pathAfter.size(); ++i)
         EXPECT_EQ(pathAfter[i].point, pathBefore[i].point);
@@ -210,7 +211,7 @@ TEST(ConstantInputGuard, ChangesBeforeViewDidLoadAreIgnored)
     vc->valueField->sendActionsForControlEvents(platform::ControlEvent::EditingChanged);
     EXPECT_EQ(vc->slider->value(), 0.5f);
     EXPECT_EQ(vc->graphingView->formulaConstant(), 0.0f);
-    EXPECT_TRUE(vc->graphingView->shapeLayer()->path().isEmpty()) << "no curve yet";
+    EXPECT_TRUE(platform::Probe::path(*vc->graphingView->shapeLayer()).isEmpty()) << "no curve yet";
 
     vc->viewDidLoad();
     EXPECT_EQ(vc->graphingView->formulaConstant(), 1.5f);

@@ -5,6 +5,7 @@
 
 #include "AccessibilityRecorder.h"
 #include "AppFixture.h"
+#include "Probe.h"
 
 #include "AudioGraph.h"
 #include "platform/core/WaveFile.h"
@@ -96,10 +97,11 @@ TEST_F(CurveSound, HPlaysTheCurveForThreeSecondsAndHAgainStopsIt)
         return;
     const platform::AudioPlayer* first = graph().curvePlayer();
     ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(first->isPlaying());
+    EXPECT_TRUE(platform::Probe::isPlaying(*first));
     EXPECT_EQ(first->duration(), 3.0);
-    EXPECT_EQ(first->sound().samples, bytesOf(audiograph::curveSound(1.0f))) << "the curve for C = 1";
-    EXPECT_EQ(first->numberOfLoops(), 0) << "once";
+    EXPECT_EQ(platform::Probe::sound(*first).samples, bytesOf(audiograph::curveSound(1.0f)))
+        << "the curve for C = 1";
+    EXPECT_EQ(platform::Probe::numberOfLoops(*first), 0) << "once";
 
     advanceTo(start + 2.99);
     EXPECT_TRUE(graph().isPlayingCurve());
@@ -110,13 +112,13 @@ TEST_F(CurveSound, HPlaysTheCurveForThreeSecondsAndHAgainStopsIt)
     press(Qt::Key_H);
     EXPECT_TRUE(graph().isPlayingCurve());
     const platform::AudioPlayer* second = graph().curvePlayer();
-    EXPECT_TRUE(second->isPlaying());
+    EXPECT_TRUE(platform::Probe::isPlaying(*second));
 
     // H while it plays stops it at once, and the one after that starts it again.
     advanceTo(start + 4.0);
     press(Qt::Key_H);
     EXPECT_FALSE(graph().isPlayingCurve());
-    EXPECT_FALSE(graph().curvePlayer()->isPlaying());
+    EXPECT_FALSE(platform::Probe::isPlaying(*graph().curvePlayer()));
     press(Qt::Key_H);
     EXPECT_TRUE(graph().isPlayingCurve());
     const double restarted = runLoop->now();
@@ -137,7 +139,7 @@ TEST_F(CurveSound, EscapeStopsItAndDoesNothingElse)
         return;
     press(Qt::Key_Escape);
     EXPECT_FALSE(graph().isPlayingCurve());
-    EXPECT_FALSE(graph().curvePlayer()->isPlaying());
+    EXPECT_FALSE(platform::Probe::isPlaying(*graph().curvePlayer()));
     EXPECT_TRUE(app->screen().errorMessage()->isVisible()) << "the Escape stopped the sound alone";
 
     // In trace mode, the first Escape stops the sound and the second leaves trace mode.
@@ -167,14 +169,14 @@ TEST_F(CurveSound, DuringASweepItPlaysTheCurveOfTheMomentBesideTheSweepsSound)
     startCurve();
     if (IsSkipped())
         return;
-    EXPECT_EQ(graph().curvePlayer()->sound().samples, bytesOf(audiograph::curveSound(c)));
+    EXPECT_EQ(platform::Probe::sound(*graph().curvePlayer()).samples, bytesOf(audiograph::curveSound(c)));
     ASSERT_NE(vc->audioPlayer, nullptr);
-    EXPECT_TRUE(vc->audioPlayer->isPlaying()) << "the sweep's sound goes on";
+    EXPECT_TRUE(platform::Probe::isPlaying(*vc->audioPlayer)) << "the sweep's sound goes on";
 
     runLoop->advance(1.0);
     EXPECT_NE(graph().formulaConstant(), c);
     EXPECT_TRUE(graph().isPlayingCurve()) << "the sweep's ticks leave the sound alone";
-    EXPECT_EQ(graph().curvePlayer()->sound().samples, bytesOf(audiograph::curveSound(c)));
+    EXPECT_EQ(platform::Probe::sound(*graph().curvePlayer()).samples, bytesOf(audiograph::curveSound(c)));
 }
 
 TEST_F(CurveSound, WithNoSoundServerItSaysSoOncePerPress)
@@ -216,9 +218,10 @@ TEST_F(CurveSound, EachTraceStepPlaysItsPointsTone)
         press(step.key);
         const platform::AudioPlayer* tone = graph().stepPlayer();
         ASSERT_NE(tone, nullptr);
-        EXPECT_EQ(tone->sound().samples, bytesOf(audiograph::stepSound(trace::pointAt(1.0f, step.position))));
+        EXPECT_EQ(platform::Probe::sound(*tone).samples,
+            bytesOf(audiograph::stepSound(trace::pointAt(1.0f, step.position))));
         EXPECT_NEAR(tone->duration(), 0.1, 1e-12);
-        EXPECT_EQ(tone->numberOfLoops(), 0);
+        EXPECT_EQ(platform::Probe::numberOfLoops(*tone), 0);
     }
 
     // At a pole: the click.
@@ -230,7 +233,7 @@ TEST_F(CurveSound, EachTraceStepPlaysItsPointsTone)
     ASSERT_EQ(said(), "x equals -1.56, f undefined");
     const trace::Point pole = trace::pointAt(1.0f, 135);
     ASSERT_FALSE(pole.f.has_value());
-    EXPECT_EQ(graph().stepPlayer()->sound().samples, bytesOf(audiograph::stepSound(pole)));
+    EXPECT_EQ(platform::Probe::sound(*graph().stepPlayer()).samples, bytesOf(audiograph::stepSound(pole)));
 
     // A tone is let go a moment after it ends.
     const double last = runLoop->now();

@@ -3,6 +3,8 @@
 // the program goes on.
 
 #include "AppFixture.h"
+#include "Probe.h"
+#include "ReportedErrors.h"
 #include "ResourceEdits.h"
 #include "info.h"
 #include "platform/core/Dispatch.h"
@@ -254,12 +256,12 @@ TEST_F(Faults, InfoFileGoneAfterLaunchIsReportedAndTheMainScreenGoesOn)
     scratch.remove("info.ui");
     auto* infoButton = app->screen().widget()->findChild<QPushButton*>("infoButton");
     ASSERT_NE(infoButton, nullptr);
-    const long errorsBefore = platform::unexpectedErrorCount();
+    const ReportedErrors errors;
 
     infoButton->click(); // Qt's own signal, as a real click sends it
 
-    EXPECT_EQ(platform::unexpectedErrorCount(), errorsBefore + 1);
-    EXPECT_EQ(vc->modalViewController(), nullptr);
+    EXPECT_EQ(errors.count(), 1);
+    EXPECT_EQ(platform::Probe::modalViewController(*vc), nullptr);
     ASSERT_TRUE(errorMessage()->isVisibleTo(app->screen().widget()));
     EXPECT_NE(errorMessage()->text().toStdString().find("info.ui"), std::string::npos)
         << errorMessage()->text().toStdString();
@@ -267,10 +269,10 @@ TEST_F(Faults, InfoFileGoneAfterLaunchIsReportedAndTheMainScreenGoesOn)
 
     scratch.write("info.ui", infoFile);
     infoButton->click();
-    EXPECT_NE(dynamic_cast<info*>(vc->modalViewController()), nullptr)
+    EXPECT_NE(dynamic_cast<info*>(platform::Probe::modalViewController(*vc)), nullptr)
         << "the file is back: the screen opens";
     runLoop->advance(platform::FlipTransition::duration + 0.1);
-    EXPECT_EQ(platform::unexpectedErrorCount(), errorsBefore + 1);
+    EXPECT_EQ(errors.count(), 1);
 }
 
 // An object whose action fails; stands in for any fault of the program's own code.
@@ -291,13 +293,13 @@ const platform::Bindings<Failing>& Failing::bindings()
 TEST_F(Faults, ErrorsInActionsTimersAndDelayedMessagesAreReportedAndTheProgramGoesOn)
 {
     Failing failing;
-    const long errorsBefore = platform::unexpectedErrorCount();
+    const ReportedErrors errors;
 
     platform::Button button(platform::ButtonType::RoundedRect);
     button.addTarget(&failing, "fail:", platform::ControlEvent::TouchUpInside);
     button.addTarget(vc, "stopWatchButtonWasPressed:", platform::ControlEvent::TouchUpInside);
     button.sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
-    EXPECT_EQ(platform::unexpectedErrorCount(), errorsBefore + 1);
+    EXPECT_EQ(errors.count(), 1);
     EXPECT_TRUE(vc->stopWatchStateOn) << "the next target still gets its action";
     EXPECT_NE(errorMessage()->text().toStdString().find("the action failed"), std::string::npos);
     EXPECT_NE(errorMessage()->text().toStdString().find("fail:"), std::string::npos);
@@ -309,14 +311,14 @@ TEST_F(Faults, ErrorsInActionsTimersAndDelayedMessagesAreReportedAndTheProgramGo
     runLoop->performAfterDelay(1.0, context, [&] { laterDelivered = true; });
     const std::string before = vc->valueField->text();
     runLoop->advance(1.0);
-    EXPECT_EQ(platform::unexpectedErrorCount(), errorsBefore + 3);
+    EXPECT_EQ(errors.count(), 3);
     EXPECT_TRUE(laterDelivered);
     EXPECT_NE(vc->valueField->text(), before) << "the sweep ticks on";
     EXPECT_NE(errorMessage()->text().toStdString().find("unknown kind"), std::string::npos);
 
     button.addTarget(&failing, "failOddly:", platform::ControlEvent::EditingChanged);
     button.sendActionsForControlEvents(platform::ControlEvent::EditingChanged);
-    EXPECT_EQ(platform::unexpectedErrorCount(), errorsBefore + 4);
+    EXPECT_EQ(errors.count(), 4);
 
     // A click on the message puts it away.
     ASSERT_TRUE(errorMessage()->isVisibleTo(app->screen().widget()));
@@ -361,12 +363,12 @@ TEST_F(Faults, AControlDropsTheActionsOfATargetThatHasGone)
     EXPECT_EQ(gonePresses, 1);
     EXPECT_EQ(stayingPresses, 1);
 
-    const long errorsBefore = platform::unexpectedErrorCount();
+    const ReportedErrors errors;
     gone.reset();
     button.sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
     EXPECT_EQ(gonePresses, 1) << "nothing reaches a target that has gone";
     EXPECT_EQ(stayingPresses, 2);
-    EXPECT_EQ(platform::unexpectedErrorCount(), errorsBefore) << "and it is no error";
+    EXPECT_EQ(errors.count(), 0) << "and it is no error";
 }
 
 TEST_F(Faults, EscapePutsTheErrorMessageAwayBeforeItClosesTheScreenInFront)

@@ -3,6 +3,7 @@
 
 #include "AppFixture.h"
 #include "GraphingView.h"
+#include "Probe.h"
 #include "platform/qt/DrawingContext.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ TEST_F(GraphingViewFromFile, AwakeFromNibStylesTheFrameAndAttachesAnEmptyShapeLa
         EXPECT_EQ(shape.lineWidth(), 4.0f);
         EXPECT_EQ(shape.lineCap(), platform::LineCap::Round);
         EXPECT_EQ(shape.fillColor(), platform::Color::clearColor());
-        EXPECT_TRUE(shape.path().isEmpty()) << "no curve before the first constant";
+        EXPECT_TRUE(platform::Probe::path(shape).isEmpty()) << "no curve before the first constant";
         EXPECT_EQ(v.formulaConstant(), 0.0f);
     }
 }
@@ -75,18 +76,22 @@ TEST_F(GraphingViewFromFile, EverySetRebuildsTheCurveAndAResizeAloneDoesNot)
     GraphingView& v = view("tinted");
     v.setFormulaConstant(1.0f);
     EXPECT_EQ(v.formulaConstant(), 1.0f);
-    EXPECT_TRUE(samePath(v.shapeLayer()->path(), GraphingView::curvePath(1.0f, {0, 0, 280, 200})));
+    EXPECT_TRUE(
+        samePath(platform::Probe::path(*v.shapeLayer()), GraphingView::curvePath(1.0f, {0, 0, 280, 200})));
 
     v.setFrame({20, 36, 300, 150});
-    EXPECT_TRUE(samePath(v.shapeLayer()->path(), GraphingView::curvePath(1.0f, {0, 0, 280, 200})))
+    EXPECT_TRUE(
+        samePath(platform::Probe::path(*v.shapeLayer()), GraphingView::curvePath(1.0f, {0, 0, 280, 200})))
         << "the curve keeps the bounds of the last constant";
 
     v.setFormulaConstant(1.0f);
-    EXPECT_TRUE(samePath(v.shapeLayer()->path(), GraphingView::curvePath(1.0f, {0, 0, 300, 150})))
+    EXPECT_TRUE(
+        samePath(platform::Probe::path(*v.shapeLayer()), GraphingView::curvePath(1.0f, {0, 0, 300, 150})))
         << "the same constant again still rebuilds the curve";
 
     v.setFormulaConstant(-0.5f);
-    EXPECT_TRUE(samePath(v.shapeLayer()->path(), GraphingView::curvePath(-0.5f, {0, 0, 300, 150})));
+    EXPECT_TRUE(
+        samePath(platform::Probe::path(*v.shapeLayer()), GraphingView::curvePath(-0.5f, {0, 0, 300, 150})));
 }
 
 // Drawing the view makes white the fill and stroke colour of the drawing pass, and draws nothing:
@@ -95,7 +100,7 @@ TEST_F(GraphingViewFromFile, DrawingMakesWhiteTheColourOfThePassAndDrawsNothing)
 {
     GraphingView& v = view("tinted");
     v.setFormulaConstant(1.0f);
-    const platform::Path curve = v.shapeLayer()->path();
+    const platform::Path curve = platform::Probe::path(*v.shapeLayer());
 
     EXPECT_EQ(platform::DrawingContext::current(), nullptr);
     v.drawRect(v.bounds()); // outside a pass: nothing to set, nothing happens
@@ -114,7 +119,7 @@ TEST_F(GraphingViewFromFile, DrawingMakesWhiteTheColourOfThePassAndDrawsNothing)
     }
     EXPECT_EQ(outer.fillColor(), platform::Color::blackColor()) << "only the pass under way is set";
     EXPECT_EQ(platform::DrawingContext::current(), nullptr);
-    EXPECT_TRUE(samePath(v.shapeLayer()->path(), curve));
+    EXPECT_TRUE(samePath(platform::Probe::path(*v.shapeLayer()), curve));
 }
 
 } // namespace

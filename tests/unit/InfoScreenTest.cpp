@@ -2,6 +2,7 @@
 // nothing on the main screen disturbed meanwhile.
 
 #include "AppFixture.h"
+#include "Probe.h"
 #include "info.h"
 #include "platform/Strings.h"
 #include "platform/Window.h"
@@ -28,7 +29,7 @@ protected:
         launch();
     }
 
-    info* presented() const { return dynamic_cast<info*>(vc->modalViewController()); }
+    info* presented() const { return dynamic_cast<info*>(platform::Probe::modalViewController(*vc)); }
 
     // Opens the info screen and lets the flip finish; answers the info view's widget.
     QPointer<QWidget> open()
@@ -56,7 +57,7 @@ TEST_F(InfoScreen, EachOpeningBuildsANewControllerThatClosingDestroys)
     QPointer<QWidget> firstView = open();
     ASSERT_TRUE(firstView);
     info* first = presented();
-    EXPECT_EQ(first->parentViewController(), vc);
+    EXPECT_EQ(platform::Probe::parentViewController(*first), vc);
     EXPECT_EQ(first->modalTransitionStyle(), platform::ModalTransitionStyle::FlipHorizontal);
     EXPECT_EQ(first->view()->superview(), window());
     EXPECT_EQ(first->view()->frame(), vc->view()->frame());
@@ -137,7 +138,7 @@ TEST_F(InfoScreen, LeavesTheMainScreenAsItWas)
     const std::string text = vc->valueField->text();
     const float slider = vc->slider->value();
     const float constant = vc->graphingView->formulaConstant();
-    const auto path = vc->graphingView->shapeLayer()->path().elements().size();
+    const auto path = platform::Probe::path(*vc->graphingView->shapeLayer()).elements().size();
 
     open();
     close();
@@ -145,7 +146,7 @@ TEST_F(InfoScreen, LeavesTheMainScreenAsItWas)
     EXPECT_EQ(vc->valueField->text(), text);
     EXPECT_EQ(vc->slider->value(), slider);
     EXPECT_EQ(vc->graphingView->formulaConstant(), constant);
-    EXPECT_EQ(vc->graphingView->shapeLayer()->path().elements().size(), path);
+    EXPECT_EQ(platform::Probe::path(*vc->graphingView->shapeLayer()).elements().size(), path);
 }
 
 TEST_F(InfoScreen, ARunningSweepKeepsTickingWhileItIsShown)
@@ -161,7 +162,7 @@ TEST_F(InfoScreen, ARunningSweepKeepsTickingWhileItIsShown)
     const float during = platform::floatValue(vc->valueField->text());
     EXPECT_LT(during, before - 0.2f) << "about 50 ticks of 0.005 downwards";
     ASSERT_NE(vc->audioPlayer, nullptr);
-    EXPECT_TRUE(vc->audioPlayer->isPlaying());
+    EXPECT_TRUE(platform::Probe::isPlaying(*vc->audioPlayer));
 
     close();
     runLoop->advance(0.5);

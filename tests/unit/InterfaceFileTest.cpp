@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "Probe.h"
 #include "ResourceEdits.h"
 
 #include <QProcess>
@@ -133,7 +134,7 @@ TEST(InterfaceFiles, LaunchNamesTheFileOrOutletAtFault)
         ASSERT_TRUE(error.has_value());
         for (const auto& part : row.named)
             EXPECT_NE(error->find(part), std::string::npos) << "message: " << *error;
-        EXPECT_FALSE(app->isLaunched());
+        EXPECT_FALSE(platform::Probe::isLaunched(*app));
         app.reset(); // and tearing down what was made so far is safe
     }
 }
@@ -145,7 +146,7 @@ TEST(InterfaceFiles, ShippedResourcesLaunch)
     platform::Application app(*runLoop, classes, resourceDirectory());
     const auto error = app.launch();
     EXPECT_FALSE(error.has_value()) << *error;
-    EXPECT_TRUE(app.isLaunched());
+    EXPECT_TRUE(platform::Probe::isLaunched(app));
 }
 
 // The program itself: a launch that fails ends the process with status 1 and says why.

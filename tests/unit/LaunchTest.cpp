@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "Probe.h"
 #include "ResourceEdits.h"
 
 #include "platform/Window.h"
@@ -41,7 +42,7 @@ public:
     void awakeFromNib() override
     {
         platform::Window::awakeFromNib();
-        m_record.statusBarHiddenAtAwake = m_app->isStatusBarHidden();
+        m_record.statusBarHiddenAtAwake = m_app->screen().isStatusStripHidden();
     }
 
     void makeKeyAndVisible() override
@@ -49,13 +50,14 @@ public:
         platform::Application& app = *m_app;
         ++m_record.calls;
         m_record.at = app.runLoop().now();
-        m_record.statusBarShown = !app.isStatusBarHidden() && app.screen().statusStrip()->isVisible();
+        m_record.statusBarShown
+            = !app.screen().isStatusStripHidden() && app.screen().statusStrip()->isVisible();
         m_record.statusStripPlace = app.screen().statusStrip()->geometry();
         m_record.scheduled = app.runLoop().pendingCount();
         m_record.launchPictureShown = app.screen().isShowingLaunchPicture();
         ViewController* vc = dynamic_cast<AppDelegate&>(*app.delegate()).viewController;
-        m_record.viewLoaded = vc->isViewLoaded();
-        if (vc->isViewLoaded()) {
+        m_record.viewLoaded = platform::Probe::isViewLoaded(*vc);
+        if (platform::Probe::isViewLoaded(*vc)) {
             m_record.viewInWindow = vc->view()->superview() == this;
             m_record.inputGuardUp = vc->shouldUpdateGraph;
             m_record.graphConstant = vc->graphingView->formulaConstant();
@@ -96,6 +98,7 @@ protected:
         classes.add("RecordingWindow", [this] { return std::make_unique<RecordingWindow>(record, app); });
         const auto error = LaunchedApp::launch(scratch.path());
         ASSERT_FALSE(error) << *error;
+        launchedAt = runLoop->now();
         delegate = dynamic_cast<AppDelegate*>(app->delegate());
     }
 
@@ -105,6 +108,7 @@ protected:
     ScratchResources scratch;
     KeyVisibleRecord record;
     AppDelegate* delegate = nullptr;
+    double launchedAt = -1.0; // on the run loop's clock, when launch() returned
 };
 
 TEST_F(Launch, StatusStripShownOutrightBeforeTheWindowAndAfterLaunch)
@@ -115,7 +119,7 @@ TEST_F(Launch, StatusStripShownOutrightBeforeTheWindowAndAfterLaunch)
     EXPECT_TRUE(record.statusBarShown);
     EXPECT_EQ(record.statusStripPlace, QRect(0, 0, 320, 20));
     EXPECT_EQ(record.scheduled, 0u);
-    EXPECT_FALSE(app->isStatusBarHidden());
+    EXPECT_FALSE(app->screen().isStatusStripHidden());
     EXPECT_TRUE(app->screen().statusStrip()->isVisible());
 }
 
@@ -126,15 +130,15 @@ TEST_F(Launch, ControllerViewLoadedBeforeTheWindowIsShown)
     EXPECT_TRUE(record.viewInWindow);
     EXPECT_TRUE(record.inputGuardUp) << "viewDidLoad has finished";
     EXPECT_EQ(record.graphConstant, 1.0f) << "the graph holds the initial constant";
-    EXPECT_TRUE(delegate->window->isKeyWindow());
+    EXPECT_EQ(platform::Probe::keyWindow(*app), delegate->window);
 }
 
 TEST_F(Launch, LaunchCompletesThreeSecondsAfterTheWindowIsShown)
 {
     ASSERT_EQ(record.calls, 1);
     EXPECT_TRUE(record.launchPictureShown) << "the launch picture is still up";
-    EXPECT_TRUE(app->isLaunched());
-    EXPECT_GE(app->launchCompletedAt() - record.at, 3.0);
+    EXPECT_TRUE(platform::Probe::isLaunched(*app));
+    EXPECT_GE(launchedAt - record.at, 3.0);
     EXPECT_FALSE(app->screen().isShowingLaunchPicture());
     EXPECT_EQ(runLoop->pendingCount(), 0u) << "launching leaves nothing scheduled";
 }

@@ -4,11 +4,14 @@
 // one of them missing nothing could be shown, and the launch stops (InterfaceFileTest.cpp).
 
 #include "AppFixture.h"
+#include "Probe.h"
+#include "ReportedErrors.h"
 #include "ResourceEdits.h"
 #include "platform/Window.h"
 #include "platform/core/Dispatch.h"
 #include "platform/qt/FlipTransition_p.h"
 #include "platform/qt/WidgetBacking_p.h"
+#include "platform/qt/Screen_p.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -218,7 +221,7 @@ std::vector<Gap> gaps()
             [](Launched& l) {
                 const auto* window = dynamic_cast<AppDelegate&>(*l.app->delegate()).window;
                 EXPECT_TRUE(window->subviews().empty()) << "the window stays empty";
-                EXPECT_TRUE(window->isKeyWindow());
+                EXPECT_EQ(platform::Probe::keyWindow(*l.app), window);
                 EXPECT_EQ(l.vc->graphingView->formulaConstant(), 1.0f) << "viewDidLoad ran all the same";
                 // Asked for again, the view is still not there: the file is not loaded afresh.
                 const platform::Slider* slider = l.vc->slider;
@@ -305,24 +308,25 @@ void launchWith(const Gap& gap)
     ScratchResources scratch;
     ASSERT_TRUE(replaceInResource(scratch, gap.file, gap.from, gap.to));
     Launched launched;
-    const long errorsBefore = platform::unexpectedErrorCount();
 
     ::testing::internal::CaptureStderr();
     const auto error = launched.launch(scratch.path());
     const std::vector<std::string> said = saidLines(::testing::internal::GetCapturedStderr());
 
     ASSERT_FALSE(error) << *error;
-    ASSERT_TRUE(launched.app->isLaunched());
-    // One line, though the main screen's file is loaded twice (checked, then shown).
+    ASSERT_TRUE(platform::Probe::isLaunched(*launched.app));
+    // One line, though the main screen's file is loaded twice (checked, then shown); an error
+    // reported on the way would have been a line too.
     EXPECT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
     const std::string line = said.empty() ? std::string() : said[0];
     EXPECT_EQ(line.rfind("sweepgraph: warning: interface file '", 0), 0u) << line;
     EXPECT_NE(line.find(scratch.file(gap.file).string()), std::string::npos) << line;
     EXPECT_NE(line.find(gap.said), std::string::npos) << line;
 
+    const ReportedErrors errors;
     gap.check(launched);
     launched.useEverything();
-    EXPECT_EQ(platform::unexpectedErrorCount(), errorsBefore) << "nothing went wrong on the way";
+    EXPECT_EQ(errors.count(), 0) << "nothing went wrong on the way";
 }
 
 TEST(MissingConnections, LaunchGoesOnSaysWhatIsMissingAndTheRestWorks)
@@ -351,12 +355,12 @@ TEST(MissingConnections, DelegateWithoutWindowOrControllerDoesNothing)
     const double before = launched.runLoop->now();
     AppDelegate delegate;
     delegate.setApplication(&app);
-    ASSERT_TRUE(app.isStatusBarHidden()) << "as the screen starts";
+    ASSERT_TRUE(app.screen().isStatusStripHidden()) << "as the screen starts";
 
     delegate.applicationDidFinishLaunching(app);
 
-    EXPECT_EQ(app.keyWindow(), nullptr);
-    EXPECT_FALSE(app.isStatusBarHidden()) << "what does not need them is done";
+    EXPECT_EQ(platform::Probe::keyWindow(app), nullptr);
+    EXPECT_FALSE(app.screen().isStatusStripHidden()) << "what does not need them is done";
     EXPECT_EQ(launched.runLoop->now() - before, 3.0);
 }
 

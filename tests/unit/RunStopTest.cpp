@@ -4,6 +4,8 @@
 #include "AppFixture.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Animator.h"
+#include "Probe.h"
+#include "ReportedErrors.h"
 #include "platform/qt/Screen_p.h"
 #include "platform/qt/WidgetBacking_p.h"
 
@@ -67,10 +69,10 @@ protected:
     void expectPlaying(const platform::AudioPlayer* player)
     {
         ASSERT_NE(player, nullptr);
-        EXPECT_EQ(player->numberOfLoops(), -1);
-        EXPECT_EQ(player->volume(), 0.9f);
-        EXPECT_TRUE(player->isPlaying());
-        EXPECT_EQ(player->url().path, app->resourcePath() + "/Merge2.wav");
+        EXPECT_EQ(platform::Probe::numberOfLoops(*player), -1);
+        EXPECT_EQ(platform::Probe::volume(*player), 0.9f);
+        EXPECT_TRUE(platform::Probe::isPlaying(*player));
+        EXPECT_EQ(platform::Probe::url(*player).path, app->resourcePath() + "/Merge2.wav");
     }
 
     size_t idlePending = 0;
@@ -115,7 +117,7 @@ TEST_F(RunStop, RunLockStopLockCycle)
     pressStop();
     expectStopScreen();
     EXPECT_EQ(vc->audioPlayer.get(), player); // stopped, and kept
-    EXPECT_FALSE(player->isPlaying());
+    EXPECT_FALSE(platform::Probe::isPlaying(*player));
     EXPECT_EQ(moverShownCenterY(), -150.0f);
 
     // The tick still pending arrives, does nothing and ends the sweep.
@@ -185,7 +187,7 @@ TEST_F(RunStop, EachRunHasItsOwnPlayer)
     pressStop();
     const platform::AudioPlayer* first = vc->audioPlayer.get();
     ASSERT_NE(first, nullptr);
-    EXPECT_FALSE(first->isPlaying());
+    EXPECT_FALSE(platform::Probe::isPlaying(*first));
     runLoop->advance(8.0);
 
     const std::string before = vc->valueField->text();
@@ -308,7 +310,7 @@ TEST_F(RunStop, RunsWithoutSoundWhenTheFileCannotBeUsed)
         start(resources.path());
         if (!row.atLaunch)
             row.spoil(resources);
-        const long errorsBefore = platform::unexpectedErrorCount();
+        const ReportedErrors errors;
 
         pressRun();
         EXPECT_EQ(vc->audioPlayer, nullptr);
@@ -329,7 +331,7 @@ TEST_F(RunStop, RunsWithoutSoundWhenTheFileCannotBeUsed)
         EXPECT_EQ(runLoop->pendingCount(), idlePending);
 
         // A silent run is no error: nothing is reported, on screen or on stderr, run after run.
-        EXPECT_EQ(platform::unexpectedErrorCount(), errorsBefore);
+        EXPECT_EQ(errors.count(), 0);
         EXPECT_FALSE(app->screen().errorMessage()->isVisibleTo(app->screen().widget()));
         const std::string said = ::testing::internal::GetCapturedStderr();
         if (row.atLaunch) {

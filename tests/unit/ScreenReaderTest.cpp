@@ -5,6 +5,7 @@
 
 #include "AccessibilityRecorder.h"
 #include "AppFixture.h"
+#include "Probe.h"
 
 #include "platform/qt/Screen_p.h"
 #include "platform/qt/WidgetBacking_p.h"
@@ -205,9 +206,9 @@ TEST_F(ScreenReader, TheInfoScreenIsADialogNamedByItsHeadingThatEscapeCloses)
     giveFocus(&platform::WidgetBacking::fromWidget(infoButton)->view());
     vc->info(nullptr);
     runLoop->advance(1.0);
-    ASSERT_NE(vc->modalViewController(), nullptr);
+    ASSERT_NE(platform::Probe::modalViewController(*vc), nullptr);
 
-    QWidget* screen = widgetOf(vc->modalViewController()->view());
+    QWidget* screen = widgetOf(platform::Probe::modalViewController(*vc)->view());
     QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(screen);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->role(), QAccessible::Dialog);
@@ -219,7 +220,7 @@ TEST_F(ScreenReader, TheInfoScreenIsADialogNamedByItsHeadingThatEscapeCloses)
 
     QTest::keyClick(focused, Qt::Key_Escape);
     runLoop->advance(1.0);
-    EXPECT_EQ(vc->modalViewController(), nullptr) << "Escape goes back as Back does";
+    EXPECT_EQ(platform::Probe::modalViewController(*vc), nullptr) << "Escape goes back as Back does";
     EXPECT_TRUE(infoButton->hasFocus()) << "the focus is back on the ⓘ button";
 }
 

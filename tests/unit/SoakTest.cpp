@@ -3,6 +3,7 @@
 // objects come back to where they started, and (in the sanitizer build) nothing leaks.
 
 #include "AppFixture.h"
+#include "Probe.h"
 #include "info.h"
 #include "platform/LiveObjects.h"
 #include "platform/TableView.h"
@@ -70,11 +71,11 @@ protected:
     {
         vc->info(nullptr);
         runLoop->advance(platform::FlipTransition::duration + 0.05);
-        auto* shown = dynamic_cast<info*>(vc->modalViewController());
+        auto* shown = dynamic_cast<info*>(platform::Probe::modalViewController(*vc));
         ASSERT_NE(shown, nullptr);
         shown->back(nullptr);
         runLoop->advance(platform::FlipTransition::duration + 0.05);
-        ASSERT_EQ(vc->modalViewController(), nullptr);
+        ASSERT_EQ(platform::Probe::modalViewController(*vc), nullptr);
     }
 
     // Lets every lock, slide and flip run out.

@@ -1,6 +1,7 @@
 // The values table's cell: the two labels that show a row's texts and the sentence it says (the
 // texts themselves: TabularDataCellTest; how they look in the table: ValuesPanelTest).
 
+#include "Probe.h"
 #include "TabularDataCell.h"
 #include "TabularDataCellRows.h"
 
@@ -15,8 +16,8 @@ TEST(TabularDataCell, NewCellHasTwoEmptyLabels)
     TabularDataCell cell(platform::TableViewCellStyle::Default, nullptr);
     EXPECT_EQ(cell.row(), 0);
     EXPECT_EQ(cell.formulaConstant(), 0.0f);
-    EXPECT_EQ(cell.style(), platform::TableViewCellStyle::Default);
-    EXPECT_EQ(cell.reuseIdentifier(), "");
+    EXPECT_EQ(platform::Probe::style(cell), platform::TableViewCellStyle::Default);
+    EXPECT_EQ(platform::Probe::reuseIdentifier(cell), "");
 
     ASSERT_NE(cell.label1, nullptr);
     ASSERT_NE(cell.label2, nullptr);

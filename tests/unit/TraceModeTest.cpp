@@ -5,6 +5,7 @@
 
 #include "AccessibilityRecorder.h"
 #include "AppFixture.h"
+#include "Probe.h"
 
 #include "platform/Strings.h"
 #include "platform/qt/Accessibility.h"
@@ -52,7 +53,7 @@ protected:
     // The curve's own point for sample `index`, as drawn.
     platform::Point sampleOnCurve(int index) const
     {
-        return graph().shapeLayer()->path().elements()[static_cast<size_t>(index) + 1].point;
+        return platform::Probe::path(*graph().shapeLayer()).elements()[static_cast<size_t>(index) + 1].point;
     }
     QImage picture() const
     {

@@ -1,6 +1,7 @@
 // The values panel: the table's data source, and the panel sliding in and out over the screen.
 
 #include "AppFixture.h"
+#include "Probe.h"
 #include "TabularDataCell.h"
 #include "platform/core/Contrast.h"
 #include "platform/qt/FlipTransition_p.h"
@@ -48,13 +49,13 @@ protected:
     TabularDataCell* shownCell(long row) const
     {
         return dynamic_cast<TabularDataCell*>(
-            vc->tabularDataTableView->cellForRowAtIndexPath(IndexPath::indexPathForRowInSection(row, 0)));
+            vc->tabularDataTableView->cellForRowAtIndexPath(IndexPath {.section = 0, .row = row}));
     }
 
     std::unique_ptr<TabularDataCell> builtCell(long row) const
     {
         auto made = vc->tableViewCellForRowAtIndexPath(
-            vc->tabularDataTableView, IndexPath::indexPathForRowInSection(row, 0));
+            vc->tabularDataTableView, IndexPath {.section = 0, .row = row});
         auto* cell = dynamic_cast<TabularDataCell*>(made.get());
         if (!cell)
             return nullptr;
@@ -93,8 +94,8 @@ TEST_F(ValuesPanel, CellsTakeTheTypedConstantUnclamped)
         EXPECT_EQ(cell->row(), row);
         EXPECT_EQ(cell->label2->text(), expected.shown);
         EXPECT_EQ(cell->accessibilityLabel(), expected.sentence);
-        EXPECT_EQ(cell->style(), platform::TableViewCellStyle::Default);
-        EXPECT_EQ(cell->reuseIdentifier(), "");
+        EXPECT_EQ(platform::Probe::style(*cell), platform::TableViewCellStyle::Default);
+        EXPECT_EQ(platform::Probe::reuseIdentifier(*cell), "");
     }
     EXPECT_EQ(builtCell(99)->label2->text(), "-3.85871");
 

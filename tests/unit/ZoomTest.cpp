@@ -6,6 +6,7 @@
 #include "AccessibilityRecorder.h"
 #include "AppFixture.h"
 #include "PictureComparison.h"
+#include "Probe.h"
 #include "info.h"
 #include "platform/qt/FlipTransition_p.h"
 #include "platform/qt/Screen_p.h"
@@ -311,8 +312,8 @@ TEST_F(Zoomed, TheValuesRowsAndTheirAccessibleFramesScale)
         // The row's width is the list's inside, which keeps its scroll bar's pixels.
         EXPECT_GT(r.width(), 2 * at100.width() - 20);
         // The row's view lies where the screen reader says.
-        auto* cell = vc->tabularDataTableView->cellForRowAtIndexPath(
-            platform::IndexPath::indexPathForRowInSection(row, 0));
+        auto* cell
+            = vc->tabularDataTableView->cellForRowAtIndexPath(platform::IndexPath {.section = 0, .row = row});
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(placeOf(platform::widgetOf(*cell)).top(), r.top());
         EXPECT_NEAR(placeOf(platform::widgetOf(*cell)).height(), r.height(), 1.0);
@@ -541,7 +542,7 @@ TEST_F(Zoomed, RoundTheScreenIsTheColourOfThePageInFront)
     vc->info(nullptr);
     runLoop->advance(platform::FlipTransition::duration + 0.1);
     EXPECT_EQ(besideTheScreen(), QColor(38, 44, 56));
-    dynamic_cast<info*>(vc->modalViewController())->back(nullptr);
+    dynamic_cast<info*>(platform::Probe::modalViewController(*vc))->back(nullptr);
     runLoop->advance(platform::FlipTransition::duration + 0.1);
     EXPECT_EQ(besideTheScreen(), QColor(236, 240, 245));
 }
@@ -552,7 +553,7 @@ TEST_F(Zoomed, TheInfoScreenAt200PercentIsTheInfoScreenAtPixelRatioTwo)
     vc->info(nullptr);
     runLoop->advance(platform::FlipTransition::duration + 0.1);
     QApplication::processEvents();
-    ASSERT_NE(dynamic_cast<info*>(vc->modalViewController()), nullptr);
+    ASSERT_NE(dynamic_cast<info*>(platform::Probe::modalViewController(*vc)), nullptr);
     QImage reference, program;
     do {
         const QTime started = QTime::currentTime();
@@ -645,8 +646,8 @@ TEST_F(Zoomed, ZoomingDuringTheSweepTheFlipAndTheSlideLeavesNothingStale)
         SCOPED_TRACE("the values panel in");
         expectPlacedAtZoom(vc->tabularDataView);
         expectPlacedAtZoom(vc->tabularDataTableView);
-        auto* row = vc->tabularDataTableView->cellForRowAtIndexPath(
-            platform::IndexPath::indexPathForRowInSection(0, 0));
+        auto* row
+            = vc->tabularDataTableView->cellForRowAtIndexPath(platform::IndexPath {.section = 0, .row = 0});
         ASSERT_NE(row, nullptr);
         expectPlacedAtZoom(row);
     }
@@ -665,7 +666,7 @@ TEST_F(Zoomed, ZoomingDuringTheSweepTheFlipAndTheSlideLeavesNothingStale)
         EXPECT_EQ(turning->size(), QSize(640, 920)) << "the turn covers the screen below the strip";
     runLoop->advance(flip);
     QApplication::processEvents();
-    auto* presented = dynamic_cast<info*>(vc->modalViewController());
+    auto* presented = dynamic_cast<info*>(platform::Probe::modalViewController(*vc));
     ASSERT_NE(presented, nullptr);
     {
         SCOPED_TRACE("the info screen");
