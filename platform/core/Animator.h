@@ -33,8 +33,6 @@ public:
     void record(View& view, const Rect& to);
     // Stops any animation of `view` where it is; the caller places the picture.
     void cancel(View& view);
-    bool isAnimating(const View& view) const;
-    size_t runningCount() const { return m_running.size(); }
 
     static constexpr double frameInterval = 1.0 / 60.0;
     // How late a frame may come to share its wake-up with other work that falls due, such as a
@@ -42,6 +40,8 @@ public:
     static constexpr double frameTolerance = frameInterval / 2.0;
 
 private:
+    friend class Probe; // the tests read which views move
+    bool isAnimating(const View& view) const;
     struct Moving {
         View* view;
         Animation animation;

@@ -9,6 +9,7 @@
 #include "platform/Layer.h"
 #include "platform/TableView.h"
 #include "platform/ViewController.h"
+#include "platform/core/Animator.h"
 
 #include <string>
 
@@ -49,6 +50,9 @@ public:
     }
 
     static const Path& path(const ShapeLayer& layer) { return layer.m_path; }
+
+    static bool isAnimating(const Animator& animator, const View& view) { return animator.isAnimating(view); }
+    static size_t runningCount(const Animator& animator) { return animator.m_running.size(); }
 };
 
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "Probe.h"
 
 #include "platform/RunLoop.h"
 #include "platform/View.h"
@@ -67,7 +68,7 @@ TEST_F(AnimatorTest, ModelFrameAtOncePictureOverTheDuration)
 
     EXPECT_EQ(view.frame(), target) << "the model takes the new frame at once";
     EXPECT_EQ(presented(), start) << "the picture has not moved yet";
-    EXPECT_TRUE(app.animator().isAnimating(view));
+    EXPECT_TRUE(platform::Probe::isAnimating(app.animator(), view));
 
     advanceTo(0.25);
     expectRectNear(presented(), between(start, target, platform::Animation::easeInEaseOut(0.25)));
@@ -87,8 +88,8 @@ TEST_F(AnimatorTest, ModelFrameAtOncePictureOverTheDuration)
     advanceTo(1.0 + Animator::frameInterval);
     EXPECT_EQ(presented(), target) << "exactly the target at the end";
     EXPECT_EQ(view.frame(), target);
-    EXPECT_FALSE(app.animator().isAnimating(view));
-    EXPECT_EQ(app.animator().runningCount(), 0u);
+    EXPECT_FALSE(platform::Probe::isAnimating(app.animator(), view));
+    EXPECT_EQ(platform::Probe::runningCount(app.animator()), 0u);
     EXPECT_EQ(runLoop->pendingCount(), 0u) << "nothing wakes the run loop once animations end";
 }
 
@@ -101,11 +102,11 @@ TEST_F(AnimatorTest, AnAnimationEndsWithItsViewWhileTheOthersRunOn)
     view.setFrame(target);
     leaving->setFrame(target);
     app.commitAnimations();
-    EXPECT_EQ(app.animator().runningCount(), 2u);
+    EXPECT_EQ(platform::Probe::runningCount(app.animator()), 2u);
 
     advanceTo(0.5);
     leaving.reset();
-    EXPECT_EQ(app.animator().runningCount(), 1u) << "the animation went with its view";
+    EXPECT_EQ(platform::Probe::runningCount(app.animator()), 1u) << "the animation went with its view";
 
     advanceTo(1.0 + Animator::frameInterval);
     EXPECT_EQ(presented(), target) << "the other one runs to its end";
@@ -163,7 +164,7 @@ TEST_F(AnimatorTest, FrameSetOutsideABlockStopsARunningAnimation)
     const Rect placed {5.0f, 6.0f, 70.0f, 80.0f};
     view.setFrame(placed);
     EXPECT_EQ(presented(), placed);
-    EXPECT_FALSE(app.animator().isAnimating(view));
+    EXPECT_FALSE(platform::Probe::isAnimating(app.animator(), view));
 
     advanceTo(2.0);
     EXPECT_EQ(presented(), placed) << "no later step moves the picture back";
@@ -198,9 +199,9 @@ TEST_F(AnimatorTest, NestedBlocksStartTogetherAtTheOutermostCommit)
     app.beginAnimations();
     view.setFrame(target);
     app.commitAnimations();
-    EXPECT_FALSE(app.animator().isAnimating(view)) << "the inner commit starts nothing";
+    EXPECT_FALSE(platform::Probe::isAnimating(app.animator(), view)) << "the inner commit starts nothing";
     app.commitAnimations();
-    EXPECT_TRUE(app.animator().isAnimating(view));
+    EXPECT_TRUE(platform::Probe::isAnimating(app.animator(), view));
 
     advanceTo(0.5);
     EXPECT_FLOAT_EQ(presented().minX(), 100.0f) << "the outer block's duration applies";

@@ -3,6 +3,7 @@
 // hide; views outside every window do neither. Offscreen, on the manual clock.
 
 #include "AppFixture.h"
+#include "Probe.h"
 
 #include "platform/View.h"
 #include "platform/core/Animator.h"
@@ -41,7 +42,7 @@ protected:
         app->setAnimationDuration(1.0);
         view.setFrame(to);
         app->commitAnimations();
-        return app->animator().isAnimating(view);
+        return platform::Probe::isAnimating(app->animator(), view);
     }
 
     // A plain view that takes the keyboard focus from Tab, as controls do.
