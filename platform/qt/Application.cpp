@@ -6,7 +6,7 @@
 #include "platform/qt/Desktop.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/DisplayFailure.h"
-#include "platform/qt/InterfaceFile.h"
+#include "platform/core/InterfaceFile.h"
 #include "platform/qt/LaunchFailure.h"
 #include "platform/RunLoop.h"
 #include "platform/qt/Screen_p.h"

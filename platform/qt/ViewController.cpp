@@ -3,7 +3,7 @@
 #include "platform/qt/Accessibility.h"
 #include "platform/Application.h"
 #include "platform/qt/FlipTransition_p.h"
-#include "platform/qt/InterfaceFile.h"
+#include "platform/core/InterfaceFile.h"
 #include "platform/RunLoop.h"
 #include "platform/qt/Screen_p.h"
 #include "platform/View.h"
