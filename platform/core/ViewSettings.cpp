@@ -18,13 +18,14 @@ Rect frameOf(const FormRect& r)
         static_cast<float>(std::clamp(r.height, 0, largest))};
 }
 
-// The form's colour at the widgets' precision: each component widened to 16 bits, then scaled.
+// Each component over 255 in double, then as a float: the same value as the widgets' colours give,
+// which widen it to 16 bits first (v·257 / 65535 is the same fraction, and so the same double).
 Color colorOf(const FormValue& value)
 {
     const auto* c = std::get_if<FormColor>(&value);
     if (!c)
         return Color::blackColor(); // what a widget makes of a colour it cannot read
-    const auto component = [](int v) { return static_cast<float>((v * 0x101) / 65535.0); };
+    const auto component = [](int v) { return static_cast<float>(v / 255.0); };
     return {component(c->red), component(c->green), component(c->blue), component(c->alpha)};
 }
 
