@@ -186,13 +186,23 @@ std::optional<QRect> FocusRing::ringOnScreen() const
     return QRect(mapTo(m_screen, QPoint(0, 0)), size());
 }
 
+void paintFocusRing(
+    QPainter& painter, const QRectF& band, const QColor& color, qreal point, Qt::PenJoinStyle corners)
+{
+    const qreal pen = FocusRing::width * point;
+    const qreal half = pen / 2;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(color, pen, Qt::SolidLine, Qt::SquareCap, corners));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(band.adjusted(half, half, -half, -half));
+    painter.restore();
+}
+
 void FocusRing::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const qreal pixels = width * zoomOf(this);
-    p.setPen(QPen(m_color, pixels, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(rect()).adjusted(pixels / 2, pixels / 2, -pixels / 2, -pixels / 2));
+    paintFocusRing(p, QRectF(rect()), m_color, zoomOf(this));
 }
 
 bool FocusRing::eventFilter(QObject* watched, QEvent* event)

@@ -11,6 +11,8 @@
 
 #include <optional>
 
+class QPainter;
+
 namespace platform {
 
 // A widget that shows by itself where its keyboard focus is, as a list marks its focused row:
@@ -33,6 +35,14 @@ public:
     // widget's coordinates, and its colour; an invalid colour for none.
     virtual void setFocusMark(const QRectF& ring, const QColor& color) = 0;
 };
+
+// Paints the ring: the outer `FocusRing::width` points of `band`, in `color`, with hard edges so
+// that every pixel of it is the one colour that stands out from what it lies on. `point` is a
+// point's size in the painter's units: the zoom for a painter in pixels, 1 for one already scaled
+// to points. Every ring of the window is drawn here: the control's, the graph element's, and the
+// list's focused row's.
+void paintFocusRing(QPainter& painter, const QRectF& band, const QColor& color, qreal point,
+    Qt::PenJoinStyle corners = Qt::MiterJoin);
 
 class FocusRing : public QWidget {
 public:

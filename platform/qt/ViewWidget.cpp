@@ -49,12 +49,8 @@ void ViewWidget::paintEvent(QPaintEvent* event)
         // view, above its background and under its curve and border.
         paintViewLayers(m_view, painter, &dirty, [this, offset, zoom](QPainter& p) {
             p.setClipRect(toQRectF(m_view.bounds()), Qt::IntersectClip);
-            p.setRenderHint(QPainter::Antialiasing, false);
-            p.setPen(QPen(m_focusMarkColor, FocusRing::width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-            p.setBrush(Qt::NoBrush);
-            const qreal half = FocusRing::width / 2;
             const QRectF mark = m_focusMark.translated(-offset);
-            p.drawRect(QRectF(mark.topLeft() / zoom, mark.size() / zoom).adjusted(half, half, -half, -half));
+            paintFocusRing(p, QRectF(mark.topLeft() / zoom, mark.size() / zoom), m_focusMarkColor, 1.0);
         });
     }
     if (m_view.overlayMark())
