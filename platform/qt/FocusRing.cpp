@@ -81,7 +81,6 @@ FocusRing::FocusRing(QWidget* screen)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     hide();
-    qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this,
         [this](QWidget*, QWidget* now) { follow(now && now->window() == m_screen ? now : nullptr); });
 }
@@ -205,19 +204,17 @@ void FocusRing::paintEvent(QPaintEvent*)
     paintFocusRing(p, QRectF(rect()), m_color, zoomOf(this));
 }
 
+void FocusRing::keyPressed(const QKeyEvent& event)
+{
+    if (!isModifierKey(event.key()))
+        setFocusVisible(true);
+}
+
+void FocusRing::pointerPressed() { setFocusVisible(false); }
+
 bool FocusRing::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::KeyPress:
-        if (auto* w = qobject_cast<QWidget*>(watched);
-            w && w->window() == m_screen && !isModifierKey(static_cast<QKeyEvent*>(event)->key()))
-            setFocusVisible(true);
-        break;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() == m_screen)
-            setFocusVisible(false);
-        break;
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Show:

@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class QKeyEvent;
 class QPainter;
 
 namespace platform {
@@ -59,6 +60,11 @@ public:
 
     // Places the ring anew: the focused element or the focused control moved.
     void refresh();
+
+    // Input in the screen's window (its pop-ups aside): a key other than a modifier alone shows
+    // the ring, a pointer press hides it.
+    void keyPressed(const QKeyEvent& event);
+    void pointerPressed();
 
     // Where the ring is and in which colour, in the screen's coordinates; none while hidden.
     std::optional<QRect> ringOnScreen() const;

@@ -11,7 +11,9 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -158,6 +160,66 @@ TEST_F(FocusMark, APointerPressHidesItAgain)
     QTest::mouseClick(widgetOf(vc->slider), Qt::LeftButton);
     EXPECT_FALSE(ring().isFocusVisible());
     EXPECT_FALSE(ring().ringOnScreen().has_value());
+}
+
+// A key pressed in any widget of the window shows the mark, a press of any button hides it, in
+// widgets shown after launch too; in the field's menu, a window of its own, neither counts.
+TEST_F(FocusMark, EveryWidgetOfTheWindowCountsButNotTheFieldsMenu)
+{
+    vc->tableButtonWasPressed(nullptr); // the values panel, put in after launch
+    runLoop->advance(0.6);
+    const auto key = [](QWidget* w) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F20, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+    };
+    const auto click = [](QWidget* w) {
+        // The right button: no control acts on it, and any button hides the mark.
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(w->mapToGlobal(QPoint(1, 1))),
+            Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(w->mapToGlobal(QPoint(1, 1))),
+            Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &release);
+    };
+    int widgets = 0;
+    for (QWidget* w : window()->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->window() != window())
+            continue;
+        ++widgets;
+        SCOPED_TRACE(w->metaObject()->className());
+        ring().setFocusVisible(false);
+        key(w);
+        EXPECT_TRUE(ring().isFocusVisible()) << "a key in it";
+        click(w);
+        EXPECT_FALSE(ring().isFocusVisible()) << "a press in it";
+    }
+    EXPECT_GT(widgets, 10);
+    bool tableSeen = false;
+    for (QWidget* w = widgetOf(vc->tabularDataTableView); w; w = w->parentWidget())
+        tableSeen = tableSeen || w == window();
+    EXPECT_TRUE(tableSeen) << "the values panel is in the window";
+    // The list's own filter on its rows' area takes a left press for dragging: the press counts
+    // all the same.
+    auto* list = qobject_cast<QAbstractScrollArea*>(widgetOf(vc->tabularDataTableView));
+    ASSERT_NE(list, nullptr);
+    ring().setFocusVisible(true);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton);
+    EXPECT_FALSE(ring().isFocusVisible()) << "a left press in the list";
+
+    QWidget* field = widgetOf(vc->valueField);
+    QContextMenuEvent rightClick(
+        QContextMenuEvent::Mouse, QPoint(10, 10), field->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(field, &rightClick);
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr);
+    ring().setFocusVisible(false);
+    key(menu);
+    EXPECT_FALSE(ring().isFocusVisible()) << "a key in the menu";
+    ring().setFocusVisible(true);
+    click(menu);
+    EXPECT_TRUE(ring().isFocusVisible()) << "a press in the menu";
+    menu->close();
+    QApplication::processEvents();
 }
 
 TEST_F(FocusMark, ALockedButtonAndTheGuideAreMarkedToo)
