@@ -57,8 +57,10 @@ bool WindowInput::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_handle) {
         // While a pop-up is open, Qt gives it everything the pointer does.
-        if (event->type() == QEvent::MouseMove && !QApplication::activePopupWidget())
-            pointerMoved(static_cast<QMouseEvent*>(event)->globalPosition());
+        if (event->type() == QEvent::MouseMove && !QApplication::activePopupWidget()) {
+            const QPointF at = static_cast<QMouseEvent*>(event)->globalPosition();
+            eachFollower([at](FollowsPointer& f) { f.pointerMovedInWindow(at); });
+        }
         return false;
     }
     if (!watched->isWidgetType())
@@ -84,20 +86,24 @@ bool WindowInput::widgetEvent(QWidget* widget, QEvent* event)
             m_ring.keyPressed(*static_cast<QKeyEvent*>(event));
         break;
     case QEvent::MouseButtonPress:
-        if (inWindow)
-            pointerPressed(static_cast<QMouseEvent*>(event)->globalPosition());
+        if (inWindow) {
+            const QPointF at = static_cast<QMouseEvent*>(event)->globalPosition();
+            eachFollower([at](FollowsPointer& f) { f.pointerPressedInWindow(at); });
+        }
         [[fallthrough]];
     case QEvent::MouseButtonDblClick:
         if (inWindow)
             m_ring.pointerPressed();
         break;
     case QEvent::MouseMove:
-        if (inWindow)
-            pointerMoved(static_cast<QMouseEvent*>(event)->globalPosition());
+        if (inWindow) {
+            const QPointF at = static_cast<QMouseEvent*>(event)->globalPosition();
+            eachFollower([at](FollowsPointer& f) { f.pointerMovedInWindow(at); });
+        }
         break;
     case QEvent::Leave:
         if (widget == m_window)
-            pointerMoved(std::nullopt);
+            eachFollower([](FollowsPointer& f) { f.pointerMovedInWindow(std::nullopt); });
         break;
     case QEvent::Wheel:
         // Over a pop-up too: Ctrl with the wheel zooms wherever the pointer is over the screen.
@@ -108,23 +114,14 @@ bool WindowInput::widgetEvent(QWidget* widget, QEvent* event)
     return false;
 }
 
-void WindowInput::pointerMoved(std::optional<QPointF> global)
+void WindowInput::eachFollower(const std::function<void(FollowsPointer&)>& tell)
 {
     std::erase_if(m_followers, [](const QPointer<QWidget>& w) { return w.isNull(); });
+    // A copy: a follower may change the window as it is told.
     for (const QPointer<QWidget>& w : std::vector(m_followers)) {
         auto* follower = dynamic_cast<FollowsPointer*>(w.data());
         if (follower && follower->followsPointer() && w->window() == m_window)
-            follower->pointerMovedInWindow(global);
-    }
-}
-
-void WindowInput::pointerPressed(QPointF global)
-{
-    std::erase_if(m_followers, [](const QPointer<QWidget>& w) { return w.isNull(); });
-    for (const QPointer<QWidget>& w : std::vector(m_followers)) {
-        auto* follower = dynamic_cast<FollowsPointer*>(w.data());
-        if (follower && follower->followsPointer() && w->window() == m_window)
-            follower->pointerPressedInWindow(global);
+            tell(*follower);
     }
 }
 

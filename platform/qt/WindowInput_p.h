@@ -37,8 +37,8 @@ public:
 // it joins it (and again once it is polished, so that it runs before any filter the widget's own
 // class put on it). Qt gives a widget the pointer's moves only while a button is held or the
 // widget tracks the pointer, though; the window's QWindow sees every one of them, so the moves
-// are taken from there. A pop-up (the text field's menu) is a window of its own: what happens in
-// it is not the window's, as everything that the pointer does while it is open.
+// are taken from there too. A pop-up (the text field's menu) is a window of its own: a key or a
+// press in it, and any move while it is open, is not the window's.
 class WindowInput : public QObject {
 public:
     // Watches `window`, a top-level widget, and its widgets. `zoomByWheel` is given every wheel
@@ -52,8 +52,7 @@ private:
     void watch(QWidget* widget);
     void watchWindowHandle();
     bool widgetEvent(QWidget* widget, QEvent* event);
-    void pointerMoved(std::optional<QPointF> global);
-    void pointerPressed(QPointF global);
+    void eachFollower(const std::function<void(FollowsPointer&)>& tell);
 
     QWidget* m_window;
     FocusRing& m_ring;
