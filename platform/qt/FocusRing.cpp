@@ -81,7 +81,6 @@ FocusRing::FocusRing(QWidget* screen)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     hide();
-    qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this,
         [this](QWidget*, QWidget* now) { follow(now && now->window() == m_screen ? now : nullptr); });
 }
@@ -186,28 +185,36 @@ std::optional<QRect> FocusRing::ringOnScreen() const
     return QRect(mapTo(m_screen, QPoint(0, 0)), size());
 }
 
+void paintFocusRing(
+    QPainter& painter, const QRectF& band, const QColor& color, qreal point, Qt::PenJoinStyle corners)
+{
+    const qreal pen = FocusRing::width * point;
+    const qreal half = pen / 2;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(color, pen, Qt::SolidLine, Qt::SquareCap, corners));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(band.adjusted(half, half, -half, -half));
+    painter.restore();
+}
+
 void FocusRing::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const qreal pixels = width * zoomOf(this);
-    p.setPen(QPen(m_color, pixels, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(rect()).adjusted(pixels / 2, pixels / 2, -pixels / 2, -pixels / 2));
+    paintFocusRing(p, QRectF(rect()), m_color, zoomOf(this));
 }
+
+void FocusRing::keyPressed(const QKeyEvent& event)
+{
+    if (!isModifierKey(event.key()))
+        setFocusVisible(true);
+}
+
+void FocusRing::pointerPressed() { setFocusVisible(false); }
 
 bool FocusRing::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::KeyPress:
-        if (auto* w = qobject_cast<QWidget*>(watched);
-            w && w->window() == m_screen && !isModifierKey(static_cast<QKeyEvent*>(event)->key()))
-            setFocusVisible(true);
-        break;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() == m_screen)
-            setFocusVisible(false);
-        break;
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Show:

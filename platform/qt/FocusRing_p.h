@@ -11,6 +11,9 @@
 
 #include <optional>
 
+class QKeyEvent;
+class QPainter;
+
 namespace platform {
 
 // A widget that shows by itself where its keyboard focus is, as a list marks its focused row:
@@ -34,6 +37,14 @@ public:
     virtual void setFocusMark(const QRectF& ring, const QColor& color) = 0;
 };
 
+// Paints the ring: the outer `FocusRing::width` points of `band`, in `color`, with hard edges so
+// that every pixel of it is the one colour that stands out from what it lies on. `point` is a
+// point's size in the painter's units: the zoom for a painter in pixels, 1 for one already scaled
+// to points. Every ring of the window is drawn here: the control's, the graph element's, and the
+// list's focused row's.
+void paintFocusRing(QPainter& painter, const QRectF& band, const QColor& color, qreal point,
+    Qt::PenJoinStyle corners = Qt::MiterJoin);
+
 class FocusRing : public QWidget {
 public:
     static constexpr qreal width = 2.0; // points
@@ -49,6 +60,11 @@ public:
 
     // Places the ring anew: the focused element or the focused control moved.
     void refresh();
+
+    // Input in the screen's window (its pop-ups aside): a key other than a modifier alone shows
+    // the ring, a pointer press hides it.
+    void keyPressed(const QKeyEvent& event);
+    void pointerPressed();
 
     // Where the ring is and in which colour, in the screen's coordinates; none while hidden.
     std::optional<QRect> ringOnScreen() const;

@@ -10,6 +10,7 @@
 #include "platform/qt/FlipTransition_p.h"
 #include "platform/qt/FocusRing_p.h"
 #include "platform/qt/WidgetBacking_p.h"
+#include "platform/qt/WindowInput_p.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -121,29 +122,6 @@ QFont zoomedFont(QFont font, double zoom)
     return font;
 }
 
-// Sees every wheel event of the application first: Ctrl with the wheel over the screen zooms it.
-class ZoomWheelFilter : public QObject {
-public:
-    ZoomWheelFilter(Screen& screen, QObject* parent)
-        : QObject(parent)
-        , m_screen(screen)
-    {
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        return event->type() == QEvent::Wheel && m_screen.zoomByWheel(static_cast<QWheelEvent*>(event));
-    }
-
-private:
-    Screen& m_screen;
-};
-
-} // namespace platform
-
-namespace platform {
-
 Screen::Screen(Application& application)
     : m_application(application)
     , m_widget(new ScreenWidget)
@@ -208,7 +186,7 @@ Screen::Screen(Application& application)
     bind({ctrl(Qt::Key_Minus), keypad(Qt::Key_Minus)}, &Screen::zoomOut);
     bind({ctrl(Qt::Key_0), keypad(Qt::Key_0)}, &Screen::resetZoom);
     bind({QKeySequence(Qt::Key_F11)}, &Screen::toggleFullScreen);
-    qApp->installEventFilter(new ZoomWheelFilter(*this, m_widget));
+    new WindowInput(m_widget, *m_focusRing, [this](QWheelEvent* event) { return zoomByWheel(event); });
 
     // Escape puts an error message away, or else closes the screen in front, as its own closing
     // control would.

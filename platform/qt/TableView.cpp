@@ -248,9 +248,9 @@ private:
             const Color row = fromQColor(parentWidget()->palette().color(QPalette::Window));
             const QColor color
                 = toQColor(focusMarkColor(fromQColor(palette().color(QPalette::Highlight)), {row}));
-            const double zoom = zoomOf(this);
-            p.setPen(QPen(color, 2.0 * zoom));
-            p.drawRect(QRectF(rect()).adjusted(zoom, zoom, -zoom, -zoom));
+            // The band is the row's own outer edge. Unlike the other rings, the row's has
+            // bevelled corners: a pixel or so at some of its corners is left out.
+            paintFocusRing(p, QRectF(rect()), color, zoomOf(this), Qt::BevelJoin);
         }
     };
 

@@ -49,12 +49,8 @@ void ViewWidget::paintEvent(QPaintEvent* event)
         // view, above its background and under its curve and border.
         paintViewLayers(m_view, painter, &dirty, [this, offset, zoom](QPainter& p) {
             p.setClipRect(toQRectF(m_view.bounds()), Qt::IntersectClip);
-            p.setRenderHint(QPainter::Antialiasing, false);
-            p.setPen(QPen(m_focusMarkColor, FocusRing::width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-            p.setBrush(Qt::NoBrush);
-            const qreal half = FocusRing::width / 2;
             const QRectF mark = m_focusMark.translated(-offset);
-            p.drawRect(QRectF(mark.topLeft() / zoom, mark.size() / zoom).adjusted(half, half, -half, -half));
+            paintFocusRing(p, QRectF(mark.topLeft() / zoom, mark.size() / zoom), m_focusMarkColor, 1.0);
         });
     }
     if (m_view.overlayMark())
@@ -161,55 +157,42 @@ void ViewWidget::setTracksPointer(bool tracks)
 {
     if (m_tracksPointer == tracks)
         return;
-    m_tracksPointer = tracks;
     // The pointer over the view may be over another widget: the view may draw beyond its own
-    // widget, or lie under one that lets the pointer through. So every move in the window counts.
-    if (tracks) {
-        qApp->installEventFilter(this);
-    } else {
-        qApp->removeEventFilter(this);
+    // widget, or lie under one that lets the pointer through. So its window's input tells it of
+    // every move in the window.
+    m_tracksPointer = tracks;
+    if (!tracks)
         m_view.pointerMoved(std::nullopt);
-    }
 }
 
-bool ViewWidget::eventFilter(QObject* watched, QEvent* event)
+QPointF ViewWidget::inView(QPointF global) const
 {
-    // Every event of the application passes here: the pointer's alone are looked at.
-    const QEvent::Type type = event->type();
-    if (!m_tracksPointer
-        || (type != QEvent::MouseMove && type != QEvent::Leave && type != QEvent::MouseButtonPress)
-        || !watched->isWidgetType())
-        return false;
-    auto* widget = static_cast<QWidget*>(watched);
-    if (widget->window() != window())
-        return false;
-    if (type == QEvent::MouseButtonPress) {
-        // A view that draws beyond its frame lets the pointer through, so Qt gives a click's
-        // focus to what lies under it; a click within its bounds focuses it all the same.
-        if (!(focusPolicy() & Qt::ClickFocus) || !isVisible() || !isEnabled() || hasFocus())
-            return false;
-        auto* backing = WidgetBacking::fromWidget(this);
-        const QPointF offset = backing ? backing->contentOffset() : QPointF();
-        const QPointF at
-            = (mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition()) - offset) / zoomOf(this);
-        if (toQRectF(m_view.bounds()).contains(at))
-            setFocus(Qt::MouseFocusReason);
-        return false;
-    }
-    if (type == QEvent::Leave && widget->isWindow()) {
+    auto* backing = WidgetBacking::fromWidget(this);
+    const QPointF offset = backing ? backing->contentOffset() : QPointF();
+    return (mapFromGlobal(global) - offset) / zoomOf(this);
+}
+
+void ViewWidget::pointerPressedInWindow(QPointF global)
+{
+    // A view that draws beyond its frame lets the pointer through, so Qt gives a click's focus to
+    // what lies under it; a click within its bounds focuses it all the same.
+    if (!(focusPolicy() & Qt::ClickFocus) || !isVisible() || !isEnabled() || hasFocus())
+        return;
+    if (toQRectF(m_view.bounds()).contains(inView(global)))
+        setFocus(Qt::MouseFocusReason);
+}
+
+void ViewWidget::pointerMovedInWindow(std::optional<QPointF> global)
+{
+    if (!global) {
         m_view.pointerMoved(std::nullopt);
-    } else if (type == QEvent::MouseMove) {
-        auto* backing = WidgetBacking::fromWidget(this);
-        const QPointF offset = backing ? backing->contentOffset() : QPointF();
-        const QPointF at
-            = (mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition()) - offset) / zoomOf(this);
-        const QRectF bounds = toQRectF(m_view.bounds());
-        if (isVisible() && bounds.contains(at))
-            m_view.pointerMoved(Point {static_cast<float>(at.x()), static_cast<float>(at.y())});
-        else
-            m_view.pointerMoved(std::nullopt);
+        return;
     }
-    return false;
+    const QPointF at = inView(*global);
+    if (isVisible() && toQRectF(m_view.bounds()).contains(at))
+        m_view.pointerMoved(Point {static_cast<float>(at.x()), static_cast<float>(at.y())});
+    else
+        m_view.pointerMoved(std::nullopt);
 }
 
 std::optional<QRectF> ViewWidget::focusedElementFrame() const

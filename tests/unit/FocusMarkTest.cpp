@@ -9,13 +9,18 @@
 #include "platform/qt/Screen_p.h"
 #include "platform/qt/WidgetBacking_p.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -157,6 +162,66 @@ TEST_F(FocusMark, APointerPressHidesItAgain)
     EXPECT_FALSE(ring().ringOnScreen().has_value());
 }
 
+// A key pressed in any widget of the window shows the mark, a press of any button hides it, in
+// widgets shown after launch too; in the field's menu, a window of its own, neither counts.
+TEST_F(FocusMark, EveryWidgetOfTheWindowCountsButNotTheFieldsMenu)
+{
+    vc->tableButtonWasPressed(nullptr); // the values panel, put in after launch
+    runLoop->advance(0.6);
+    const auto key = [](QWidget* w) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F20, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+    };
+    const auto click = [](QWidget* w) {
+        // The right button: no control acts on it, and any button hides the mark.
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(w->mapToGlobal(QPoint(1, 1))),
+            Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(w->mapToGlobal(QPoint(1, 1))),
+            Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &release);
+    };
+    int widgets = 0;
+    for (QWidget* w : window()->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->window() != window())
+            continue;
+        ++widgets;
+        SCOPED_TRACE(w->metaObject()->className());
+        ring().setFocusVisible(false);
+        key(w);
+        EXPECT_TRUE(ring().isFocusVisible()) << "a key in it";
+        click(w);
+        EXPECT_FALSE(ring().isFocusVisible()) << "a press in it";
+    }
+    EXPECT_GT(widgets, 10);
+    bool tableSeen = false;
+    for (QWidget* w = widgetOf(vc->tabularDataTableView); w; w = w->parentWidget())
+        tableSeen = tableSeen || w == window();
+    EXPECT_TRUE(tableSeen) << "the values panel is in the window";
+    // The list's own filter on its rows' area takes a left press for dragging: the press counts
+    // all the same.
+    auto* list = qobject_cast<QAbstractScrollArea*>(widgetOf(vc->tabularDataTableView));
+    ASSERT_NE(list, nullptr);
+    ring().setFocusVisible(true);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton);
+    EXPECT_FALSE(ring().isFocusVisible()) << "a left press in the list";
+
+    QWidget* field = widgetOf(vc->valueField);
+    QContextMenuEvent rightClick(
+        QContextMenuEvent::Mouse, QPoint(10, 10), field->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(field, &rightClick);
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr);
+    ring().setFocusVisible(false);
+    key(menu);
+    EXPECT_FALSE(ring().isFocusVisible()) << "a key in the menu";
+    ring().setFocusVisible(true);
+    click(menu);
+    EXPECT_TRUE(ring().isFocusVisible()) << "a press in the menu";
+    menu->close();
+    QApplication::processEvents();
+}
+
 TEST_F(FocusMark, ALockedButtonAndTheGuideAreMarkedToo)
 {
     QWidget* run = widgetOf(vc->stopWatch);
@@ -184,6 +249,66 @@ TEST_F(FocusMark, ALockedButtonAndTheGuideAreMarkedToo)
         = platform::fromQColor(QColor(picture().pixel(onScreen(guide).left() - 6, onScreen(guide).top())));
     EXPECT_GE(
         platform::contrastRatio(platform::fromQColor(ring().color()), page), platform::focusMarkContrast);
+}
+
+// The list marks its focused row itself: a ring along the row's own edge, its outer 2 points, in
+// one colour that stands out 3:1 from the row. Bevelled corners may leave out the few pixels
+// nearest each corner.
+TEST_F(FocusMark, TheListRingsItsFocusedRowAlongTheRowsEdge)
+{
+    app->screen().setRoom([] { return platform::Screen::Room {{3840, 2160}, {8, 40}}; });
+    for (const double zoom : {1.0, 2.0}) {
+        SCOPED_TRACE("zoom " + std::to_string(zoom));
+        app->screen().setZoom(zoom);
+        vc->tableButtonWasPressed(nullptr);
+        runLoop->advance(0.6);
+        auto* list = qobject_cast<QAbstractScrollArea*>(widgetOf(vc->tabularDataTableView));
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(list->hasFocus());
+        press(list, Qt::Key_Down);
+        ASSERT_TRUE(ring().isFocusVisible());
+        const QImage marked = picture();
+        ring().setFocusVisible(false);
+        const QImage unmarked = picture();
+        ring().setFocusVisible(true);
+
+        const platform::Rect r = vc->tabularDataTableView->rectForRow(vc->tabularDataTableView->focusedRow());
+        const QRect row(list->viewport()->mapTo(window(), QPoint(0, qRound(r.minY() * zoom))),
+            QSize(list->viewport()->width(), qRound(r.height() * zoom)));
+        const int band = qRound(platform::FocusRing::width * zoom);
+        const QRect inside = row.adjusted(band, band, -band, -band);
+        std::optional<QRgb> mark;
+        int outside = 0, unmarkedInBand = 0, otherColour = 0, faint = 0;
+        for (int y = 0; y < marked.height(); ++y)
+            for (int x = 0; x < marked.width(); ++x) {
+                const bool inBand = row.contains(x, y) && !inside.contains(x, y);
+                if (!inBand) {
+                    outside += marked.pixel(x, y) != unmarked.pixel(x, y);
+                    continue;
+                }
+                // Pixels from the nearest corner, along each edge.
+                const int dx = std::min(x - row.left(), row.right() - x);
+                const int dy = std::min(y - row.top(), row.bottom() - y);
+                const bool bevelled = dx + dy + 1 <= band / 2;
+                if (marked.pixel(x, y) == unmarked.pixel(x, y)) {
+                    unmarkedInBand += !bevelled;
+                    continue;
+                }
+                if (!mark)
+                    mark = marked.pixel(x, y);
+                otherColour += marked.pixel(x, y) != *mark;
+                faint += platform::contrastRatio(platform::fromQColor(QColor(unmarked.pixel(x, y))),
+                             platform::fromQColor(QColor(marked.pixel(x, y))))
+                    < platform::focusMarkContrast;
+            }
+        EXPECT_EQ(outside, 0) << "pixels changed away from the row's edge";
+        EXPECT_EQ(unmarkedInBand, 0) << "pixels of the row's edge left unmarked";
+        EXPECT_EQ(otherColour, 0) << "the ring is one colour";
+        EXPECT_EQ(faint, 0) << "ring pixels with less than 3:1 against the row";
+
+        press(list, Qt::Key_Escape);
+        runLoop->advance(0.6);
+    }
 }
 
 TEST(FocusMarkColor, StandsOutFromEveryBackgroundItIsDrawnOver)

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
+#include <QWindow>
 
 #include <cmath>
 #include <string>
@@ -202,6 +203,23 @@ TEST_F(TraceMode, ThePointerMarksTheCurveAtItsX)
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(window, &leave);
+    EXPECT_EQ(graph().overlayMark(), std::nullopt);
+}
+
+// The desktop gives a move to the widget under the pointer, which tracks no pointer, and not to
+// the graph: the graph follows it all the same, over itself and away from it.
+TEST_F(TraceMode, TheDesktopsPointerMovesAnywhereInTheWindowMoveTheMark)
+{
+    QWindow* window = app->screen().widget()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint over = graphOnScreen().topLeft() + QPoint(75, 150);
+    QTest::mouseMove(window, over);
+    ASSERT_TRUE(graph().overlayMark().has_value());
+    EXPECT_EQ(graph().overlayMark()->label, "x = -3.14, f(x) = 0.00");
+
+    const QPoint belowGraph = graphOnScreen().bottomLeft() + QPoint(40, 30);
+    ASSERT_NE(app->screen().widget()->childAt(belowGraph), graphWidget());
+    QTest::mouseMove(window, belowGraph);
     EXPECT_EQ(graph().overlayMark(), std::nullopt);
 }
 
