@@ -1,7 +1,7 @@
 // The settings file: any text either reads as settings that name plain file names, or is
 // refused with an InterfaceError.
 
-#include "platform/qt/InterfaceFile.h"
+#include "platform/core/InterfaceFile.h"
 #include "platform/core/SettingsFile.h"
 
 #include <cstdint>

@@ -20,6 +20,8 @@ public:
 
     // Registers the platform's own classes (View, Window, Label, Button, Slider, ...).
     ClassRegistry();
+    // Knows no class until one is added: for code that makes objects of its own classes only.
+    static ClassRegistry empty() { return ClassRegistry(Empty {}); }
 
     template <class T> void add(const std::string& name)
     {
@@ -40,6 +42,9 @@ public:
     const std::vector<std::string>& sounds() const { return m_sounds; }
 
 private:
+    struct Empty { };
+    explicit ClassRegistry(Empty) { }
+
     std::map<std::string, Factory> m_factories;
     std::vector<std::string> m_screens;
     std::vector<std::string> m_sounds;

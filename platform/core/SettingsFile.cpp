@@ -1,6 +1,6 @@
 #include "platform/core/SettingsFile.h"
 
-#include "platform/qt/InterfaceFile.h"
+#include "platform/core/InterfaceError.h"
 
 #include <algorithm>
 #include <map>

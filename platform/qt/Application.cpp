@@ -11,7 +11,7 @@
 #include "platform/core/Animator.h"
 #include "platform/qt/CommandLine.h"
 #include "platform/qt/Desktop.h"
-#include "platform/qt/InterfaceFile.h"
+#include "platform/core/InterfaceFile.h"
 #include "platform/qt/LaunchFailure.h"
 #include "platform/qt/Screen_p.h"
 

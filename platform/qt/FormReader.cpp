@@ -4,11 +4,13 @@
 #include <QMetaEnum>
 #include <QMetaProperty>
 #include <QRect>
+#include <QVariant>
 #include <QWidget>
 #include <QXmlStreamReader>
 
 #include <optional>
 #include <stdexcept>
+#include <variant>
 
 namespace platform {
 namespace {
@@ -76,9 +78,9 @@ private:
     FormWidget widget()
     {
         FormWidget w;
-        w.className = m_xml.attributes().value(QLatin1String("class")).toString();
-        w.name = m_xml.attributes().value(QLatin1String("name")).toString();
-        if (w.className.isEmpty())
+        w.className = m_xml.attributes().value(QLatin1String("class")).toString().toStdString();
+        w.name = m_xml.attributes().value(QLatin1String("name")).toString().toStdString();
+        if (w.className.empty())
             fail("a widget without a class");
         while (nextChild()) {
             if (m_xml.name() == u"widget")
@@ -94,9 +96,9 @@ private:
     void property(FormWidget& w)
     {
         FormProperty p;
-        p.name = m_xml.attributes().value(QLatin1String("name")).toString();
+        p.name = m_xml.attributes().value(QLatin1String("name")).toString().toStdString();
         p.declared = m_xml.attributes().value(QLatin1String("stdset")) != u"0";
-        if (p.name.isEmpty())
+        if (p.name.empty())
             fail("a property without a name");
         bool known = false;
         while (nextChild()) {
@@ -110,11 +112,13 @@ private:
     }
 
     // Reads the value element the reader is on; false (leaving it unread) for a kind not read here.
-    bool value(QVariant& out)
+    bool value(FormValue& out)
     {
         const QStringView kind = m_xml.name();
-        if (kind == u"string" || kind == u"enum" || kind == u"set" || kind == u"cstring") {
-            out = text();
+        if (kind == u"string" || kind == u"cstring") {
+            out = text().toStdString();
+        } else if (kind == u"enum" || kind == u"set") {
+            out = FormEnumeration {text().toStdString()};
         } else if (kind == u"bool") {
             const QString t = text().trimmed();
             if (t != u"true" && t != u"false")
@@ -130,7 +134,7 @@ private:
             out = d;
         } else if (kind == u"rect") {
             const auto f = fields(u"rect", {u"x", u"y", u"width", u"height"});
-            out = QRect(f[0], f[1], f[2], f[3]);
+            out = FormRect {f[0], f[1], f[2], f[3]};
         } else if (kind == u"color") {
             const int alpha = m_xml.attributes().hasAttribute(QLatin1String("alpha"))
                 ? integer(m_xml.attributes().value(QLatin1String("alpha")).toString())
@@ -139,7 +143,7 @@ private:
             for (int c : {f[0], f[1], f[2], alpha})
                 if (c < 0 || c > 255)
                     fail("a colour component outside 0 to 255");
-            out = QColor(f[0], f[1], f[2], alpha);
+            out = FormColor {f[0], f[1], f[2], alpha};
         } else {
             return false;
         }
@@ -191,15 +195,40 @@ private:
 };
 
 // "Qt::AlignLeft|Qt::AlignVCenter" as the keys an enumeration knows: without their scopes.
-QByteArray unscopedKeys(const QString& keys)
+QByteArray unscopedKeys(const std::string& text)
 {
     QByteArrayList parts;
-    for (const QString& key : keys.split(u'|')) {
+    for (const QString& key : QString::fromStdString(text).split(u'|')) {
         const QString k = key.trimmed();
         const qsizetype scope = k.lastIndexOf(u"::");
         parts.append((scope < 0 ? k : k.mid(scope + 2)).toLatin1());
     }
     return parts.join('|');
+}
+
+QString qString(const std::string& s) { return QString::fromStdString(s); }
+
+// A value as the widget's property takes it.
+QVariant variant(const FormValue& value)
+{
+    struct {
+        QVariant operator()(const std::string& s) const { return qString(s); }
+        QVariant operator()(bool b) const { return b; }
+        QVariant operator()(int n) const { return n; }
+        QVariant operator()(double d) const { return d; }
+        QVariant operator()(const FormRect& r) const { return QRect(r.x, r.y, r.width, r.height); }
+        QVariant operator()(const FormColor& c) const { return QColor(c.red, c.green, c.blue, c.alpha); }
+        QVariant operator()(const FormEnumeration& e) const { return qString(e.keys); }
+    } toVariant;
+    return std::visit(toVariant, value);
+}
+
+// The keys of an enumeration, or of a string that stands for one.
+const std::string* enumerationKeys(const FormValue& value)
+{
+    if (const auto* e = std::get_if<FormEnumeration>(&value))
+        return &e->keys;
+    return std::get_if<std::string>(&value);
 }
 
 } // namespace
@@ -210,23 +239,24 @@ void applyFormProperties(QWidget& widget, const std::vector<FormProperty>& prope
 {
     const QMetaObject* meta = widget.metaObject();
     for (const FormProperty& p : properties) {
-        const QByteArray name = p.name.toLatin1();
+        const QByteArray name = qString(p.name).toLatin1();
         const int index = p.declared ? meta->indexOfProperty(name.constData()) : -1;
         if (index < 0) {
-            widget.setProperty(name.constData(), p.value);
+            widget.setProperty(name.constData(), variant(p.value));
             continue;
         }
         const QMetaProperty property = meta->property(index);
-        if (property.isEnumType() && p.value.typeId() == QMetaType::QString) {
+        if (const std::string* text = enumerationKeys(p.value); property.isEnumType() && text) {
             const QMetaEnum e = property.enumerator();
             bool ok = false;
-            const QByteArray keys = unscopedKeys(p.value.toString());
-            const int v = e.isFlag() ? e.keysToValue(keys.constData(), &ok) : e.keyToValue(keys.constData(), &ok);
+            const QByteArray keys = unscopedKeys(*text);
+            const int v
+                = e.isFlag() ? e.keysToValue(keys.constData(), &ok) : e.keyToValue(keys.constData(), &ok);
             if (ok)
                 property.write(&widget, v);
             continue;
         }
-        property.write(&widget, p.value);
+        property.write(&widget, variant(p.value));
     }
 }
 

@@ -5,7 +5,8 @@
 #include "platform/View.h"
 #include "platform/qt/Accessibility.h"
 #include "platform/qt/FlipTransition_p.h"
-#include "platform/qt/InterfaceFile.h"
+#include "platform/core/InterfaceFile.h"
+#include "platform/RunLoop.h"
 #include "platform/qt/Screen_p.h"
 #include "platform/qt/WidgetBacking_p.h"
 

@@ -8,7 +8,7 @@
 #include "GraphingView.h"
 #include "ViewController.h"
 #include "platform/Application.h"
-#include "platform/qt/InterfaceFile.h"
+#include "platform/core/InterfaceFile.h"
 #include "platform/RunLoop.h"
 
 #include <filesystem>

@@ -3,7 +3,6 @@
 
 #include "platform/qt/FormReader_p.h"
 
-#include <QColor>
 #include <QLabel>
 #include <QRect>
 
@@ -13,6 +12,11 @@
 #include <string>
 
 namespace {
+
+using platform::FormColor;
+using platform::FormEnumeration;
+using platform::FormRect;
+using platform::FormValue;
 
 const char* const form = R"(<?xml version="1.0" encoding="UTF-8"?>
 <ui version="4.0">
@@ -43,17 +47,17 @@ TEST(FormReader, ReadsTheWidgetTreeAndItsValuesInDocumentOrder)
     EXPECT_EQ(outer.className, "View");
     EXPECT_EQ(top.children[1].name, "owner");
     ASSERT_EQ(outer.properties.size(), 2u);
-    EXPECT_EQ(outer.properties[0].value.toRect(), QRect(0, 20, 320, 460));
+    EXPECT_EQ(outer.properties[0].value, FormValue(FormRect {0, 20, 320, 460}));
     EXPECT_TRUE(outer.properties[0].declared);
     EXPECT_FALSE(outer.properties[1].declared);
-    EXPECT_EQ(outer.properties[1].value.value<QColor>(), QColor(236, 240, 245, 128));
+    EXPECT_EQ(outer.properties[1].value, FormValue(FormColor {236, 240, 245, 128}));
 
     ASSERT_EQ(outer.children.size(), 1u);
     const platform::FormWidget& inner = outer.children[0];
     ASSERT_EQ(inner.properties.size(), 3u) << "the picture, a kind not read, is passed over";
-    EXPECT_EQ(inner.properties[0].value.toString(), QStringLiteral("C ÷ x & more"));
-    EXPECT_EQ(inner.properties[1].value.toString(), QStringLiteral("Qt::AlignRight|Qt::AlignVCenter"));
-    EXPECT_EQ(inner.properties[2].value, QVariant(true));
+    EXPECT_EQ(inner.properties[0].value, FormValue(std::string("C ÷ x & more")));
+    EXPECT_EQ(inner.properties[1].value, FormValue(FormEnumeration {"Qt::AlignRight|Qt::AlignVCenter"}));
+    EXPECT_EQ(inner.properties[2].value, FormValue(true));
 }
 
 TEST(FormReader, SetsDeclaredPropertiesEnumerationsAndDynamicPropertiesOnAWidget)
@@ -61,9 +65,10 @@ TEST(FormReader, SetsDeclaredPropertiesEnumerationsAndDynamicPropertiesOnAWidget
     const platform::FormWidget top = platform::readForm(form);
     QLabel label;
     auto properties = top.children[0].children[0].properties;
-    properties.push_back({QStringLiteral("geometry"), true, QRect(20, 248, 40, 31)});
-    properties.push_back({QStringLiteral("focusPolicy"), true, QStringLiteral("Qt::TabFocus")});
-    properties.push_back({QStringLiteral("textFormat"), true, QStringLiteral("Qt::NoSuchFormat")});
+    properties.push_back({"geometry", true, FormRect {20, 248, 40, 31}});
+    // A string where an enumeration is declared is taken for its keys too.
+    properties.push_back({"focusPolicy", true, std::string("Qt::TabFocus")});
+    properties.push_back({"textFormat", true, FormEnumeration {"Qt::NoSuchFormat"}});
     platform::applyFormProperties(label, properties);
 
     EXPECT_EQ(label.text(), QStringLiteral("C ÷ x & more"));
@@ -80,22 +85,27 @@ TEST(FormReader, ContentsThatAreNoFormAreRefusedWithTheLineAtFault)
         {"", "line 1"},
         {"<?xml version=\"1.0\"?>\n<form/>", "no <ui>"},
         {"\x89PNG\r\n", "line 1"},
-        {"<ui><widget class=\"View\" name=\"v\">\n<property name=\"x\"><string>a</string></property>\n", "line 3"},
+        {"<ui><widget class=\"View\" name=\"v\">\n<property name=\"x\"><string>a</string></property>\n",
+            "line 3"},
         {"<ui>\n<widget class=\"View\" name=\"slider\"\n</ui>", "line 3"},
         {"<ui><class>Empty</class></ui>", "no widget"},
         {"<ui><widget name=\"nameless\"/></ui>", "without a class"},
-        {"<ui><widget class=\"W\"><property name=\"on\"><bool>yes</bool></property></widget></ui>", "true nor false"},
-        {"<ui><widget class=\"W\"><property name=\"g\"><rect><x>1</x><y>2</y><width>3</width></rect></property>"
+        {"<ui><widget class=\"W\"><property name=\"on\"><bool>yes</bool></property></widget></ui>",
+            "true nor false"},
+        {"<ui><widget class=\"W\"><property "
+         "name=\"g\"><rect><x>1</x><y>2</y><width>3</width></rect></property>"
          "</widget></ui>",
             "lacks a field"},
-        {"<ui><widget class=\"W\"><property name=\"g\"><rect><x>1</x><x>1</x></rect></property></widget></ui>",
+        {"<ui><widget class=\"W\"><property "
+         "name=\"g\"><rect><x>1</x><x>1</x></rect></property></widget></ui>",
             "unexpected <x>"},
         {"<ui><widget class=\"W\"><property name=\"n\"><number>1e3</number></property></widget></ui>",
             "malformed number"},
         {"<ui><widget class=\"W\"><property name=\"c\"><color><red>256</red><green>0</green><blue>0</blue>"
          "</color></property></widget></ui>",
             "outside 0 to 255"},
-        {"<ui><widget class=\"W\"><property name=\"s\"><string>a<b/></string></property></widget></ui>", "line 1"},
+        {"<ui><widget class=\"W\"><property name=\"s\"><string>a<b/></string></property></widget></ui>",
+            "line 1"},
     };
     for (const auto& [contents, why] : cases) {
         try {

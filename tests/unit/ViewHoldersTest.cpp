@@ -3,7 +3,7 @@
 
 #include "AppFixture.h"
 
-#include "platform/qt/InterfaceFile.h"
+#include "platform/core/InterfaceFile.h"
 #include "platform/LiveObjects.h"
 #include "platform/View.h"
 

@@ -1,25 +1,33 @@
 #pragma once
 
+// Interface files, in two halves. The backend reads a file's XML with its own toolkit's parser
+// into a FormWidget tree (Qt's stream reader on the desktop; a browser's DOM parser later) and
+// hands it to assemble(), which does everything else here: it makes the objects the tree names
+// through the ClassRegistry, names them, builds the view hierarchy, connects the outlets, targets
+// and actions, delegates and data sources, lists what the file leaves out, raises what it gets
+// wrong, and wakes the objects. The loader knows the objects only as Objects: what each one is (a
+// view, a control, a field...) and joining them (a subview, a target, a delegate) it asks of the
+// backend through an InterfaceBackend, to which it also hands each view's settings as read from the
+// tree (ViewSettings) and each new object with its part of the tree, for the properties only the
+// backend's widgets take.
+
 #include "platform/ClassRegistry.h"
 #include "platform/Object.h"
 #include "platform/View.h"
 #include "platform/ViewController.h"
+#include "platform/core/InterfaceError.h"
 
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
 
 class Application;
-
-// Why an interface file could not be loaded: names the file and what is wrong with it.
-class InterfaceError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+class InterfaceBackend;
+struct FormWidget;
 
 // The objects one interface file created. The file holds its top-level objects until a view
 // among them is put into a view hierarchy, which then holds it instead.
@@ -45,12 +53,16 @@ public:
     };
 
     // Loads `<resourcePath>/<name>.ui` with `owner` as its owner, connects everything and calls
-    // awakeFromNib on what it created. Throws InterfaceError.
+    // awakeFromNib on what it created. Throws InterfaceError. The backend reads the file.
     static std::unique_ptr<InterfaceFile> load(
         Application& application, const std::string& name, Object& owner);
     // The same from the file's contents; `shownName` names the file in errors.
     static std::unique_ptr<InterfaceFile> loadData(
         Application& application, std::string_view contents, const std::string& shownName, Object& owner);
+    // The same from the form already read: `form` is the form's top-level widget, `classes` makes
+    // its objects and `backend` joins them.
+    static std::unique_ptr<InterfaceFile> assemble(const FormWidget& form, const std::string& shownName,
+        Object& owner, const ClassRegistry& classes, InterfaceBackend& backend);
     ~InterfaceFile();
 
     // An object by its name in the file.
@@ -62,7 +74,7 @@ private:
     // A view at the file's top, as it is put into a view hierarchy.
     std::unique_ptr<View> handOver(const View& view) override;
 
-    class Loading;
+    class Assembly;
     InterfaceFile() = default;
 
     std::vector<std::unique_ptr<Object>> m_topLevel;
