@@ -37,7 +37,7 @@ LabelBacking::LabelBacking(Label& label)
     : ElementBacking(label, createElement("div"))
     , m_font {"Helvetica", 17.0f}
 {
-    const val& e = element();
+    val e = element();
     setStyle(e, "display", "flex");
     setStyle(e, "align-items", "center");
     setStyle(e, "justify-content", "flex-start");
@@ -66,14 +66,16 @@ void LabelBacking::setFont(const Font& font)
 void LabelBacking::setAlignment(const std::string& keys)
 {
     const auto has = [&](const char* key) { return keys.find(key) != std::string::npos; };
-    const char* horizontal = has("AlignRight") ? "flex-end"
+    const char* horizontal = has("AlignRight")      ? "flex-end"
         : has("AlignHCenter") || has("AlignCenter") ? "center"
                                                     : "flex-start";
     const char* vertical = has("AlignTop") ? "flex-start" : has("AlignBottom") ? "flex-end" : "center";
     setStyle(element(), "justify-content", horizontal);
     setStyle(element(), "align-items", vertical);
     setStyle(element(), "text-align",
-        has("AlignRight") ? "right" : has("AlignHCenter") || has("AlignCenter") ? "center" : "left");
+        has("AlignRight")                               ? "right"
+            : has("AlignHCenter") || has("AlignCenter") ? "center"
+                                                        : "left");
 }
 
 void LabelBacking::setWordWrap(bool wrap) { setStyle(element(), "white-space", wrap ? "normal" : "nowrap"); }
@@ -90,7 +92,7 @@ ButtonBacking::ButtonBacking(Button& button, ButtonType type)
     : ElementBacking(button, createElement("button"))
     , m_type(type)
 {
-    const val& e = element();
+    val e = element();
     setAttribute(e, "type", "button");
     setStyle(e, "font-family", pageFont);
     setStyle(e, "font-size", "14px");
@@ -154,7 +156,7 @@ void ButtonBacking::accessibilityChanged()
 SliderBacking::SliderBacking(Slider& slider)
     : ElementBacking(slider, createElement("input"))
 {
-    const val& e = element();
+    val e = element();
     setAttribute(e, "type", "range");
     // Any value between the limits: the slider's value is a float, not a step.
     setAttribute(e, "step", "any");
@@ -198,7 +200,7 @@ void SliderBacking::step(float fraction)
 
 void SliderBacking::showValue(float value, float minimum, float maximum)
 {
-    const val& e = element();
+    val e = element();
     setAttribute(e, "min", number(minimum));
     setAttribute(e, "max", number(maximum));
     e.set("value", number(value));
@@ -215,7 +217,7 @@ void SliderBacking::setEnabled(bool enabled) { element().set("disabled", !enable
 TextFieldBacking::TextFieldBacking(TextField& field)
     : ElementBacking(field, createElement("input"))
 {
-    const val& e = element();
+    val e = element();
     setAttribute(e, "type", "text");
     setAttribute(e, "inputmode", "decimal");
     setAttribute(e, "autocomplete", "off");
@@ -252,7 +254,7 @@ NavigationBarBacking::NavigationBarBacking(NavigationBar& bar)
     : ElementBacking(bar, createElement("div"))
     , m_heading(createElement("h1"))
 {
-    const val& e = element();
+    val e = element();
     // Slate blue, dark enough all the way down for the white title to stand out at least 4.5:1.
     setStyle(e, "background", "linear-gradient(rgb(96, 114, 140), rgb(62, 80, 108))");
     setStyle(e, "border-bottom", "1px solid rgb(34, 44, 58)");

@@ -40,7 +40,8 @@ std::string cssPixels(double points)
 
 std::string cssColor(const Color& color)
 {
-    const auto byte = [](float c) { return static_cast<int>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f)); };
+    const auto byte
+        = [](float c) { return static_cast<int>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f)); };
     char text[64];
     std::snprintf(text, sizeof text, "rgba(%d, %d, %d, %.4f)", byte(color.red), byte(color.green),
         byte(color.blue), static_cast<double>(std::clamp(color.alpha, 0.0f, 1.0f)));

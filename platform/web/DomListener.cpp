@@ -45,4 +45,7 @@ void DomListener::deliver(int id, const emscripten::val& event)
 
 } // namespace platform
 
-EMSCRIPTEN_BINDINGS(sweepgraph_events) { emscripten::function("deliverEvent", &platform::DomListener::deliver); }
+EMSCRIPTEN_BINDINGS(sweepgraph_events)
+{
+    emscripten::function("deliverEvent", &platform::DomListener::deliver);
+}

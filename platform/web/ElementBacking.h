@@ -20,7 +20,7 @@ public:
     ElementBacking(View& view, emscripten::val element);
     ~ElementBacking() override;
 
-    const emscripten::val& element() const { return m_element; }
+    emscripten::val element() const { return m_element; }
 
     void applyPresentationFrame(const Rect& frame) override;
     void attachToSuperview(ViewBacking* superview) override;

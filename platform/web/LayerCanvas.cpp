@@ -11,7 +11,7 @@ namespace {
 
 using emscripten::val;
 
-void roundedRect(const val& context, double x, double y, double width, double height, double radius)
+void roundedRect(val context, double x, double y, double width, double height, double radius)
 {
     const double r = std::clamp(radius, 0.0, std::min(width, height) / 2.0);
     context.call<void>("beginPath");
@@ -36,7 +36,7 @@ const char* capName(LineCap cap)
     return "butt";
 }
 
-void drawShape(const ShapeLayer& shape, const val& context)
+void drawShape(const ShapeLayer& shape, val context)
 {
     const auto runs = shape.strokeRuns();
     if (runs.empty())
@@ -64,7 +64,7 @@ void drawShape(const ShapeLayer& shape, const val& context)
     }
 }
 
-void drawSublayers(const Layer& layer, const val& context)
+void drawSublayers(const Layer& layer, val context)
 {
     for (const auto& sub : layer.sublayers()) {
         if (const auto* shape = dynamic_cast<const ShapeLayer*>(sub.get()))
@@ -76,7 +76,7 @@ void drawSublayers(const Layer& layer, const val& context)
 
 } // namespace
 
-void drawViewLayers(View& view, const val& context)
+void drawViewLayers(View& view, val context)
 {
     const Layer& layer = view.layer();
     const Rect bounds = view.bounds();

@@ -10,6 +10,6 @@ class View;
 // caller has set the transform): the background with its rounded corners, the view's own drawing,
 // the sublayers in order (a shape layer's path filled and stroked), the border inside the bounds
 // following the corners, over everything. Nothing is clipped.
-void drawViewLayers(View& view, const emscripten::val& context);
+void drawViewLayers(View& view, emscripten::val context);
 
 } // namespace platform
