@@ -6,9 +6,12 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 WASM_BUILD ?= build-wasm
+WEB_BUILD  ?= build-web
+# The browser build's page: one folder of static files.
+WEB_PAGE   ?= $(BUILD)/web
 CMAKE_ARGS ?=
 
-.PHONY: all deps test-deps build build-tests run check test unit-test sanitize-test package install format clean
+.PHONY: all deps test-deps build build-tests run check test unit-test sanitize-test package install format clean web serve
 
 all: build
 
@@ -59,6 +62,20 @@ PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The program in the browser, built with Debian's emscripten: the page in $(WEB_PAGE).
+web:
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DSWEEPGRAPH_WEB_PAGE_DIR=$(abspath $(WEB_PAGE))
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD)
+	@echo "The page is in $(WEB_PAGE)/ (make serve shows it)."
+
+# Serves the page on this machine only.
+WEB_PORT ?= 8000
+serve:
+	@test -f $(WEB_PAGE)/index.html || { echo "No page in $(WEB_PAGE)/: run make web first."; exit 1; }
+	@echo "Sweepgraph in the browser: http://127.0.0.1:$(WEB_PORT)/"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_PAGE)
+
 unit-test: build-tests
 	ctest --test-dir $(BUILD) -L unit --output-on-failure
 
@@ -66,4 +83,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WASM_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WASM_BUILD) $(WEB_BUILD)

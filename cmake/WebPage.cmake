@@ -1,0 +1,31 @@
+# The page: one folder of static files (index.html, the program as sweepgraph.js and
+# sweepgraph.wasm, and the resources packed into sweepgraph.data), served as it is.
+#
+# The resources are preloaded into the program's virtual file system under /resources: the launch
+# reads the settings, the interface files and the sounds synchronously, as on the desktop, so the
+# core's file readers work unchanged. Fetching them instead would make every read wait on the
+# network, which a synchronous launch cannot do.
+set(SWEEPGRAPH_WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/web CACHE PATH "Where the browser build puts its page")
+
+set_target_properties(sweepgraph PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SWEEPGRAPH_WEB_PAGE_DIR})
+# em++ links with Node scripts that need Debian's acorn, which a Node not built by Debian does not
+# look for: name its place for every link.
+set_property(TARGET sweepgraph PROPERTY CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+set(web_glue ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/page/glue.js)
+target_link_options(sweepgraph PRIVATE
+  -lembind
+  -sALLOW_MEMORY_GROWTH=1
+  # main returns at once; the page, the run loop and the application live on.
+  -sEXIT_RUNTIME=0
+  --pre-js ${web_glue}
+  --preload-file ${CMAKE_CURRENT_SOURCE_DIR}/resources@/resources)
+set_property(TARGET sweepgraph APPEND PROPERTY LINK_DEPENDS ${web_glue})
+file(GLOB web_resources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/resources/*)
+set_property(TARGET sweepgraph APPEND PROPERTY LINK_DEPENDS ${web_resources})
+
+add_custom_target(sweepgraph_page ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SWEEPGRAPH_WEB_PAGE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/page/index.html
+    ${SWEEPGRAPH_WEB_PAGE_DIR}/index.html
+  COMMENT "Copying the page")
+add_dependencies(sweepgraph sweepgraph_page)

@@ -1,0 +1,225 @@
+#include "platform/Application.h"
+
+#include "platform/ClassRegistry.h"
+#include "platform/RunLoop.h"
+#include "platform/ViewController.h"
+#include "platform/Window.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/InterfaceFile.h"
+#include "platform/core/SettingsFile.h"
+#include "platform/core/WaveFile.h"
+#include "platform/web/Dom.h"
+#include "platform/web/Files.h"
+#include "platform/web/LaunchFailure.h"
+#include "platform/web/Screen.h"
+
+#include <emscripten/val.h>
+
+#include <clocale>
+#include <cstdio>
+
+namespace platform {
+namespace {
+
+using emscripten::val;
+
+// Where the page's file system holds the resources (preloaded with the program).
+constexpr const char* resourceFolder = "/resources";
+
+// The application's settings file, in the resource directory.
+constexpr const char* settingsFileName = "settings.ini";
+
+// Larger than any settings file; a bigger one is not read.
+constexpr size_t largestSettingsFile = 1 << 20;
+
+Settings readSettings(const std::string& resourcePath)
+{
+    const std::string path = pathIn(resourcePath, settingsFileName);
+    const auto text = readWholeFile(path, largestSettingsFile);
+    if (!text)
+        throw InterfaceError("settings file '" + path + "' does not exist or cannot be read");
+    return parseSettings(*text, path);
+}
+
+// A sound that cannot be played does not stop the launch: one line for each, said once the
+// launch has succeeded.
+std::vector<std::string> soundWarnings(
+    const std::string& resourcePath, const std::vector<std::string>& sounds)
+{
+    std::vector<std::string> warnings;
+    for (const auto& name : sounds) {
+        const std::string path = pathIn(resourcePath, name);
+        if (const std::string problem = waveFileProblemAt(path); !problem.empty())
+            warnings.push_back(
+                "sound file '" + path + "' cannot be played: " + problem + "; runs will be silent");
+    }
+    return warnings;
+}
+
+// Every screen's interface file must load now, not when the screen is first shown: each is
+// loaded once with a fresh controller of its screen as the owner, then let go. Answers the
+// connections they leave out, one line each.
+std::vector<std::string> checkScreens(Application& application, const ClassRegistry& classes)
+{
+    std::vector<std::string> missing;
+    for (const auto& name : classes.screenClasses()) {
+        std::unique_ptr<Object> object = classes.create(name);
+        auto* controller = dynamic_cast<ViewController*>(object.get());
+        if (!controller)
+            continue;
+        controller->setApplication(&application);
+        auto file = InterfaceFile::load(application, controller->nibName(), *controller);
+        for (const auto& connection : file->missingConnections())
+            missing.push_back(connection.message);
+    }
+    return missing;
+}
+
+// The connections of the main interface file that the launch cannot do without: the
+// application's delegate, and the delegate's own. Every other gap is only said.
+void splitMissingConnections(const InterfaceFile& file, const Application& application,
+    std::vector<std::string>& said, std::string& fatal)
+{
+    const Object* delegate = dynamic_cast<const Object*>(application.delegate());
+    for (const auto& connection : file.missingConnections()) {
+        if (connection.object == &application || (delegate && connection.object == delegate))
+            fatal += (fatal.empty() ? "" : "; ") + connection.message;
+        else
+            said.push_back(connection.message);
+    }
+}
+
+// The picture's type by its first bytes, for the kinds a browser shows; empty for what is none.
+std::string pictureType(const std::string& bytes)
+{
+    if (bytes.rfind("\x89PNG\r\n\x1a\n", 0) == 0)
+        return "image/png";
+    if (bytes.rfind("\xff\xd8\xff", 0) == 0)
+        return "image/jpeg";
+    if (bytes.rfind("GIF87a", 0) == 0 || bytes.rfind("GIF89a", 0) == 0)
+        return "image/gif";
+    return {};
+}
+
+// The picture's bytes as an address the page can show.
+std::string pictureURL(const std::string& bytes, const std::string& type)
+{
+    const val data = val(
+        emscripten::typed_memory_view(bytes.size(), reinterpret_cast<const unsigned char*>(bytes.data())));
+    // Copied out of the program's memory into the blob.
+    const val copy = val::global("Uint8Array").new_(data);
+    val parts = val::array();
+    parts.call<void>("push", copy);
+    val options = val::object();
+    options.set("type", type);
+    const val blob = val::global("Blob").new_(parts, options);
+    return val::global("URL").call<std::string>("createObjectURL", blob);
+}
+
+} // namespace
+
+Application::Application(RunLoop& runLoop, const ClassRegistry& classes, std::string resourcePath)
+    : m_runLoop(runLoop)
+    , m_classes(classes)
+    , m_resourcePath(std::move(resourcePath))
+    , m_animator(std::make_unique<Animator>(runLoop))
+    , m_screen(std::make_unique<Screen>(*this))
+{
+    setApplication(this);
+    m_previousErrorHandler = setUnexpectedErrorHandler(
+        [this](const std::string& message) { m_screen->showErrorMessage(message); });
+}
+
+Application::~Application()
+{
+    setUnexpectedErrorHandler(std::move(m_previousErrorHandler));
+    m_screen->releaseWindow();
+    m_keyWindow = nullptr;
+    m_mainInterface.reset();
+    m_screen.reset();
+}
+
+std::optional<std::string> Application::launch()
+{
+    std::vector<std::string> warnings;
+    try {
+        const Settings settings = readSettings(m_resourcePath);
+        warnings = soundWarnings(m_resourcePath, m_classes.sounds());
+        std::vector<std::string> missingConnections = checkScreens(*this, m_classes);
+        const std::string picturePath = pathIn(m_resourcePath, settings.launchPicture);
+        const auto picture = readWholeFile(picturePath);
+        const std::string type = picture ? pictureType(*picture) : std::string();
+        if (type.empty())
+            throw InterfaceError("launch picture '" + picturePath + "' is missing or not a picture");
+
+        m_screen->setStatusStripHidden(settings.statusBarInitiallyHidden);
+        // The page draws only once the launch has returned: the picture shows then, over the main
+        // screen, for as long as the launch's pause holds the page.
+        m_screen->showLaunchPicture(pictureURL(*picture, type));
+
+        m_mainInterface = InterfaceFile::load(*this, settings.mainInterfaceFile, *this);
+        std::string fatal;
+        splitMissingConnections(*m_mainInterface, *this, missingConnections, fatal);
+        if (!fatal.empty())
+            throw InterfaceError(fatal);
+        for (const auto& missing : missingConnections)
+            warnings.push_back("warning: " + missing);
+        m_delegate->applicationDidFinishLaunching(*this);
+    } catch (const InterfaceError& error) {
+        return std::string(error.what());
+    } catch (const std::exception& error) {
+        return "unexpected error: " + std::string(error.what());
+    }
+    for (const auto& warning : warnings)
+        std::fprintf(stderr, "sweepgraph: %s\n", warning.c_str());
+    std::fflush(stderr);
+    m_screen->hideLaunchPicture();
+    m_launched = true;
+    return std::nullopt;
+}
+
+const Bindings<Application>& Application::bindings()
+{
+    static const Bindings<Application> table {{outlet("delegate", &Application::m_delegate)}, {}};
+    return table;
+}
+
+void Application::setStatusBarHiddenWithAnimation(bool hidden, StatusBarAnimation)
+{
+    m_screen->setStatusStripHidden(hidden);
+}
+
+void Application::beginAnimations() { m_animator->begin(); }
+
+void Application::setAnimationDuration(double seconds) { m_animator->setDuration(seconds); }
+
+void Application::commitAnimations() { m_animator->commit(); }
+
+// The keyboard focus does not yet follow the screens in the page (the desktop's FocusKeeper moves
+// it into the screen in front): a reader stays where it was.
+void Application::postScreenChangedNotification() { }
+
+void Application::makeKeyAndVisible(Window& window)
+{
+    m_keyWindow = &window;
+    m_screen->setWindow(window);
+}
+
+int applicationMain(int, char**, const ClassRegistry& classes)
+{
+    std::setlocale(LC_NUMERIC, "C");
+    // The page lives on after main returns, and so do the run loop and the application: nothing
+    // blocks, the browser's event loop delivers what comes. They are let go with the page.
+    static std::unique_ptr<RunLoop> runLoop = RunLoop::realTime();
+    static std::unique_ptr<Application> application;
+    application = std::make_unique<Application>(*runLoop, classes, resourceFolder);
+    if (auto error = application->launch()) {
+        application.reset(); // its window, with the launch picture, goes before the message comes
+        reportLaunchFailure("sweepgraph: cannot start: " + *error);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace platform

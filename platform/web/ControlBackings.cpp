@@ -1,0 +1,275 @@
+#include "platform/web/ControlBackings.h"
+
+#include "platform/web/Dom.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform {
+
+using emscripten::val;
+
+namespace {
+
+// The desktop's fonts by the names the program gives them, as the page's font stacks.
+std::string fontFamily(const std::string& name)
+{
+    if (name.find("Courier") != std::string::npos)
+        return "\"Courier New\", Courier, \"Liberation Mono\", \"DejaVu Sans Mono\", monospace";
+    return "Arial, Helvetica, \"Liberation Sans\", \"DejaVu Sans\", sans-serif";
+}
+
+constexpr const char* pageFont = "Arial, Helvetica, \"Liberation Sans\", \"DejaVu Sans\", sans-serif";
+
+std::string number(double value)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.9g", value);
+    return text;
+}
+
+} // namespace
+
+// ---- label ----
+
+LabelBacking::LabelBacking(Label& label)
+    : ElementBacking(label, createElement("div"))
+    , m_font {"Helvetica", 17.0f}
+{
+    val e = element();
+    setStyle(e, "display", "flex");
+    setStyle(e, "align-items", "center");
+    setStyle(e, "justify-content", "flex-start");
+    setStyle(e, "white-space", "nowrap");
+    setStyle(e, "overflow", "hidden");
+    setStyle(e, "font-family", pageFont);
+    setStyle(e, "font-size", "13px");
+    setStyle(e, "color", "#000");
+}
+
+void LabelBacking::setHidden(bool hidden) { setStyle(element(), "display", hidden ? "none" : "flex"); }
+
+void LabelBacking::setText(const std::string& text)
+{
+    m_text = text;
+    element().set(m_rich ? "innerHTML" : "textContent", text);
+}
+
+void LabelBacking::setFont(const Font& font)
+{
+    m_font = font;
+    setStyle(element(), "font-family", fontFamily(font.name));
+    setStyle(element(), "font-size", cssPixels(std::max(1L, std::lround(font.size))));
+}
+
+void LabelBacking::setAlignment(const std::string& keys)
+{
+    const auto has = [&](const char* key) { return keys.find(key) != std::string::npos; };
+    const char* horizontal = has("AlignRight")      ? "flex-end"
+        : has("AlignHCenter") || has("AlignCenter") ? "center"
+                                                    : "flex-start";
+    const char* vertical = has("AlignTop") ? "flex-start" : has("AlignBottom") ? "flex-end" : "center";
+    setStyle(element(), "justify-content", horizontal);
+    setStyle(element(), "align-items", vertical);
+    setStyle(element(), "text-align",
+        has("AlignRight")                               ? "right"
+            : has("AlignHCenter") || has("AlignCenter") ? "center"
+                                                        : "left");
+}
+
+void LabelBacking::setWordWrap(bool wrap) { setStyle(element(), "white-space", wrap ? "normal" : "nowrap"); }
+
+void LabelBacking::setRichText(bool rich)
+{
+    m_rich = rich;
+    setText(m_text);
+}
+
+// ---- button ----
+
+ButtonBacking::ButtonBacking(Button& button, ButtonType type)
+    : ElementBacking(button, createElement("button"))
+    , m_type(type)
+{
+    val e = element();
+    setAttribute(e, "type", "button");
+    setStyle(e, "font-family", pageFont);
+    setStyle(e, "font-size", "14px");
+    setStyle(e, "color", "#1c2733");
+    setStyle(e, "padding", "0");
+    setStyle(e, "cursor", "pointer");
+    if (type == ButtonType::RoundedRect) {
+        setStyle(e, "border", "1px solid #8a96a3");
+        setStyle(e, "border-radius", "5px");
+        setStyle(e, "background", "linear-gradient(#ffffff, #e4e8ed)");
+    } else {
+        // The round ⓘ, in dark ink for light backgrounds or light ink for dark ones.
+        const char* ink = type == ButtonType::InfoDark ? "#282828" : "#fafafa";
+        setStyle(e, "background", "transparent");
+        setStyle(e, "border", "none");
+        val circle = createElement("span");
+        setStyle(circle, "display", "inline-flex");
+        setStyle(circle, "align-items", "center");
+        setStyle(circle, "justify-content", "center");
+        setStyle(circle, "width", "20px");
+        setStyle(circle, "height", "20px");
+        setStyle(circle, "border-radius", "50%");
+        setStyle(circle, "border", std::string("2px solid ") + ink);
+        setStyle(circle, "color", ink);
+        setStyle(circle, "font-weight", "bold");
+        setStyle(circle, "font-size", "14px");
+        setAttribute(circle, "aria-hidden", "true");
+        circle.set("textContent", std::string("i"));
+        e.call<void>("appendChild", circle);
+        // Named "Info" until the program names it (the view is not built yet to ask).
+        setAttribute(e, "aria-label", "Info");
+    }
+}
+
+void ButtonBacking::setEnabled(bool enabled)
+{
+    // Not the element's own `disabled`, which would take the keyboard focus away from it: a
+    // disabled button keeps the focus, and a screen reader says it is unavailable there.
+    setOrRemoveAttribute(element(), "aria-disabled", enabled ? "" : "true");
+    setStyle(element(), "opacity", enabled ? "1" : "0.45");
+    setStyle(element(), "cursor", enabled ? "pointer" : "default");
+}
+
+void ButtonBacking::setTitle(const std::string& title)
+{
+    m_title = title;
+    if (m_type == ButtonType::RoundedRect)
+        element().set("textContent", title);
+}
+
+void ButtonBacking::accessibilityChanged()
+{
+    ElementBacking::accessibilityChanged();
+    // The ⓘ is named "Info" unless the program names it.
+    if (m_type != ButtonType::RoundedRect && view().accessibilityLabel().empty())
+        setAttribute(element(), "aria-label", "Info");
+}
+
+// ---- slider ----
+
+SliderBacking::SliderBacking(Slider& slider)
+    : ElementBacking(slider, createElement("input"))
+{
+    val e = element();
+    setAttribute(e, "type", "range");
+    // Any value between the limits: the slider's value is a float, not a step.
+    setAttribute(e, "step", "any");
+    setStyle(e, "padding", "0");
+    listen("input", [this, &slider](const val&) {
+        const std::string text = element()["value"].as<std::string>();
+        slider.userMovedTo(std::strtof(text.c_str(), nullptr));
+    });
+    // The arrows step by a hundredth of the range, Page Up and Page Down by a tenth, Home and End
+    // go to the limits, as on the desktop (the browser's own steps are whole units for "any").
+    listen("keydown", [this](const val& event) {
+        const std::string key = event["key"].as<std::string>();
+        float fraction = 0.0f;
+        if (key == "ArrowRight" || key == "ArrowUp")
+            fraction = 0.01f;
+        else if (key == "ArrowLeft" || key == "ArrowDown")
+            fraction = -0.01f;
+        else if (key == "PageUp")
+            fraction = 0.1f;
+        else if (key == "PageDown")
+            fraction = -0.1f;
+        else if (key == "Home")
+            fraction = -2.0f;
+        else if (key == "End")
+            fraction = 2.0f;
+        else
+            return;
+        event.call<void>("preventDefault");
+        step(fraction);
+    });
+}
+
+void SliderBacking::step(float fraction)
+{
+    auto& slider = static_cast<Slider&>(view());
+    if (!slider.isEnabled())
+        return;
+    const float range = slider.maximumValue() - slider.minimumValue();
+    slider.userMovedTo(slider.value() + range * fraction);
+}
+
+void SliderBacking::showValue(float value, float minimum, float maximum)
+{
+    val e = element();
+    setAttribute(e, "min", number(minimum));
+    setAttribute(e, "max", number(maximum));
+    e.set("value", number(value));
+    // What a screen reader says of the value: five decimals, as the field shows it.
+    char text[48];
+    std::snprintf(text, sizeof text, "%.5f", static_cast<double>(value));
+    setAttribute(e, "aria-valuetext", text);
+}
+
+void SliderBacking::setEnabled(bool enabled) { element().set("disabled", !enabled); }
+
+// ---- text field ----
+
+TextFieldBacking::TextFieldBacking(TextField& field)
+    : ElementBacking(field, createElement("input"))
+{
+    val e = element();
+    setAttribute(e, "type", "text");
+    setAttribute(e, "inputmode", "decimal");
+    setAttribute(e, "autocomplete", "off");
+    setAttribute(e, "spellcheck", "false");
+    setStyle(e, "font-family", pageFont);
+    setStyle(e, "font-size", "15px");
+    setStyle(e, "padding", "0 6px");
+    setStyle(e, "border", "1px solid #8a96a3");
+    setStyle(e, "border-radius", "4px");
+    setStyle(e, "background", "#fff");
+    setStyle(e, "color", "#000");
+    listen("input", [&field](const val&) { field.userEditedText(); });
+    listen("keydown", [&field](const val& event) {
+        if (event["key"].as<std::string>() != "Enter")
+            return;
+        event.call<void>("preventDefault");
+        field.userPressedReturn();
+    });
+}
+
+std::string TextFieldBacking::text() const { return element()["value"].as<std::string>(); }
+
+void TextFieldBacking::setText(const std::string& text) { element().set("value", text); }
+
+void TextFieldBacking::selectAll() { element().call<void>("select"); }
+
+bool TextFieldBacking::hasFocus() const { return document()["activeElement"].strictlyEquals(element()); }
+
+void TextFieldBacking::setEnabled(bool enabled) { element().set("disabled", !enabled); }
+
+// ---- navigation bar ----
+
+NavigationBarBacking::NavigationBarBacking(NavigationBar& bar)
+    : ElementBacking(bar, createElement("div"))
+    , m_heading(createElement("h1"))
+{
+    val e = element();
+    // Slate blue, dark enough all the way down for the white title to stand out at least 4.5:1.
+    setStyle(e, "background", "linear-gradient(rgb(96, 114, 140), rgb(62, 80, 108))");
+    setStyle(e, "border-bottom", "1px solid rgb(34, 44, 58)");
+    setStyle(m_heading, "margin", "0");
+    setStyle(m_heading, "height", "100%");
+    setStyle(m_heading, "display", "flex");
+    setStyle(m_heading, "align-items", "center");
+    setStyle(m_heading, "justify-content", "center");
+    setStyle(m_heading, "font-family", pageFont);
+    setStyle(m_heading, "font-size", "20px");
+    setStyle(m_heading, "font-weight", "bold");
+    setStyle(m_heading, "color", "#fff");
+    e.call<void>("appendChild", m_heading);
+}
+
+void NavigationBarBacking::setTitle(const std::string& title) { m_heading.set("textContent", title); }
+
+} // namespace platform

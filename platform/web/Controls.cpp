@@ -1,0 +1,217 @@
+// The platform's controls in the page. What each keeps of its own (a slider's value and range, a
+// control's targets) is as on the desktop; what shows it is its element (ControlBackings).
+
+#include "platform/Control.h"
+
+#include "platform/core/Dispatch.h"
+#include "platform/web/ControlBackings.h"
+#include "platform/web/Dom.h"
+
+namespace platform {
+
+namespace {
+
+template <class B> B& backingOf(const View& view) { return static_cast<B&>(view.backing()); }
+
+} // namespace
+
+// ---- Control ----
+
+Control::Control()
+    : Control(Rect {})
+{
+}
+
+Control::Control(const Rect& frame)
+    : View(frame)
+{
+}
+
+Control::Control(std::unique_ptr<ViewBacking> backing)
+    : View(std::move(backing))
+{
+}
+
+void Control::setEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    if (auto* slider = dynamic_cast<SliderBacking*>(&backing()))
+        slider->setEnabled(enabled);
+    else if (auto* field = dynamic_cast<TextFieldBacking*>(&backing()))
+        field->setEnabled(enabled);
+    else
+        setOrRemoveAttribute(ElementBacking::of(*this).element(), "aria-disabled", enabled ? "" : "true");
+}
+
+bool Control::addTarget(Object* target, std::string selector, ControlEvent event)
+{
+    Action call = target ? target->action(selector) : Action();
+    if (!call)
+        return false;
+    m_targets.push_back({boundTo(*target, std::move(call)), std::move(selector), event});
+    return true;
+}
+
+void Control::sendActionsForControlEvents(ControlEvent event)
+{
+    // Copy first: an action may change the targets.
+    const auto targets = m_targets;
+    for (const auto& t : targets)
+        if (t.event == event)
+            dispatch("the action '" + t.selector + "'", [&] { t.call(this); });
+}
+
+// ---- Label ----
+
+Label::Label()
+    : Label(Rect {})
+{
+}
+
+Label::Label(const Rect& frame)
+    : View(std::make_unique<LabelBacking>(*this))
+{
+    setFrame(frame);
+}
+
+std::string Label::text() const { return backingOf<LabelBacking>(*this).text(); }
+
+void Label::setText(const std::string& text) { backingOf<LabelBacking>(*this).setText(text); }
+
+Font Label::font() const { return backingOf<LabelBacking>(*this).font(); }
+
+void Label::setFont(const Font& font) { backingOf<LabelBacking>(*this).setFont(font); }
+
+// ---- Button ----
+
+Button::Button(ButtonType type)
+    : Control(std::make_unique<ButtonBacking>(*this, type))
+{
+    backingOf<ButtonBacking>(*this).listen("click", [this](const emscripten::val&) {
+        // A disabled button keeps the keyboard focus but ignores presses until enabled.
+        if (isEnabled())
+            sendActionsForControlEvents(ControlEvent::TouchUpInside);
+    });
+}
+
+void Button::setEnabled(bool enabled)
+{
+    storeEnabled(enabled);
+    backingOf<ButtonBacking>(*this).setEnabled(enabled);
+}
+
+std::string Button::title() const { return backingOf<ButtonBacking>(*this).title(); }
+
+void Button::setTitle(const std::string& title) { backingOf<ButtonBacking>(*this).setTitle(title); }
+
+// ---- Slider ----
+
+Slider::Slider()
+    : Slider(Rect {})
+{
+}
+
+Slider::Slider(const Rect& frame)
+    : Control(std::make_unique<SliderBacking>(*this))
+{
+    setFrame(frame);
+    refresh();
+}
+
+void Slider::setValue(float value)
+{
+    // Within the range, the minimum winning when the range is empty; NaN counts as the minimum.
+    float v = value;
+    if (!(v >= m_minimum))
+        v = m_minimum;
+    else if (v > m_maximum)
+        v = m_maximum;
+    m_value = v;
+    refresh();
+}
+
+void Slider::setMinimumValue(float minimum)
+{
+    m_minimum = minimum;
+    if (m_maximum < m_minimum)
+        m_maximum = m_minimum;
+    setValue(m_value);
+}
+
+void Slider::setMaximumValue(float maximum)
+{
+    m_maximum = maximum;
+    if (m_minimum > m_maximum)
+        m_minimum = m_maximum;
+    setValue(m_value);
+}
+
+void Slider::userMovedTo(float value)
+{
+    m_userMoving = true;
+    setValue(value);
+    m_userMoving = false;
+    sendActionsForControlEvents(ControlEvent::ValueChanged);
+}
+
+// The page has no announcer yet: a screen reader reads the new value off the element whenever it
+// looks, for the program's moves as for the user's (the desktop holds the program's back to once
+// a second).
+void Slider::refresh() { backingOf<SliderBacking>(*this).showValue(m_value, m_minimum, m_maximum); }
+
+// ---- TextField ----
+
+TextField::TextField()
+    : TextField(Rect {})
+{
+}
+
+TextField::TextField(const Rect& frame)
+    : Control(std::make_unique<TextFieldBacking>(*this))
+{
+    setFrame(frame);
+}
+
+std::string TextField::text() const { return backingOf<TextFieldBacking>(*this).text(); }
+
+void TextField::setText(const std::string& text)
+{
+    if (backingOf<TextFieldBacking>(*this).text() != text)
+        backingOf<TextFieldBacking>(*this).setText(text);
+}
+
+bool TextField::endEditing(bool)
+{
+    m_editing = false;
+    backingOf<TextFieldBacking>(*this).selectAll();
+    return true;
+}
+
+bool TextField::isEditing() const { return m_editing && backingOf<TextFieldBacking>(*this).hasFocus(); }
+
+void TextField::userEditedText()
+{
+    m_editing = true;
+    sendActionsForControlEvents(ControlEvent::EditingChanged);
+}
+
+void TextField::userPressedReturn()
+{
+    if (m_delegate)
+        dispatch("the text field's delegate", [this] { m_delegate->textFieldShouldReturn(this); });
+}
+
+// ---- NavigationBar ----
+
+NavigationBar::NavigationBar()
+    : View(std::make_unique<NavigationBarBacking>(*this))
+{
+}
+
+void NavigationBar::setTitle(const std::string& title)
+{
+    m_title = title;
+    backingOf<NavigationBarBacking>(*this).setTitle(title);
+}
+
+} // namespace platform

@@ -1,0 +1,53 @@
+#include "platform/web/Dom.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace platform {
+
+using emscripten::val;
+
+val document() { return val::global("document"); }
+
+val createElement(const char* tag) { return document().call<val>("createElement", std::string(tag)); }
+
+void setStyle(const val& element, const char* property, const std::string& value)
+{
+    element["style"].call<void>("setProperty", std::string(property), value);
+}
+
+void setAttribute(const val& element, const char* name, const std::string& value)
+{
+    element.call<void>("setAttribute", std::string(name), value);
+}
+
+void setOrRemoveAttribute(const val& element, const char* name, const std::string& value)
+{
+    if (value.empty())
+        element.call<void>("removeAttribute", std::string(name));
+    else
+        setAttribute(element, name, value);
+}
+
+std::string cssPixels(double points)
+{
+    // Written with "." whatever the locale; the C library's is "C" in the browser.
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3fpx", points);
+    return text;
+}
+
+std::string cssColor(const Color& color)
+{
+    const auto byte
+        = [](float c) { return static_cast<int>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f)); };
+    char text[64];
+    std::snprintf(text, sizeof text, "rgba(%d, %d, %d, %.4f)", byte(color.red), byte(color.green),
+        byte(color.blue), static_cast<double>(std::clamp(color.alpha, 0.0f, 1.0f)));
+    return text;
+}
+
+void consoleLog(const std::string& line) { val::global("console").call<void>("log", line); }
+
+} // namespace platform

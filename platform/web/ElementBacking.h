@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/core/ViewBacking.h"
+#include "platform/web/DomListener.h"
+
+#include <emscripten/val.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// What shows a view in the page: an element placed absolutely at the view's presentation frame
+// in its superview's element, whose CSS pixels are points. Hidden views are not displayed; the
+// subviews' elements follow in order, back to front. What a particular view shows (a canvas, a
+// button, a field) its own backing adds.
+class ElementBacking : public ViewBacking {
+public:
+    ElementBacking(View& view, emscripten::val element);
+    ~ElementBacking() override;
+
+    emscripten::val element() const { return m_element; }
+
+    void applyPresentationFrame(const Rect& frame) override;
+    void attachToSuperview(ViewBacking* superview) override;
+    void setHidden(bool hidden) override;
+    // Controls show the colour behind themselves; a plain view draws its layer's instead.
+    void setBackgroundColor(const Color& color) override;
+    // aria-label from the view's accessibility label, aria-description from its hint.
+    void accessibilityChanged() override;
+    void setOverdraws(bool) override { }
+    void update(const std::vector<Rect>&) override { }
+    // Not yet on the page: the graph's trace under the pointer needs it (pointerMoved).
+    void setTracksPointer(bool) override { }
+
+    // Hears `type` events on the element for as long as the backing lives.
+    void listen(const std::string& type, DomListener::Handler handler);
+
+    static ElementBacking& of(const View& view);
+
+protected:
+    // The element that a screen reader reads the view by (the control inside, for some).
+    virtual emscripten::val accessibleElement() const { return m_element; }
+    // The superview's element, or undefined outside any.
+    const emscripten::val& superElement() const { return m_superElement; }
+    // Called when the view moved or changed size.
+    virtual void frameChanged() { }
+
+private:
+    emscripten::val m_element;
+    emscripten::val m_superElement = emscripten::val::undefined();
+    std::vector<std::unique_ptr<DomListener>> m_listeners;
+};
+
+} // namespace platform

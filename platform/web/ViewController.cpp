@@ -1,0 +1,118 @@
+#include "platform/ViewController.h"
+
+#include "platform/Application.h"
+#include "platform/RunLoop.h"
+#include "platform/View.h"
+#include "platform/core/InterfaceFile.h"
+#include "platform/core/ViewBacking.h"
+
+namespace platform {
+
+ViewController::ViewController(std::string nibName)
+    : m_nibName(std::move(nibName))
+{
+}
+
+ViewController::~ViewController()
+{
+    m_next.reset();
+    m_presentedViewHolder.reset();
+    m_presented.reset();
+    m_nib.reset();
+}
+
+View* ViewController::view()
+{
+    // Loaded once: a file that leaves the view unconnected is not loaded again at every request.
+    if (!m_view && !m_nib && !m_loadingView) {
+        loadView();
+        viewDidLoad();
+    }
+    return m_view;
+}
+
+void ViewController::loadView()
+{
+    Application* app = application();
+    if (!app)
+        throw InterfaceError("the view controller of '" + nibName() + "' belongs to no application");
+    m_loadingView = true;
+    try {
+        m_nib = InterfaceFile::load(*app, nibName(), *this);
+    } catch (...) {
+        m_loadingView = false;
+        throw;
+    }
+    m_loadingView = false;
+}
+
+const Bindings<ViewController>& ViewController::bindings()
+{
+    static const Bindings<ViewController> table {{outlet("view", &ViewController::m_view)}, {}};
+    return table;
+}
+
+// The page has no flip yet: a screen presented or dismissed with the flip comes and goes at once,
+// as without animation. Nor does the keyboard focus follow it in yet (the desktop's FocusKeeper).
+void ViewController::presentModalViewControllerAnimated(
+    std::unique_ptr<ViewController> controller, bool animated)
+{
+    if (!controller || (m_presented && !m_dismissing) || m_next)
+        return;
+    controller->setApplication(application());
+    controller->m_presenter = this;
+    // Loaded before this controller takes it: a view that cannot be loaded leaves nothing shown.
+    View* presentedView = controller->view();
+    if (m_dismissing) {
+        m_next = std::move(controller);
+        m_nextAnimated = animated;
+        return;
+    }
+    m_presented = std::move(controller);
+    View* ownView = view();
+    View* host = ownView ? ownView->superview() : nullptr;
+    if (!presentedView || !host)
+        return;
+    presentedView->backing().setModalScreen(true);
+    presentedView->setFrame(ownView->frame());
+    host->addSubview(presentedView);
+}
+
+void ViewController::dismissModalViewControllerAnimated(bool)
+{
+    if (!m_presented) {
+        if (m_presenter)
+            m_presenter->dismissModalViewControllerAnimated(false);
+        return;
+    }
+    if (m_dismissing)
+        return;
+    m_dismissing = true;
+    Application* app = application();
+    View* shown = m_presented->m_view;
+    if (shown && shown->superview())
+        m_presentedViewHolder = shown->removeFromSuperview();
+    // The request usually comes from a control on the presented screen: that screen is taken off
+    // at once but destroyed only once the control's event has been handled.
+    if (!app) {
+        finishDismissal();
+        return;
+    }
+    app->runLoop().performAfterDelay(0.0, *this, [this] { finishDismissal(); });
+}
+
+void ViewController::finishDismissal()
+{
+    m_dismissing = false;
+    if (!m_presented)
+        return;
+    std::unique_ptr<ViewController> presented = std::move(m_presented);
+    // The presented screen's view goes first, then its controller with the file it came from.
+    m_presentedViewHolder.reset();
+    presented->m_view = nullptr;
+    presented.reset();
+    if (m_next)
+        presentModalViewControllerAnimated(std::move(m_next), m_nextAnimated);
+}
+
+} // namespace platform
