@@ -47,10 +47,10 @@ check: build-tests
 
 # Every test: unit tests offscreen, end-to-end tests on a virtual display with a screen-reader
 # bus and a sound server (all started and stopped by the test run), then the unit tests again
-# under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz corpora, and the Qt-free unit
-# tests built with emscripten and run under Node.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz corpora, the Qt-free unit tests
+# built with emscripten and run under Node, and the browser build's page in Chromium.
 test: build-tests
-	bash scripts/run-tests.sh $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WASM_BUILD)
+	bash scripts/run-tests.sh $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WASM_BUILD) $(WEB_BUILD)
 
 # The Debian package, $(BUILD)/sweepgraph_<version>_<arch>.deb (install it with apt install ./…deb).
 # dpkg-shlibdeps comes with the test tools.

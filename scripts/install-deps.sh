@@ -32,8 +32,9 @@ test_packages=(
   clang libclang-rt-14-dev
   # tests and benchmarks; googletest's sources are also built with em++ for the WebAssembly lane
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  # the WebAssembly lane: the Qt-free unit tests built with emscripten and run under Node
-  emscripten
+  # the WebAssembly lane (the Qt-free unit tests built with emscripten and run under Node) and the
+  # browser build; its tests drive Debian's Chromium over the DevTools protocol from Python
+  emscripten chromium python3-websocket
   # a comma-decimal locale for the locale tests
   locales
   # input, screenshots, accessibility client, the sound tests' tools

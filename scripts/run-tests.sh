@@ -3,13 +3,14 @@
 # (virtual display, D-Bus with the accessibility bus, sound server), then the unit tests of a
 # sanitizer build (with the long soaks, which only that build runs), then the fuzz targets'
 # corpora replayed by a clang build, then the Qt-free unit tests built for WebAssembly and run under
-# Node. Prints one closing line with the totals.
+# Node, then the browser build's page in Chromium. Prints one closing line with the totals.
 set -uo pipefail
 
 build=${1:-build}
 asan_build=${2:-build-asan}
 fuzz_build=${3:-build-fuzz}
 wasm_build=${4:-build-wasm}
+web_build=${5:-build-web}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 cd "$root"
@@ -85,13 +86,46 @@ else
   echo "emscripten or node is not installed (scripts/install-deps.sh installs them): WebAssembly lane skipped"
 fi
 
+echo "== The browser build: the page in Chromium"
+# Each tests/web/test_*.py is one test: it serves the page itself and drives Chromium over the
+# DevTools protocol, inside a headless session (a display for the tests that want Chromium's window,
+# the accessibility bus, a sound server). The page goes where `make web` puts it, $build/web.
+web_passed=0
+web_failed=0
+web_page="$root/$build/web"
+if command -v emcmake >/dev/null 2>&1 && command -v chromium >/dev/null 2>&1; then
+  if NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B "$web_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+       -DSWEEPGRAPH_WEB_PAGE_DIR="$web_page" >"$logdir/web-configure.log" 2>&1 \
+     && NODE_PATH=/usr/share/nodejs cmake --build "$web_build" >"$logdir/web-build.log" 2>&1; then
+    for test in tests/web/test_*.py; do
+      started=$(date +%s)
+      if bash "$here/headless-session.sh" timeout 600 /usr/bin/python3 "$test" "$web_page" >"$logdir/web-test.log" 2>&1; then
+        web_passed=$((web_passed + 1))
+        echo "passed  $test ($(( $(date +%s) - started )) s)"
+      else
+        web_failed=$((web_failed + 1))
+        status=1
+        cat "$logdir/web-test.log"
+        echo "FAILED  $test ($(( $(date +%s) - started )) s)"
+      fi
+    done
+  else
+    cat "$logdir/web-configure.log" "$logdir/web-build.log" | tail -40
+    echo "browser build failed"
+    web_failed=1
+    status=1
+  fi
+else
+  echo "emscripten or chromium is not installed (scripts/install-deps.sh installs them): browser lane skipped"
+fi
+
 # ctest closes each run with "N% tests passed, F tests failed out of T".
 total=$(grep -hoE 'tests failed out of [0-9]+' "$logdir/main.log" "$logdir/asan.log" "$logdir/fuzz.log" 2>/dev/null \
         | awk '{t+=$NF} END {print t+0}')
 failed=$(grep -hoE '[0-9]+ tests failed out of' "$logdir/main.log" "$logdir/asan.log" "$logdir/fuzz.log" 2>/dev/null \
         | awk '{f+=$1} END {print f+0}')
-total=$((total + wasm_passed + wasm_failed))
-failed=$((failed + wasm_failed))
+total=$((total + wasm_passed + wasm_failed + web_passed + web_failed))
+failed=$((failed + wasm_failed + web_failed))
 echo
 echo "tests: $((total - failed)) passed, $failed failed"
 [ "$total" -gt 0 ] || { echo "no test ran"; status=1; }

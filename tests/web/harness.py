@@ -1,0 +1,155 @@
+"""What the browser tests share: Chromium started headless (or with a window on the session's
+display), spoken to over the DevTools protocol with real keys and clicks, and the page served on
+127.0.0.1 on a free port. Debian's chromium and python3-websocket; nothing is downloaded.
+"""
+
+import functools
+import http.server
+import json
+import os
+import shutil
+import socketserver
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.request
+
+try:
+    import websocket
+except ImportError:
+    # Debian's python3-websocket, for a python3 other than Debian's own on the PATH.
+    sys.path.append("/usr/lib/python3/dist-packages")
+    import websocket
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+# The page as `make web` leaves it, or the folder the first argument names.
+PAGE_DIR = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(ROOT, "build", "web")
+
+failures = []
+
+
+def check(condition, what):
+    print(("ok      " if condition else "FAILED  ") + what)
+    if not condition:
+        failures.append(what)
+    return condition
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def serve(folder):
+    handler = functools.partial(QuietHandler, directory=folder)
+    server = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
+    server.daemon_threads = True
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+class Browser:
+    """Headless Chromium with one page, spoken to over the DevTools protocol."""
+
+    def __init__(self):
+        self.profile = tempfile.mkdtemp(prefix="sweepgraph-web-test-")
+        args = ["chromium", "--headless=new", "--disable-gpu", "--no-first-run",
+                "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                "--user-data-dir=" + self.profile, "--remote-debugging-port=0",
+                "--window-size=320,480", "about:blank"]
+        if os.geteuid() == 0:
+            args.insert(1, "--no-sandbox")
+        self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        port = self._port()
+        with urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port, timeout=10) as answer:
+            pages = [t for t in json.load(answer) if t["type"] == "page"]
+        self.socket = websocket.create_connection(pages[0]["webSocketDebuggerUrl"], timeout=30,
+                                                  suppress_origin=True)
+        self.next_id = 0
+
+    def _port(self):
+        active = os.path.join(self.profile, "DevToolsActivePort")
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            if os.path.exists(active):
+                with open(active) as f:
+                    first = f.readline().strip()
+                if first:
+                    return int(first)
+            time.sleep(0.05)
+        raise RuntimeError("Chromium did not open its DevTools port")
+
+    def send(self, method, **params):
+        self.next_id += 1
+        self.socket.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
+        while True:
+            message = json.loads(self.socket.recv())
+            if message.get("id") == self.next_id:
+                if "error" in message:
+                    raise RuntimeError("%s: %s" % (method, message["error"]))
+                return message.get("result", {})
+
+    def evaluate(self, expression):
+        result = self.send("Runtime.evaluate", expression=expression, returnByValue=True)
+        if "exceptionDetails" in result:
+            raise RuntimeError("%s: %s" % (expression, result["exceptionDetails"]))
+        return result["result"].get("value")
+
+    def wait_for(self, expression, timeout):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            value = self.evaluate(expression)
+            if value:
+                return value
+            time.sleep(0.05)
+        return None
+
+    def click(self, x, y):
+        for kind in ("mousePressed", "mouseReleased"):
+            self.send("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+
+    def key(self, key, code, key_code, text=None):
+        down = {"type": "keyDown" if text else "rawKeyDown", "key": key, "code": code,
+                "windowsVirtualKeyCode": key_code, "nativeVirtualKeyCode": key_code}
+        if text:
+            down["text"] = text
+            down["unmodifiedText"] = text
+        self.send("Input.dispatchKeyEvent", **down)
+        self.send("Input.dispatchKeyEvent", type="keyUp", key=key, code=code,
+                  windowsVirtualKeyCode=key_code, nativeVirtualKeyCode=key_code)
+
+    def type_text(self, text):
+        keys = {".": ("Period", 190), "-": ("Minus", 189)}
+        for ch in text:
+            code, key_code = keys.get(ch, ("Digit" + ch, ord(ch)))
+            self.key(ch, code, key_code, text=ch)
+
+    def close(self):
+        try:
+            self.socket.close()
+        finally:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def element(name):
+    return "document.querySelector('[data-name=\"%s\"]')" % name
+
+
+def centre(browser, name):
+    box = browser.evaluate("(() => { const r = %s.getBoundingClientRect();"
+                           " return [r.left + r.width / 2, r.top + r.height / 2]; })()" % element(name))
+    return box[0], box[1]
+
+
+def curve_picture(browser):
+    return browser.evaluate(element("graphingView") + ".querySelector('canvas').toDataURL()")
+
+
