@@ -434,43 +434,10 @@ private:
 
 // ---- Control ----
 
-Control::Control()
-    : Control(Rect {})
-{
-}
-
-Control::Control(const Rect& frame)
-    : View(frame)
-{
-}
-
-Control::Control(std::unique_ptr<ViewBacking> backing)
-    : View(std::move(backing))
-{
-}
-
 void Control::setEnabled(bool enabled)
 {
     m_enabled = enabled;
     widgetOf(*this)->setEnabled(enabled);
-}
-
-bool Control::addTarget(Object* target, std::string selector, ControlEvent event)
-{
-    Action call = target ? target->action(selector) : Action();
-    if (!call)
-        return false;
-    m_targets.push_back({boundTo(*target, std::move(call)), std::move(selector), event});
-    return true;
-}
-
-void Control::sendActionsForControlEvents(ControlEvent event)
-{
-    // Copy first: an action may change the targets.
-    const auto targets = m_targets;
-    for (const auto& t : targets)
-        if (t.event == event)
-            dispatch("the action '" + t.selector + "'", [&] { t.call(this); });
 }
 
 // ---- Label ----
@@ -579,11 +546,6 @@ void LabelWidget::drawText(QPaintEvent* event)
     document.documentLayout()->draw(&painter, context);
 }
 
-Label::Label()
-    : Label(Rect {})
-{
-}
-
 Label::Label(const Rect& frame)
     : View(std::make_unique<NativeBacking<QLabel>>(*this, new LabelWidget))
 {
@@ -637,52 +599,11 @@ void Button::setTitle(const std::string& title)
 
 // ---- Slider ----
 
-Slider::Slider()
-    : Slider(Rect {})
-{
-}
-
 Slider::Slider(const Rect& frame)
     : Control(std::make_unique<SliderBacking>(*this))
 {
     setFrame(frame);
     refresh();
-}
-
-void Slider::setValue(float value)
-{
-    // Within the range, the minimum winning when the range is empty; NaN counts as the minimum.
-    float v = value;
-    if (!(v >= m_minimum))
-        v = m_minimum;
-    else if (v > m_maximum)
-        v = m_maximum;
-    m_value = v;
-    refresh();
-}
-
-void Slider::setMinimumValue(float minimum)
-{
-    m_minimum = minimum;
-    if (m_maximum < m_minimum)
-        m_maximum = m_minimum;
-    setValue(m_value);
-}
-
-void Slider::setMaximumValue(float maximum)
-{
-    m_maximum = maximum;
-    if (m_minimum > m_maximum)
-        m_minimum = m_maximum;
-    setValue(m_value);
-}
-
-void Slider::userMovedTo(float value)
-{
-    m_userMoving = true;
-    setValue(value);
-    m_userMoving = false;
-    sendActionsForControlEvents(ControlEvent::ValueChanged);
 }
 
 void Slider::refresh()
@@ -691,11 +612,6 @@ void Slider::refresh()
 }
 
 // ---- TextField ----
-
-TextField::TextField()
-    : TextField(Rect {})
-{
-}
 
 TextField::TextField(const Rect& frame)
     : Control(std::make_unique<TextFieldBacking>(*this))
@@ -721,18 +637,6 @@ bool TextField::endEditing(bool)
 }
 
 bool TextField::isEditing() const { return m_editing && nativeOf<QLineEdit>(*this)->hasFocus(); }
-
-void TextField::userEditedText()
-{
-    m_editing = true;
-    sendActionsForControlEvents(ControlEvent::EditingChanged);
-}
-
-void TextField::userPressedReturn()
-{
-    if (m_delegate)
-        dispatch("the text field's delegate", [this] { m_delegate->textFieldShouldReturn(this); });
-}
 
 // ---- NavigationBar ----
 

@@ -17,21 +17,6 @@ template <class B> B& backingOf(const View& view) { return static_cast<B&>(view.
 
 // ---- Control ----
 
-Control::Control()
-    : Control(Rect {})
-{
-}
-
-Control::Control(const Rect& frame)
-    : View(frame)
-{
-}
-
-Control::Control(std::unique_ptr<ViewBacking> backing)
-    : View(std::move(backing))
-{
-}
-
 void Control::setEnabled(bool enabled)
 {
     m_enabled = enabled;
@@ -43,30 +28,7 @@ void Control::setEnabled(bool enabled)
         setOrRemoveAttribute(ElementBacking::of(*this).element(), "aria-disabled", enabled ? "" : "true");
 }
 
-bool Control::addTarget(Object* target, std::string selector, ControlEvent event)
-{
-    Action call = target ? target->action(selector) : Action();
-    if (!call)
-        return false;
-    m_targets.push_back({boundTo(*target, std::move(call)), std::move(selector), event});
-    return true;
-}
-
-void Control::sendActionsForControlEvents(ControlEvent event)
-{
-    // Copy first: an action may change the targets.
-    const auto targets = m_targets;
-    for (const auto& t : targets)
-        if (t.event == event)
-            dispatch("the action '" + t.selector + "'", [&] { t.call(this); });
-}
-
 // ---- Label ----
-
-Label::Label()
-    : Label(Rect {})
-{
-}
 
 Label::Label(const Rect& frame)
     : View(std::make_unique<LabelBacking>(*this))
@@ -106,52 +68,11 @@ void Button::setTitle(const std::string& title) { backingOf<ButtonBacking>(*this
 
 // ---- Slider ----
 
-Slider::Slider()
-    : Slider(Rect {})
-{
-}
-
 Slider::Slider(const Rect& frame)
     : Control(std::make_unique<SliderBacking>(*this))
 {
     setFrame(frame);
     refresh();
-}
-
-void Slider::setValue(float value)
-{
-    // Within the range, the minimum winning when the range is empty; NaN counts as the minimum.
-    float v = value;
-    if (!(v >= m_minimum))
-        v = m_minimum;
-    else if (v > m_maximum)
-        v = m_maximum;
-    m_value = v;
-    refresh();
-}
-
-void Slider::setMinimumValue(float minimum)
-{
-    m_minimum = minimum;
-    if (m_maximum < m_minimum)
-        m_maximum = m_minimum;
-    setValue(m_value);
-}
-
-void Slider::setMaximumValue(float maximum)
-{
-    m_maximum = maximum;
-    if (m_minimum > m_maximum)
-        m_minimum = m_maximum;
-    setValue(m_value);
-}
-
-void Slider::userMovedTo(float value)
-{
-    m_userMoving = true;
-    setValue(value);
-    m_userMoving = false;
-    sendActionsForControlEvents(ControlEvent::ValueChanged);
 }
 
 // The page has no announcer yet: a screen reader reads the new value off the element whenever it
@@ -160,11 +81,6 @@ void Slider::userMovedTo(float value)
 void Slider::refresh() { backingOf<SliderBacking>(*this).showValue(m_value, m_minimum, m_maximum); }
 
 // ---- TextField ----
-
-TextField::TextField()
-    : TextField(Rect {})
-{
-}
 
 TextField::TextField(const Rect& frame)
     : Control(std::make_unique<TextFieldBacking>(*this))
@@ -188,18 +104,6 @@ bool TextField::endEditing(bool)
 }
 
 bool TextField::isEditing() const { return m_editing && backingOf<TextFieldBacking>(*this).hasFocus(); }
-
-void TextField::userEditedText()
-{
-    m_editing = true;
-    sendActionsForControlEvents(ControlEvent::EditingChanged);
-}
-
-void TextField::userPressedReturn()
-{
-    if (m_delegate)
-        dispatch("the text field's delegate", [this] { m_delegate->textFieldShouldReturn(this); });
-}
 
 // ---- NavigationBar ----
 
