@@ -3,15 +3,16 @@
 #include "platform/RunLoop.h"
 #include "platform/ViewController.h"
 #include "platform/Window.h"
+#include "platform/core/Animator.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/DisplayFailure.h"
+#include "platform/core/InterfaceFile.h"
+#include "platform/core/Launch.h"
 #include "platform/core/SettingsFile.h"
 #include "platform/core/WaveFile.h"
 #include "platform/qt/Accessibility.h"
-#include "platform/core/Animator.h"
 #include "platform/qt/CommandLine.h"
 #include "platform/qt/Desktop.h"
-#include "platform/core/InterfaceFile.h"
 #include "platform/qt/LaunchFailure.h"
 #include "platform/qt/Screen_p.h"
 
@@ -40,79 +41,6 @@
 
 namespace platform {
 namespace {
-
-// The application's settings file, in the resource directory.
-constexpr const char* settingsFileName = "settings.ini";
-
-// Larger than any settings file; a bigger one is not read.
-constexpr qint64 largestSettingsFile = 1 << 20;
-
-Settings readSettings(const std::string& resourcePath)
-{
-    const QString path = QDir(QString::fromStdString(resourcePath)).filePath(settingsFileName);
-    const std::string shown = path.toStdString();
-    QFile file(path);
-    if (!QFileInfo(path).isFile())
-        throw InterfaceError("settings file '" + shown + "' does not exist");
-    if (file.size() > largestSettingsFile || !file.open(QIODevice::ReadOnly))
-        throw InterfaceError("settings file '" + shown + "' cannot be read");
-    const QByteArray text = file.readAll();
-    return parseSettings(std::string_view(text.constData(), static_cast<size_t>(text.size())), shown);
-}
-
-// A sound that cannot be played does not stop the launch: the program runs without it. Answers
-// one line for each such sound, to be said once the launch has succeeded; each play tries the
-// file afresh and is silent while it still cannot be played.
-std::vector<std::string> soundWarnings(
-    const std::string& resourcePath, const std::vector<std::string>& sounds)
-{
-    std::vector<std::string> warnings;
-    for (const auto& name : sounds) {
-        const std::string path
-            = QDir(QString::fromStdString(resourcePath)).filePath(QString::fromStdString(name)).toStdString();
-        if (const std::string problem = waveFileProblemAt(path); !problem.empty())
-            warnings.push_back(
-                "sound file '" + path + "' cannot be played: " + problem + "; runs will be silent");
-    }
-    return warnings;
-}
-
-// Every screen's interface file must load now, not when the screen is first shown: each is
-// loaded once with a fresh controller of its screen as the owner, then let go. Answers the
-// connections they leave out, one line each, to be said once the launch has succeeded (a screen
-// loads its file again when it is shown, and says nothing then).
-std::vector<std::string> checkScreens(Application& application, const ClassRegistry& classes)
-{
-    std::vector<std::string> missing;
-    for (const auto& name : classes.screenClasses()) {
-        std::unique_ptr<Object> object = classes.create(name);
-        auto* controller = dynamic_cast<ViewController*>(object.get());
-        if (!controller)
-            continue;
-        controller->setApplication(&application);
-        auto file = InterfaceFile::load(application, controller->nibName(), *controller);
-        for (const auto& connection : file->missingConnections())
-            missing.push_back(connection.message);
-        file.reset();
-    }
-    return missing;
-}
-
-// The connections of the main interface file that the launch cannot do without: the
-// application's delegate, and the delegate's own (its window and what goes into it). Without
-// them nothing could be shown, and a program that runs with no window is worse than one that
-// stops and says why. Every other gap is only said.
-void splitMissingConnections(const InterfaceFile& file, const Application& application,
-    std::vector<std::string>& said, std::string& fatal)
-{
-    const Object* delegate = dynamic_cast<const Object*>(application.delegate());
-    for (const auto& connection : file.missingConnections()) {
-        if (connection.object == &application || (delegate && connection.object == delegate))
-            fatal += (fatal.empty() ? "" : "; ") + connection.message;
-        else
-            said.push_back(connection.message);
-    }
-}
 
 // Lets the launch picture reach the display before the launch holds the main thread still.
 void flushToDisplay(QWidget* widget)
@@ -166,7 +94,7 @@ std::optional<std::string> Application::launch()
 {
     std::vector<std::string> warnings;
     try {
-        const Settings settings = readSettings(m_resourcePath);
+        const Settings settings = readSettingsFile(m_resourcePath);
         warnings = soundWarnings(m_resourcePath, m_classes.sounds());
         std::vector<std::string> missingConnections = checkScreens(*this, m_classes);
         const QString picturePath = QDir(QString::fromStdString(m_resourcePath))

@@ -6,11 +6,12 @@
 #include "platform/Window.h"
 #include "platform/core/Animator.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/Files.h"
 #include "platform/core/InterfaceFile.h"
+#include "platform/core/Launch.h"
 #include "platform/core/SettingsFile.h"
 #include "platform/core/WaveFile.h"
 #include "platform/web/Dom.h"
-#include "platform/web/Files.h"
 #include "platform/web/LaunchFailure.h"
 #include "platform/web/Screen.h"
 
@@ -26,69 +27,6 @@ using emscripten::val;
 
 // Where the page's file system holds the resources (preloaded with the program).
 constexpr const char* resourceFolder = "/resources";
-
-// The application's settings file, in the resource directory.
-constexpr const char* settingsFileName = "settings.ini";
-
-// Larger than any settings file; a bigger one is not read.
-constexpr size_t largestSettingsFile = 1 << 20;
-
-Settings readSettings(const std::string& resourcePath)
-{
-    const std::string path = pathIn(resourcePath, settingsFileName);
-    const auto text = readWholeFile(path, largestSettingsFile);
-    if (!text)
-        throw InterfaceError("settings file '" + path + "' does not exist or cannot be read");
-    return parseSettings(*text, path);
-}
-
-// A sound that cannot be played does not stop the launch: one line for each, said once the
-// launch has succeeded.
-std::vector<std::string> soundWarnings(
-    const std::string& resourcePath, const std::vector<std::string>& sounds)
-{
-    std::vector<std::string> warnings;
-    for (const auto& name : sounds) {
-        const std::string path = pathIn(resourcePath, name);
-        if (const std::string problem = waveFileProblemAt(path); !problem.empty())
-            warnings.push_back(
-                "sound file '" + path + "' cannot be played: " + problem + "; runs will be silent");
-    }
-    return warnings;
-}
-
-// Every screen's interface file must load now, not when the screen is first shown: each is
-// loaded once with a fresh controller of its screen as the owner, then let go. Answers the
-// connections they leave out, one line each.
-std::vector<std::string> checkScreens(Application& application, const ClassRegistry& classes)
-{
-    std::vector<std::string> missing;
-    for (const auto& name : classes.screenClasses()) {
-        std::unique_ptr<Object> object = classes.create(name);
-        auto* controller = dynamic_cast<ViewController*>(object.get());
-        if (!controller)
-            continue;
-        controller->setApplication(&application);
-        auto file = InterfaceFile::load(application, controller->nibName(), *controller);
-        for (const auto& connection : file->missingConnections())
-            missing.push_back(connection.message);
-    }
-    return missing;
-}
-
-// The connections of the main interface file that the launch cannot do without: the
-// application's delegate, and the delegate's own. Every other gap is only said.
-void splitMissingConnections(const InterfaceFile& file, const Application& application,
-    std::vector<std::string>& said, std::string& fatal)
-{
-    const Object* delegate = dynamic_cast<const Object*>(application.delegate());
-    for (const auto& connection : file.missingConnections()) {
-        if (connection.object == &application || (delegate && connection.object == delegate))
-            fatal += (fatal.empty() ? "" : "; ") + connection.message;
-        else
-            said.push_back(connection.message);
-    }
-}
 
 // The picture's type by its first bytes, for the kinds a browser shows; empty for what is none.
 std::string pictureType(const std::string& bytes)
@@ -144,7 +82,7 @@ std::optional<std::string> Application::launch()
 {
     std::vector<std::string> warnings;
     try {
-        const Settings settings = readSettings(m_resourcePath);
+        const Settings settings = readSettingsFile(m_resourcePath);
         warnings = soundWarnings(m_resourcePath, m_classes.sounds());
         std::vector<std::string> missingConnections = checkScreens(*this, m_classes);
         const std::string picturePath = pathIn(m_resourcePath, settings.launchPicture);

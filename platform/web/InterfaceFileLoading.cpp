@@ -5,7 +5,7 @@
 
 #include "platform/Application.h"
 #include "platform/core/FormWidget.h"
-#include "platform/web/Files.h"
+#include "platform/core/Files.h"
 #include "platform/web/FormReader.h"
 #include "platform/web/WebInterfaceBackend.h"
 

@@ -1,4 +1,4 @@
-#include "platform/web/Files.h"
+#include "platform/core/Files.h"
 
 #include <fstream>
 #include <sstream>

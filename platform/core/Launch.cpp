@@ -1,0 +1,82 @@
+#include "platform/core/Launch.h"
+
+#include "platform/Application.h"
+#include "platform/ClassRegistry.h"
+#include "platform/ViewController.h"
+#include "platform/core/Files.h"
+#include "platform/core/InterfaceError.h"
+#include "platform/core/InterfaceFile.h"
+#include "platform/core/WaveFile.h"
+
+#include <sys/stat.h>
+
+namespace platform {
+namespace {
+
+constexpr const char* settingsFileName = "settings.ini";
+
+// Larger than any settings file; a bigger one is not read.
+constexpr size_t largestSettingsFile = 1 << 20;
+
+bool isRegularFile(const std::string& path)
+{
+    struct stat status { };
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+} // namespace
+
+Settings readSettingsFile(const std::string& resourcePath)
+{
+    const std::string path = pathIn(resourcePath, settingsFileName);
+    if (!isRegularFile(path))
+        throw InterfaceError("settings file '" + path + "' does not exist");
+    const auto text = readWholeFile(path, largestSettingsFile);
+    if (!text)
+        throw InterfaceError("settings file '" + path + "' cannot be read");
+    return parseSettings(*text, path);
+}
+
+std::vector<std::string> soundWarnings(
+    const std::string& resourcePath, const std::vector<std::string>& sounds)
+{
+    std::vector<std::string> warnings;
+    for (const auto& name : sounds) {
+        const std::string path = pathIn(resourcePath, name);
+        if (const std::string problem = waveFileProblemAt(path); !problem.empty())
+            warnings.push_back(
+                "sound file '" + path + "' cannot be played: " + problem + "; runs will be silent");
+    }
+    return warnings;
+}
+
+std::vector<std::string> checkScreens(Application& application, const ClassRegistry& classes)
+{
+    std::vector<std::string> missing;
+    for (const auto& name : classes.screenClasses()) {
+        std::unique_ptr<Object> object = classes.create(name);
+        auto* controller = dynamic_cast<ViewController*>(object.get());
+        if (!controller)
+            continue;
+        controller->setApplication(&application);
+        auto file = InterfaceFile::load(application, controller->nibName(), *controller);
+        for (const auto& connection : file->missingConnections())
+            missing.push_back(connection.message);
+        file.reset();
+    }
+    return missing;
+}
+
+void splitMissingConnections(const InterfaceFile& file, const Application& application,
+    std::vector<std::string>& said, std::string& fatal)
+{
+    const Object* delegate = dynamic_cast<const Object*>(application.delegate());
+    for (const auto& connection : file.missingConnections()) {
+        if (connection.object == &application || (delegate && connection.object == delegate))
+            fatal += (fatal.empty() ? "" : "; ") + connection.message;
+        else
+            said.push_back(connection.message);
+    }
+}
+
+} // namespace platform
