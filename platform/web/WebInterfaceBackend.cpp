@@ -16,8 +16,6 @@ namespace platform {
 
 namespace {
 
-View& viewOf(Object& object) { return dynamic_cast<View&>(object); }
-
 // The widget properties that the form gives the views' elements, by the name Qt gives them: a
 // label's, button's or field's text, a label's alignment, word wrap and text format, a style
 // sheet (the files' are plain CSS declarations), and whether a plain view takes the keyboard
@@ -58,97 +56,15 @@ void applyFormProperties(View& view, const FormWidget& widget)
 
 } // namespace
 
-InterfaceBackend::Kind WebInterfaceBackend::kindOf(const Object& object) const
+WebInterfaceBackend::WebInterfaceBackend(Application& application)
+    : ClassesInterfaceBackend(application, application.screen())
 {
-    if (dynamic_cast<const ViewController*>(&object))
-        return Kind::ViewController;
-    if (dynamic_cast<const TableView*>(&object))
-        return Kind::TableView;
-    if (dynamic_cast<const TextField*>(&object))
-        return Kind::TextField;
-    if (dynamic_cast<const Slider*>(&object))
-        return Kind::Slider;
-    if (dynamic_cast<const Button*>(&object))
-        return Kind::Button;
-    if (dynamic_cast<const Control*>(&object))
-        return Kind::Control;
-    if (dynamic_cast<const View*>(&object))
-        return Kind::View;
-    return Kind::Object;
 }
 
 void WebInterfaceBackend::made(Object& object, const FormWidget& widget)
 {
     if (auto* view = dynamic_cast<View*>(&object))
         applyFormProperties(*view, widget);
-}
-
-void WebInterfaceBackend::belongToApplication(Object& object)
-{
-    // A view reaches the screen's services, never the application; what is not a view belongs to
-    // the application.
-    if (auto* view = dynamic_cast<View*>(&object))
-        view->backing().setOwnServices(&m_application.screen());
-    else
-        object.setApplication(&m_application);
-}
-
-void WebInterfaceBackend::place(Object& object, const ViewSettings& settings)
-{
-    View& view = viewOf(object);
-    view.setHidden(settings.hidden);
-    view.setFrame(settings.frame.value_or(view.frame()));
-}
-
-void WebInterfaceBackend::addSubview(Object& superview, std::unique_ptr<Object> object)
-{
-    auto* view = &viewOf(*object);
-    object.release(); // `view` is the same object
-    viewOf(superview).addSubview(std::unique_ptr<View>(view));
-}
-
-void WebInterfaceBackend::holdAtTop(Object& view, ViewHolder& file) { viewOf(view).setHolder(&file); }
-
-void WebInterfaceBackend::setUp(Object& object, const ViewSettings& settings)
-{
-    View& view = viewOf(object);
-    if (settings.backgroundColor)
-        view.setBackgroundColor(*settings.backgroundColor);
-    if (settings.addedTraits)
-        view.setAccessibilityTraits(view.accessibilityTraits() | *settings.addedTraits);
-    if (settings.accessibilityLabel)
-        view.setAccessibilityLabel(*settings.accessibilityLabel);
-    if (settings.accessibilityHint)
-        view.setAccessibilityHint(*settings.accessibilityHint);
-    if (settings.screen)
-        view.backing().setScreen(true);
-
-    if (auto* control = dynamic_cast<Control*>(&view))
-        control->setEnabled(settings.enabled);
-    if (auto* slider = dynamic_cast<Slider*>(&view)) {
-        slider->setMinimumValue(std::min(settings.minimumValue, settings.maximumValue));
-        slider->setMaximumValue(settings.maximumValue);
-        slider->setMinimumValue(settings.minimumValue);
-        slider->setValue(settings.initialValue.value_or(slider->minimumValue()));
-    }
-    if (auto* bar = dynamic_cast<NavigationBar*>(&view))
-        bar->setTitle(settings.title);
-}
-
-bool WebInterfaceBackend::addTarget(
-    Object& control, Object& target, const std::string& selector, ControlEvent event)
-{
-    return dynamic_cast<Control&>(control).addTarget(&target, selector, event);
-}
-
-void WebInterfaceBackend::setDelegate(Object& textField, TextFieldDelegate& delegate)
-{
-    dynamic_cast<TextField&>(textField).setDelegate(&delegate);
-}
-
-void WebInterfaceBackend::setDataSource(Object& tableView, TableViewDataSource& dataSource)
-{
-    dynamic_cast<TableView&>(tableView).setDataSource(&dataSource);
 }
 
 } // namespace platform
