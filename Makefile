@@ -64,7 +64,7 @@ install: build
 
 # The program in the browser, built with Debian's emscripten: the page in $(WEB_PAGE).
 web:
-	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSWEEPGRAPH_WERROR=ON \
 	  -DSWEEPGRAPH_WEB_PAGE_DIR=$(abspath $(WEB_PAGE))
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD)
 	@echo "The page is in $(WEB_PAGE)/ (make serve shows it)."

@@ -94,7 +94,7 @@ web_passed=0
 web_failed=0
 web_page="$root/$build/web"
 if command -v emcmake >/dev/null 2>&1 && command -v chromium >/dev/null 2>&1; then
-  if NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B "$web_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  if NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B "$web_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSWEEPGRAPH_WERROR=ON \
        -DSWEEPGRAPH_WEB_PAGE_DIR="$web_page" >"$logdir/web-configure.log" 2>&1 \
      && NODE_PATH=/usr/share/nodejs cmake --build "$web_build" >"$logdir/web-build.log" 2>&1; then
     for test in tests/web/test_*.py; do
