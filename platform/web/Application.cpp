@@ -134,9 +134,8 @@ void Application::setAnimationDuration(double seconds) { m_animator->setDuration
 
 void Application::commitAnimations() { m_animator->commit(); }
 
-// The keyboard focus does not yet follow the screens in the page (the desktop's FocusKeeper moves
-// it into the screen in front): a reader stays where it was.
-void Application::postScreenChangedNotification() { }
+// The keyboard focus, and with it a screen reader, moves into the screen in front.
+void Application::postScreenChangedNotification() { m_screen->focusKeeper().moveFocusToFrontmostScreen(); }
 
 void Application::makeKeyAndVisible(Window& window)
 {
@@ -151,7 +150,11 @@ int applicationMain(int, char**, const ClassRegistry& classes)
     // blocks, the browser's event loop delivers what comes. They are let go with the page.
     static std::unique_ptr<RunLoop> runLoop = RunLoop::realTime();
     static std::unique_ptr<Application> application;
-    application = std::make_unique<Application>(*runLoop, classes, resourceFolder);
+    // main's registry goes when main returns; the screens opened later make their objects from
+    // this copy.
+    static std::unique_ptr<ClassRegistry> kept;
+    kept = std::make_unique<ClassRegistry>(classes);
+    application = std::make_unique<Application>(*runLoop, *kept, resourceFolder);
     if (auto error = application->launch()) {
         application.reset(); // its window, with the launch picture, goes before the message comes
         reportLaunchFailure("sweepgraph: cannot start: " + *error);

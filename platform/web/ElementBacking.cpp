@@ -31,7 +31,26 @@ void ElementBacking::applyPresentationFrame(const Rect& frame)
     setStyle(m_element, "top", cssPixels(frame.minY()));
     setStyle(m_element, "width", cssPixels(frame.width()));
     setStyle(m_element, "height", cssPixels(frame.height()));
+    updateSight();
     frameChanged();
+}
+
+void ElementBacking::updateSight()
+{
+    const View* superview = view().superview();
+    bool inSight = true;
+    if (superview && !scrolledBySuperview()) {
+        const Rect b = superview->bounds();
+        const auto outside = [&b](const Rect& f) {
+            return f.maxX() <= b.minX() || f.minX() >= b.maxX() || f.maxY() <= b.minY()
+                || f.minY() >= b.maxY();
+        };
+        inSight = !outside(view().frame()) || !outside(presentationFrame());
+    }
+    if (inSight != m_inSight) {
+        m_inSight = inSight;
+        setStyle(m_element, "visibility", inSight ? "inherit" : "hidden");
+    }
 }
 
 void ElementBacking::attachToSuperview(ViewBacking* superview)
@@ -43,6 +62,7 @@ void ElementBacking::attachToSuperview(ViewBacking* superview)
     }
     m_superElement = static_cast<ElementBacking*>(superview)->element();
     m_superElement.call<void>("appendChild", m_element);
+    updateSight();
     frameChanged();
 }
 

@@ -34,6 +34,11 @@ public:
     // Not yet on the page: the graph's trace under the pointer needs it (pointerMoved).
     void setTracksPointer(bool) override { }
 
+    // A view whose frame and picture both lie wholly outside its superview is out of sight, as on
+    // the desktop: it takes no keyboard focus and a screen reader passes it by. Checked as the
+    // picture moves, and by the focus keeper as a screen is about to come in.
+    void updateSight();
+
     // Hears `type` events on the element for as long as the backing lives.
     void listen(const std::string& type, DomListener::Handler handler);
 
@@ -44,6 +49,8 @@ protected:
     virtual emscripten::val accessibleElement() const { return m_element; }
     // The superview's element, or undefined outside any.
     const emscripten::val& superElement() const { return m_superElement; }
+    // A view its superview scrolls (a list's row) is in sight wherever its frame lies.
+    virtual bool scrolledBySuperview() const { return false; }
     // Called when the view moved or changed size.
     virtual void frameChanged() { }
 
@@ -51,6 +58,7 @@ private:
     emscripten::val m_element;
     emscripten::val m_superElement = emscripten::val::undefined();
     std::vector<std::unique_ptr<DomListener>> m_listeners;
+    bool m_inSight = true;
 };
 
 } // namespace platform

@@ -42,6 +42,8 @@ val positioned(const char* tag, float x, float y, float w, float h)
 
 double nowSeconds() { return emscripten_get_now() / 1000.0; }
 
+val getComputedStyle(const val& element) { return val::global("getComputedStyle")(element); }
+
 } // namespace
 
 Screen::Screen(Application& application)
@@ -102,6 +104,11 @@ Screen::Screen(Application& application)
     setStyle(m_liveRegion, "clip-path", "inset(50%)");
     m_screen.call<void>("appendChild", m_liveRegion);
 
+    // Escape and Tab for the whole page, wherever the focus is (also on the body, when a control
+    // that was covered let it go).
+    m_keys
+        = std::make_unique<DomListener>(document(), "keydown", [this](const val& event) { keyDown(event); });
+
     m_resize = std::make_unique<DomListener>(
         val::global("window"), "resize", [this](const val&) { fitToViewport(); });
     fitToViewport();
@@ -149,7 +156,31 @@ void Screen::hideLaunchPicture()
             m_launchPicture = val::null();
         }
         m_screen.call<void>("removeAttribute", std::string("inert"));
+        // The first control takes the keyboard focus, as on the desktop.
+        m_focusKeeper.focusFirstControl();
     });
+}
+
+void Screen::keyDown(const val& event)
+{
+    if (m_screen.call<bool>("hasAttribute", std::string("inert")) || event["defaultPrevented"].as<bool>())
+        return;
+    const std::string key = event["key"].as<std::string>();
+    const bool otherModifiers
+        = event["ctrlKey"].as<bool>() || event["altKey"].as<bool>() || event["metaKey"].as<bool>();
+    if (key == "Escape" && !otherModifiers) {
+        // Escape puts an error message away, or else closes the screen in front, as its own
+        // closing control would.
+        if (getComputedStyle(m_errorMessage)["display"].as<std::string>() != "none")
+            setStyle(m_errorMessage, "display", "none");
+        else
+            m_focusKeeper.closeFrontmostScreen();
+        event.call<void>("preventDefault");
+    } else if (key == "Tab" && !otherModifiers) {
+        // Tab goes round the screen in front, as in the desktop's window.
+        if (m_focusKeeper.tabAround(event["shiftKey"].as<bool>()))
+            event.call<void>("preventDefault");
+    }
 }
 
 void Screen::setStatusStripHidden(bool hidden)
@@ -189,6 +220,7 @@ void Screen::setWindow(Window& window)
         return;
     releaseWindow();
     m_window = &window;
+    m_focusKeeper.setWindow(&window);
     // Below the status strip, the error message and the launch picture.
     m_screen.call<void>("insertBefore", ElementBacking::of(window).element(), m_screen["firstChild"]);
     window.backing().setInheritedServices(this);
@@ -201,6 +233,7 @@ void Screen::releaseWindow()
     ElementBacking::of(*m_window).element().call<void>("remove");
     m_window->backing().setInheritedServices(nullptr);
     m_window = nullptr;
+    m_focusKeeper.setWindow(nullptr);
 }
 
 void Screen::showErrorMessage(const std::string& message)

@@ -2,6 +2,7 @@
 
 #include "platform/core/ViewServices.h"
 #include "platform/web/DomListener.h"
+#include "platform/web/FocusKeeper.h"
 
 #include <emscripten/val.h>
 
@@ -45,6 +46,8 @@ public:
     // the next one replaces it.
     void showErrorMessage(const std::string& message);
 
+    FocusKeeper& focusKeeper() { return m_focusKeeper; }
+
     // What the views of the window reach through their backings.
     Animator& animator() override;
     RunLoop& runLoop() override;
@@ -56,6 +59,7 @@ public:
 private:
     void fitToViewport();
     void showTime();
+    void keyDown(const emscripten::val& event);
 
     Application& m_application;
     emscripten::val m_page; // the whole viewport, the screen centred in it
@@ -67,6 +71,8 @@ private:
     emscripten::val m_liveRegion;
     std::unique_ptr<DomListener> m_resize;
     std::unique_ptr<DomListener> m_errorClick;
+    std::unique_ptr<DomListener> m_keys;
+    FocusKeeper m_focusKeeper;
     Window* m_window = nullptr;
     bool m_statusStripHidden = true;
     long m_clockTimeout = 0;

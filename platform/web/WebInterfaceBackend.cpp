@@ -27,6 +27,9 @@ void applyFormProperties(View& view, const FormWidget& widget)
     if (!widget.name.empty())
         setAttribute(element, "data-name", widget.name);
     auto* label = dynamic_cast<LabelBacking*>(&backing);
+    // Escape works this control (FocusKeeper::closeFrontmostScreen).
+    if (widget.isTrue("closesScreen"))
+        setAttribute(element, "data-closes-screen", "");
     for (const FormProperty& p : widget.properties) {
         if (!p.declared)
             continue;

@@ -1,0 +1,238 @@
+#include "platform/web/FocusKeeper.h"
+
+#include "platform/Window.h"
+#include "platform/web/Dom.h"
+#include "platform/web/ElementBacking.h"
+#include "platform/web/Screen.h"
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+using emscripten::val;
+
+namespace {
+
+val elementOf(const View& view) { return ElementBacking::of(view).element(); }
+
+// A screen that has come to the front: shown, and over the middle of the window (one that slides
+// in counts from the start of its slide, since its frame is already there).
+bool fillsScreen(const View& view)
+{
+    if (view.isHidden() || !view.backing().isScreen())
+        return false;
+    const Rect r = view.convertRectToScreen(view.bounds());
+    const float centerX = Screen::width / 2.0f, centerY = Screen::height / 2.0f;
+    return r.minX() <= centerX && r.maxX() >= centerX && r.minY() <= centerY && r.maxY() >= centerY;
+}
+
+const View* frontmostFilling(const View& view)
+{
+    const auto subviews = view.subviews();
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
+        if (fillsScreen(**it))
+            return frontmostFilling(**it);
+    return &view;
+}
+
+// Where its frame puts it, the view lies wholly outside its superview: it is sliding out of sight
+// (or has gone), even while its picture still shows.
+bool leavingSight(const View& view)
+{
+    const View* superview = view.superview();
+    if (!superview)
+        return false;
+    const Rect f = view.frame();
+    const Rect b = superview->bounds();
+    return f.maxX() <= b.minX() || f.minX() >= b.maxX() || f.maxY() <= b.minY() || f.minY() >= b.maxY();
+}
+
+void collectLeaving(const View& view, std::vector<val>& leaving)
+{
+    for (const View* sub : view.subviews()) {
+        if (leavingSight(*sub))
+            leaving.push_back(elementOf(*sub));
+        else
+            collectLeaving(*sub, leaving);
+    }
+}
+
+// The elements of `screen` that Tab stops at, in the page's order: shown, enabled, not covered
+// and not in a view that is on its way out.
+std::vector<val> tabStops(const View& screen)
+{
+    std::vector<val> leaving;
+    collectLeaving(screen, leaving);
+    const val all = elementOf(screen).call<val>(
+        "querySelectorAll", std::string("button, input, select, textarea, a[href], [tabindex]"));
+    val visibility = val::object();
+    visibility.set("visibilityProperty", true);
+    std::vector<val> stops;
+    const int count = all["length"].as<int>();
+    for (int i = 0; i < count; ++i) {
+        const val e = all[i];
+        if (e["tabIndex"].as<int>() < 0 || e["disabled"].as<bool>()
+            || !e.call<bool>("checkVisibility", visibility)
+            || !e.call<val>("closest", std::string("[inert]")).isNull())
+            continue;
+        bool inLeaving = false;
+        for (const val& l : leaving)
+            inLeaving = inLeaving || l.call<bool>("contains", e);
+        if (!inLeaving)
+            stops.push_back(e);
+    }
+    return stops;
+}
+
+void setCovered(const View& view, bool covered)
+{
+    const val e = elementOf(view);
+    if (covered)
+        setAttribute(e, "inert", "");
+    else
+        e.call<void>("removeAttribute", std::string("inert"));
+}
+
+} // namespace
+
+val focusedElement() { return document()["activeElement"]; }
+
+void focusWithoutScrolling(const val& element)
+{
+    val options = val::object();
+    options.set("preventScroll", true);
+    element.call<void>("focus", options);
+}
+
+View* FocusKeeper::frontmostScreenView() const
+{
+    if (!m_window)
+        return nullptr;
+    return const_cast<View*>(frontmostFilling(*m_window));
+}
+
+void FocusKeeper::rememberFocus(const val& focused)
+{
+    if (!m_window || focused.isNull() || focused.isUndefined())
+        return;
+    // The views that hold the focused element, outermost first.
+    std::vector<const View*> path;
+    for (const View* level = m_window; level;) {
+        path.push_back(level);
+        const View* next = nullptr;
+        for (const View* sub : level->subviews())
+            if (elementOf(*sub).call<bool>("contains", focused))
+                next = sub;
+        level = next;
+    }
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        // Focus on a view that is sliding away belongs to no screen that is left behind.
+        if (leavingSight(**it))
+            return;
+        if ((*it)->superview() && fillsScreen(**it)) {
+            m_focusWhenLeft.insert_or_assign(*it, focused);
+            return;
+        }
+    }
+}
+
+void FocusKeeper::moveFocusToFrontmostScreen()
+{
+    View* screen = frontmostScreenView();
+    if (!screen)
+        return;
+    // Where the focus is on the screen being left, read before covering it takes the focus away.
+    rememberFocus(focusedElement());
+    updateCoveredViews();
+    // A screen that starts to slide in is in sight from the start.
+    ElementBacking::of(*screen).updateSight();
+
+    const std::vector<val> stops = tabStops(*screen);
+    val target = val::null();
+    if (auto found = m_focusWhenLeft.find(screen); found != m_focusWhenLeft.end()) {
+        for (const val& stop : stops)
+            if (stop.strictlyEquals(found->second))
+                target = stop;
+    }
+    if (target.isNull() && !stops.empty())
+        target = stops.front();
+    if (target.isNull())
+        return;
+    focusWithoutScrolling(target);
+}
+
+void FocusKeeper::focusFirstControl()
+{
+    m_focusWhenLeft.clear();
+    moveFocusToFrontmostScreen();
+}
+
+void FocusKeeper::updateCoveredViews()
+{
+    if (!m_window)
+        return;
+    // Down the chain of screens in front: at each level, what lies behind the one in front is
+    // covered; what lies in front, or where nothing fills, is not.
+    std::vector<std::pair<const View*, bool>> decisions;
+    const View* level = m_window;
+    while (level) {
+        const auto subviews = level->subviews();
+        const View* filling = nullptr;
+        for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+            if (filling) {
+                const Rect a = filling->frame(), b = (*it)->frame();
+                const bool overlaps = a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY()
+                    && b.minY() < a.maxY();
+                decisions.emplace_back(*it, overlaps);
+                continue;
+            }
+            if (fillsScreen(**it))
+                filling = *it;
+            decisions.emplace_back(*it, false);
+        }
+        level = filling;
+    }
+    for (const auto& [view, covered] : decisions)
+        setCovered(*view, covered);
+}
+
+void FocusKeeper::closeFrontmostScreen()
+{
+    // The frontmost screen, or the nearest screen that holds it, that has such a control.
+    for (const View* v = frontmostScreenView(); v; v = v->superview()) {
+        const val buttons = elementOf(*v).call<val>("querySelectorAll", std::string("[data-closes-screen]"));
+        const int count = buttons["length"].as<int>();
+        for (int i = 0; i < count; ++i) {
+            const val button = buttons[i];
+            if (!button.call<bool>("checkVisibility"))
+                continue;
+            // A locked button is passed by, as a press on it is.
+            if (button.call<val>("getAttribute", std::string("aria-disabled")).isNull())
+                button.call<void>("click");
+            return;
+        }
+    }
+}
+
+bool FocusKeeper::tabAround(bool backwards)
+{
+    const View* screen = frontmostScreenView();
+    if (!screen)
+        return false;
+    const std::vector<val> stops = tabStops(*screen);
+    if (stops.empty())
+        return false;
+    const val focused = focusedElement();
+    const val& first = backwards ? stops.back() : stops.front();
+    const val& last = backwards ? stops.front() : stops.back();
+    // From outside the screen in front (the page's body, after a covered control let the focus
+    // go), Tab comes into it.
+    if (!elementOf(*screen).call<bool>("contains", focused) || focused.strictlyEquals(last)) {
+        focusWithoutScrolling(first);
+        return true;
+    }
+    return false;
+}
+
+} // namespace platform

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <emscripten/val.h>
+
+#include <map>
+
+namespace platform {
+
+class View;
+class Window;
+
+// Keeps the keyboard focus, and with it a screen reader, on the screen in front, as the desktop
+// does: a view its interface file marks as a screen, or one presented modally, that covers the
+// middle of the window. What lies behind it is covered: `inert`, out of the Tab order and out of
+// a reader's view. Tab and Shift+Tab go round the screen in front.
+class FocusKeeper {
+public:
+    FocusKeeper() = default;
+    FocusKeeper(const FocusKeeper&) = delete;
+    FocusKeeper& operator=(const FocusKeeper&) = delete;
+
+    void setWindow(Window* window) { m_window = window; }
+
+    // After the screen changed: the keyboard focus moves into the frontmost screen, back to where
+    // it was when that screen was last left, else to its first control.
+    void moveFocusToFrontmostScreen();
+    View* frontmostScreenView() const;
+    // Gives the keyboard focus to the frontmost screen's first control, as at launch.
+    void focusFirstControl();
+
+    // Escape works the frontmost screen's control that is marked to close it ("closesScreen").
+    void closeFrontmostScreen();
+    // Tab from the frontmost screen's last control goes round to its first, Shift+Tab the other
+    // way; true when the keeper moved the focus (and the browser is not to).
+    bool tabAround(bool backwards);
+
+private:
+    void updateCoveredViews();
+    void rememberFocus(const emscripten::val& focused);
+
+    Window* m_window = nullptr;
+    std::map<const View*, emscripten::val> m_focusWhenLeft;
+};
+
+// The element that holds the keyboard focus in the page (the body when none does).
+emscripten::val focusedElement();
+// Focuses `element` without scrolling anything to it: the screens place their views themselves.
+void focusWithoutScrolling(const emscripten::val& element);
+
+} // namespace platform
