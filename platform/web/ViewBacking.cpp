@@ -305,8 +305,9 @@ private:
         const int index = m_elements->indexOf(event["target"]);
         if (index < 0)
             return;
-        // Come by the keyboard (or while it is in use), the ring shows at once.
-        if (event["target"].call<bool>("matches", std::string(":focus-visible")))
+        // Come by the keyboard (or while it is in use), the ring shows at once. The page would
+        // show it too for a press that takes the focus from a field; the desktop does not.
+        if (!m_focusingByPointer && event["target"].call<bool>("matches", std::string(":focus-visible")))
             m_focusVisible = true;
         m_focusedElement = index;
         redraw();
@@ -343,7 +344,9 @@ private:
         // A press focuses the view as a whole: its first element (in place of the page's own
         // focusing, which would find no focusable element under the pointer).
         event.call<void>("preventDefault");
+        m_focusingByPointer = true;
         m_elements->focus(0);
+        m_focusingByPointer = false;
     }
 
     void pointerMovedTo(const val& event)
@@ -385,6 +388,7 @@ private:
     long m_buildTimeout = 0;
     int m_focusedElement = -1;
     bool m_focusVisible = false;
+    bool m_focusingByPointer = false;
 };
 
 } // namespace
