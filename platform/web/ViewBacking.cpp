@@ -271,6 +271,10 @@ private:
 
     void keyDown(const val& event)
     {
+        // Keys for this view only, not those bubbling up from the views inside it.
+        const val target = event["target"];
+        if (!(target == element()) && !(m_elements && m_elements->indexOf(target) >= 0))
+            return;
         if (!isModifierKey(event) && !m_focusVisible) {
             m_focusVisible = true;
             redraw();
