@@ -3,8 +3,12 @@
 #include "platform/Layer.h"
 #include "platform/View.h"
 #include "platform/web/Dom.h"
+#include "platform/web/DrawingPass.h"
+#include "platform/web/Palette.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -76,7 +80,7 @@ void drawSublayers(const Layer& layer, val context)
 
 } // namespace
 
-void drawViewLayers(View& view, val context)
+void drawViewLayers(View& view, val context, const std::function<void(val)>& afterBackground)
 {
     const Layer& layer = view.layer();
     const Rect bounds = view.bounds();
@@ -86,7 +90,12 @@ void drawViewLayers(View& view, val context)
         context.set("fillStyle", cssColor(layer.backgroundColor()));
         context.call<void>("fill");
     }
-    view.drawRect(bounds);
+    if (afterBackground)
+        afterBackground(context);
+    {
+        const DrawingPass pass(context);
+        view.drawRect(bounds);
+    }
     drawSublayers(layer, context);
     if (layer.borderWidth() > 0.0f && !layer.borderColor().isClear()) {
         const double width = layer.borderWidth();
@@ -97,6 +106,79 @@ void drawViewLayers(View& view, val context)
         context.set("lineJoin", std::string("miter"));
         context.call<void>("stroke");
     }
+    if (view.overlayMark())
+        drawOverlayMark(view, context);
+}
+
+void drawOverlayMark(const View& view, val context)
+{
+    const OverlayMark& mark = *view.overlayMark();
+    const double border = std::max(0.0f, view.layer().borderWidth());
+    const Rect b = view.bounds();
+    const double left = border, top = border, right = b.width() - border, bottom = b.height() - border;
+    if (right <= left || bottom <= top)
+        return;
+    context.call<void>("save");
+    context.call<void>("beginPath");
+    context.call<void>("rect", left, top, right - left, bottom - top);
+    context.call<void>("clip");
+
+    constexpr double radius = 4.0, ring = 1.5, padding = 3.0, spacing = 3.0;
+    const std::string highlight = cssColor(palette::highlight);
+    const std::string onHighlight = cssColor(palette::onHighlight);
+    std::optional<double> dotX;
+    if (mark.dot) {
+        // A value beyond the frame puts the dot on the frame's edge, on the side it lies beyond.
+        const double x = std::clamp<double>(mark.dot->x, left + radius, right - radius);
+        const double y = std::clamp<double>(mark.dot->y, top + radius, bottom - radius);
+        dotX = x;
+        context.call<void>("beginPath");
+        context.call<void>("arc", x, y, radius, 0.0, 2.0 * M_PI);
+        context.set("fillStyle", highlight);
+        context.call<void>("fill");
+        context.set("strokeStyle", onHighlight);
+        context.set("lineWidth", ring);
+        context.call<void>("stroke");
+    }
+
+    context.set("font", std::string("12px ") + palette::fontFamily);
+    const val metrics = context.call<val>("measureText", mark.label);
+    const double ascent = metrics["fontBoundingBoxAscent"].as<double>();
+    const double descent = metrics["fontBoundingBoxDescent"].as<double>();
+    const double width = metrics["width"].as<double>() + 2 * padding;
+    const double height = ascent + descent + 2 * padding;
+    // Along the top, on the side away from the dot.
+    const bool onRight = dotX && *dotX < (left + right) / 2.0;
+    const double x = onRight ? right - spacing - width : left + spacing;
+    const double y = top + spacing;
+    roundedRect(context, x, y, width, height, 3.0);
+    context.set("fillStyle", highlight);
+    context.call<void>("fill");
+    context.set("fillStyle", onHighlight);
+    context.set("textAlign", std::string("center"));
+    context.set("textBaseline", std::string("alphabetic"));
+    context.call<void>("fillText", mark.label, x + width / 2.0, y + padding + ascent);
+    context.call<void>("restore");
+}
+
+void FocusRingPainter::paint(val context, const Rect& band, const Color& color)
+{
+    // In device pixels, rounded, so that the ring's edges fall between pixels.
+    const val m = context.call<val>("getTransform");
+    const double a = m["a"].as<double>(), d = m["d"].as<double>();
+    const double e = m["e"].as<double>(), f = m["f"].as<double>();
+    const auto px = [&](double x) { return std::round(a * x + e); };
+    const auto py = [&](double y) { return std::round(d * y + f); };
+    const double ring = std::max(1.0, std::round(a * width));
+    const double x0 = px(band.minX()), y0 = py(band.minY()), x1 = px(band.maxX()), y1 = py(band.maxY());
+    context.call<void>("save");
+    context.call<void>("setTransform", 1, 0, 0, 1, 0, 0);
+    context.set("fillStyle", cssColor(color));
+    context.call<void>("fillRect", x0, y0, x1 - x0, ring);
+    context.call<void>("fillRect", x0, y1 - ring, x1 - x0, ring);
+    context.call<void>("fillRect", x0, y0 + ring, ring, y1 - y0 - 2 * ring);
+    context.call<void>("fillRect", x1 - ring, y0 + ring, ring, y1 - y0 - 2 * ring);
+    context.call<void>("restore");
 }
 
 } // namespace platform

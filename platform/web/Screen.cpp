@@ -122,11 +122,18 @@ Screen::~Screen()
     m_screen.call<void>("remove");
 }
 
+double Screen::fitScale()
+{
+    const double w = val::global("innerWidth").as<double>();
+    const double h = val::global("innerHeight").as<double>();
+    return std::max(0.01, std::min(w / width, h / height));
+}
+
 void Screen::fitToViewport()
 {
     const double w = val::global("innerWidth").as<double>();
     const double h = val::global("innerHeight").as<double>();
-    const double scale = std::max(0.01, std::min(w / width, h / height));
+    const double scale = fitScale();
     setStyle(m_screen, "left", cssPixels((w - width * scale) / 2.0));
     setStyle(m_screen, "top", cssPixels((h - height * scale) / 2.0));
     char transform[48];

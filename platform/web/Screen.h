@@ -24,6 +24,10 @@ public:
     static constexpr float height = 480.0f;
     static constexpr float statusStripHeight = 20.0f;
 
+    // How many CSS pixels of the viewport a point is: the screen fitted to the viewport, keeping
+    // its proportions.
+    static double fitScale();
+
     explicit Screen(Application& application);
     ~Screen();
     Screen(const Screen&) = delete;

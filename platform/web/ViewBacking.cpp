@@ -1,19 +1,42 @@
 // The backing of a plain view in the page: its element holds a canvas on which the view's layer
-// tree is drawn, at the device's pixel ratio.
+// tree is drawn at the device's pixels (the pixel ratio times the screen's fit to the viewport,
+// drawn anew when either changes). A view that is an accessibility container gets its elements
+// as nodes over the picture (ContainerElements), which the keyboard walks with the arrows as on
+// the desktop, the focused one ringed on the canvas. Keys go to the view while the focus is in it;
+// the mouse's moves go to a view that tracks the pointer (a touch shows no hover).
 
 #include "platform/core/ViewBacking.h"
 
+#include "platform/Layer.h"
 #include "platform/View.h"
+#include "platform/core/Contrast.h"
+#include "platform/core/ViewServices.h"
+#include "platform/web/ContainerElements.h"
 #include "platform/web/Dom.h"
 #include "platform/web/ElementBacking.h"
+#include "platform/web/KeyEvents.h"
 #include "platform/web/LayerCanvas.h"
+#include "platform/web/Palette.h"
+#include "platform/web/Screen.h"
 
+#include <emscripten/eventloop.h>
+
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 namespace platform {
 namespace {
 
 using emscripten::val;
+
+bool isOpaque(const Color& c) { return c.alpha >= 1.0f; }
+
+bool intersects(const Rect& a, const Rect& b)
+{
+    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
 
 class CanvasBacking final : public ElementBacking {
 public:
@@ -25,6 +48,24 @@ public:
         // The canvas shows the picture; the view's own element takes the pointer.
         setStyle(m_canvas, "pointer-events", "none");
         element().call<void>("appendChild", m_canvas);
+        // The page's zoom changes the pixel ratio and the viewport; a move to another display
+        // changes the ratio alone.
+        m_resize = std::make_unique<DomListener>(val::global("window"), "resize", [this](const val&) {
+            if (pixelScale() != m_scale)
+                redraw();
+        });
+        watchPixelRatio();
+        listen("keydown", [this](const val& event) { keyDown(event); });
+        listen("focusin", [this](const val& event) { focusIn(event); });
+        listen("focusout", [this](const val& event) { focusOut(event); });
+        listen("pointerdown", [this](const val&) { pointerDown(); });
+        listen("mousedown", [this](const val& event) { mouseDown(event); });
+    }
+
+    ~CanvasBacking() override
+    {
+        if (m_buildTimeout)
+            emscripten_clear_timeout(m_buildTimeout);
     }
 
     // The layer holds the view's colour and the canvas draws it.
@@ -40,10 +81,63 @@ public:
 
     void update(const std::vector<Rect>&) override { redraw(); }
 
+    // A container is read by its elements, not by a name of its own.
+    void accessibilityChanged() override
+    {
+        if (m_elements)
+            return;
+        ElementBacking::accessibilityChanged();
+    }
+
+    void attachToSuperview(ViewBacking* superview) override
+    {
+        ElementBacking::attachToSuperview(superview);
+        buildElementsLater();
+    }
+
+    void setTracksPointer(bool tracks) override
+    {
+        if (tracks == static_cast<bool>(m_pointerMove))
+            return;
+        if (!tracks) {
+            m_pointerMove.reset();
+            m_pointerLeave.reset();
+            view().pointerMoved(std::nullopt);
+            return;
+        }
+        // The whole page's moves: the view may draw beyond its frame, under other elements.
+        m_pointerMove = std::make_unique<DomListener>(
+            val::global("window"), "pointermove", [this](const val& event) { pointerMovedTo(event); });
+        m_pointerLeave = std::make_unique<DomListener>(document()["documentElement"], "pointerleave",
+            [this](const val&) { view().pointerMoved(std::nullopt); });
+    }
+
 protected:
-    void frameChanged() override { redraw(); }
+    void frameChanged() override
+    {
+        placeElements();
+        redraw();
+    }
 
 private:
+    // ---- the picture ----
+
+    // Device pixels per point: what the screen's fit to the viewport makes of a point, times the
+    // device's pixels per CSS pixel.
+    static double pixelScale() { return val::global("devicePixelRatio").as<double>() * Screen::fitScale(); }
+
+    void watchPixelRatio()
+    {
+        // A query that matches the ratio of now stops matching when it changes; then one for the
+        // new ratio takes its place.
+        const double ratio = val::global("devicePixelRatio").as<double>();
+        const val query = val::global("matchMedia")("(resolution: " + std::to_string(ratio) + "dppx)");
+        m_ratioChange = std::make_unique<DomListener>(query, "change", [this](const val&) {
+            watchPixelRatio();
+            redraw();
+        });
+    }
+
     // What the canvas covers, in the view's bounds: its bounds, or, for a view that draws beyond
     // them (a curve that may run out over other controls, as on the desktop), its superview's.
     Rect canvasArea() const
@@ -60,9 +154,10 @@ private:
     void redraw()
     {
         const Rect area = canvasArea();
-        const double ratio = val::global("devicePixelRatio").as<double>();
-        const int width = static_cast<int>(std::ceil(area.width() * ratio));
-        const int height = static_cast<int>(std::ceil(area.height() * ratio));
+        const double scale = pixelScale();
+        m_scale = scale;
+        const int width = static_cast<int>(std::ceil(area.width() * scale));
+        const int height = static_cast<int>(std::ceil(area.height() * scale));
         if (width != m_width || height != m_height) {
             m_canvas.set("width", width);
             m_canvas.set("height", height);
@@ -81,15 +176,223 @@ private:
         context.call<void>("clearRect", 0, 0, width, height);
         if (width == 0 || height == 0)
             return;
-        context.call<void>("setTransform", ratio, 0, 0, ratio, -area.minX() * ratio, -area.minY() * ratio);
-        drawViewLayers(view(), context);
+        context.call<void>("setTransform", scale, 0, 0, scale, -area.minX() * scale, -area.minY() * scale);
+        const std::optional<Rect> band = ringBand();
+        if (!band) {
+            drawViewLayers(view(), context);
+            return;
+        }
+        // Where the keyboard is among the elements: above the background, under the curve and the
+        // border, as the desktop draws it.
+        const Color color = focusMarkColor(palette::highlight, backgroundsUnder(*band));
+        drawViewLayers(view(), context, [&](val c) { FocusRingPainter::paint(c, *band, color); });
+    }
+
+    // ---- the elements ----
+
+    // The elements are made once the view is on a screen, which a reader reads: the frames they
+    // keep are where the view then lies on it. After the launch's own work, so that the view has
+    // been put where it goes.
+    void buildElementsLater()
+    {
+        if (m_elements || m_buildTimeout)
+            return;
+        m_buildTimeout = emscripten_set_timeout(
+            [](void* self) {
+                auto* backing = static_cast<CanvasBacking*>(self);
+                backing->m_buildTimeout = 0;
+                backing->buildElements();
+            },
+            0, this);
+    }
+
+    void buildElements()
+    {
+        View& v = view();
+        if (m_elements || !services() || v.isAccessibilityElement() || v.accessibilityElementCount() < 0)
+            return;
+        // The view's own place in the Tab order goes to its current element.
+        const bool tabStop = element().call<bool>("hasAttribute", std::string("tabindex"));
+        element().call<void>("removeAttribute", std::string("tabindex"));
+        element().call<void>("removeAttribute", std::string("aria-label"));
+        element().call<void>("removeAttribute", std::string("aria-description"));
+        m_elements = std::make_unique<ContainerElements>(v, element(), tabStop);
+        placeElements();
+    }
+
+    void placeElements()
+    {
+        if (m_elements)
+            m_elements->place(view().convertRectToScreen(view().bounds()).origin);
+    }
+
+    // The ring's band (whose outer `FocusRingPainter::width` points are the ring) in the view's
+    // bounds, while the keyboard's focus is on an element and has been shown.
+    std::optional<Rect> ringBand() const
+    {
+        if (!m_elements || m_focusedElement < 0 || !m_focusVisible)
+            return std::nullopt;
+        const Rect f = m_elements->frameInView(m_focusedElement);
+        const float out = FocusRingPainter::gap + FocusRingPainter::width;
+        return Rect {f.minX() - out, f.minY() - out, f.width() + 2 * out, f.height() + 2 * out};
+    }
+
+    // The colours the ring at `band` lies on: what the superviews show behind the view, the
+    // views before it that it overlaps (not one that draws beyond its own frame, which fills only
+    // that), and the view's own background.
+    std::vector<Color> backgroundsUnder(const Rect& band) const
+    {
+        std::vector<Color> colors;
+        const View& v = view();
+        for (const View* s = v.superview(); s; s = s->superview())
+            if (isOpaque(s->layer().backgroundColor())) {
+                colors.push_back(s->layer().backgroundColor());
+                break;
+            }
+        if (const View* superview = v.superview()) {
+            const Rect inSuperview {
+                band.minX() + v.frame().minX(), band.minY() + v.frame().minY(), band.width(), band.height()};
+            for (const View* sibling : superview->subviews()) {
+                if (sibling == &v)
+                    break;
+                if (sibling->isHidden() || !sibling->layer().sublayers().empty()
+                    || !intersects(sibling->frame(), inSuperview))
+                    continue;
+                if (isOpaque(sibling->layer().backgroundColor()))
+                    colors.push_back(sibling->layer().backgroundColor());
+            }
+        }
+        if (isOpaque(v.layer().backgroundColor()))
+            colors.push_back(v.layer().backgroundColor());
+        return colors;
+    }
+
+    // ---- the keyboard ----
+
+    void keyDown(const val& event)
+    {
+        // Keys for this view only, not those bubbling up from the views inside it.
+        const val target = event["target"];
+        if (!(target == element()) && !(m_elements && m_elements->indexOf(target) >= 0))
+            return;
+        if (!isModifierKey(event) && !m_focusVisible) {
+            m_focusVisible = true;
+            redraw();
+        }
+        const KeyPress key = keyPressOf(event);
+        if (view().keyPressed(key)) {
+            // Handled here, and by nothing around: an Escape that ends trace mode closes nothing.
+            event.call<void>("preventDefault");
+            event.call<void>("stopPropagation");
+            return;
+        }
+        if (!m_elements || !m_elements->isTabStop() || m_focusedElement < 0 || key.shift
+            || key.otherModifiers)
+            return;
+        int step = 0;
+        if (key.key == KeyPress::Key::Left || key.key == KeyPress::Key::Up)
+            step = -1;
+        else if (key.key == KeyPress::Key::Right || key.key == KeyPress::Key::Down)
+            step = 1;
+        if (step == 0)
+            return;
+        event.call<void>("preventDefault");
+        const int next = std::clamp(m_focusedElement + step, 0, m_elements->count() - 1);
+        if (next != m_focusedElement)
+            m_elements->focus(next);
+    }
+
+    void focusIn(const val& event)
+    {
+        if (!m_elements)
+            return;
+        const int index = m_elements->indexOf(event["target"]);
+        if (index < 0)
+            return;
+        // Come by the keyboard (or while it is in use), the ring shows at once. The page would
+        // show it too for a press that takes the focus from a field; the desktop does not.
+        if (!m_focusingByPointer && event["target"].call<bool>("matches", std::string(":focus-visible")))
+            m_focusVisible = true;
+        m_focusedElement = index;
+        redraw();
+    }
+
+    void focusOut(const val& event)
+    {
+        if (!m_elements || m_focusedElement < 0)
+            return;
+        const val to = event["relatedTarget"];
+        if (!to.isNull() && m_elements->indexOf(to) >= 0)
+            return; // from one element to another
+        m_focusedElement = -1;
+        redraw();
+        // Not when only the page lost the focus to another window.
+        if (document().call<bool>("hasFocus"))
+            view().keyboardFocusLost();
+    }
+
+    // ---- the pointer ----
+
+    void pointerDown()
+    {
+        if (m_focusVisible) {
+            m_focusVisible = false;
+            redraw();
+        }
+    }
+
+    void mouseDown(const val& event)
+    {
+        if (!m_elements || !m_elements->isTabStop())
+            return;
+        // A press focuses the view as a whole: its first element (in place of the page's own
+        // focusing, which would find no focusable element under the pointer).
+        event.call<void>("preventDefault");
+        m_focusingByPointer = true;
+        m_elements->focus(0);
+        m_focusingByPointer = false;
+    }
+
+    void pointerMovedTo(const val& event)
+    {
+        if (event["pointerType"].as<std::string>() != "mouse") {
+            view().pointerMoved(std::nullopt);
+            return;
+        }
+        const Rect bounds = view().bounds();
+        const val box = element().call<val>("getBoundingClientRect");
+        const double boxWidth = box["width"].as<double>();
+        const bool shown = !element()["offsetParent"].isNull()
+            && element().call<val>("closest", std::string("[inert]")).isNull();
+        if (!shown || boxWidth <= 0.0 || bounds.width() <= 0.0f) {
+            view().pointerMoved(std::nullopt);
+            return;
+        }
+        // The element's box on the page is the bounds scaled by the screen's fit.
+        const double scale = boxWidth / bounds.width();
+        const double x = (event["clientX"].as<double>() - box["left"].as<double>()) / scale;
+        const double y = (event["clientY"].as<double>() - box["top"].as<double>()) / scale;
+        if (x >= 0.0 && y >= 0.0 && x < bounds.width() && y < bounds.height())
+            view().pointerMoved(Point {static_cast<float>(x), static_cast<float>(y)});
+        else
+            view().pointerMoved(std::nullopt);
     }
 
     val m_canvas;
     bool m_overdraws = false;
     int m_width = -1;
     int m_height = -1;
+    double m_scale = 0.0;
     Rect m_area {-1.0f, -1.0f, -1.0f, -1.0f};
+    std::unique_ptr<DomListener> m_resize;
+    std::unique_ptr<DomListener> m_ratioChange;
+    std::unique_ptr<DomListener> m_pointerMove;
+    std::unique_ptr<DomListener> m_pointerLeave;
+    std::unique_ptr<ContainerElements> m_elements;
+    long m_buildTimeout = 0;
+    int m_focusedElement = -1;
+    bool m_focusVisible = false;
+    bool m_focusingByPointer = false;
 };
 
 } // namespace
