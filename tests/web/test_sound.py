@@ -12,6 +12,11 @@ audio start); Stop as soon as it is enabled, 6 s later. Checks that:
   - while running, the recording is Merge2.wav's own samples scaled by the volume 0.9, sample for
     sample, round after round: the loop has no gap and no other level;
   - it is silent soon after the click on Stop, and stays silent.
+Then, each in a fresh browser:
+  - Run pressed by a script (no user gesture): the page's audio waits, silent, and the first real
+    click on the page starts it, the run's sound with it;
+  - a page with no Web Audio, and a page whose Merge2.wav is damaged: Run starts the sweep without
+    a sound, and the console has one line about the sound, no more.
 Exits 1 and says what failed, if anything did.
 
 Chromium needs no switch for sound here: no --mute-audio (which a headless one implies), and no
@@ -20,7 +25,9 @@ Chromium needs no switch for sound here: no --mute-audio (which a headless one i
 
 import array
 import os
+import shutil
 import sys
+import tempfile
 import time
 import wave
 
@@ -82,6 +89,36 @@ def find_in_file(recorded, at, source, channels):
     return best
 
 
+RELEASED = ("(() => { const s = %s; return s && !s.hasAttribute('inert')"
+            " && !document.querySelector('img'); })()" % element("screen"))
+# Every console line the page writes, kept where the test can read them.
+CONSOLE = ("window.consoleLines = [];"
+           "for (const kind of ['log', 'info', 'warn', 'error']) {"
+           "  const write = console[kind].bind(console);"
+           "  console[kind] = (...words) => { window.consoleLines.push(words.join(' ')); write(...words); };"
+           "}")
+
+
+def open_page(server, before_load=""):
+    """A fresh Chromium with a window, the page loaded and past its launch; None if it did not get
+    there."""
+    browser = Browser(headless=False)
+    browser.send("Page.enable")
+    browser.send("Page.addScriptToEvaluateOnNewDocument", source=CONSOLE + before_load)
+    browser.send("Page.navigate", url="http://127.0.0.1:%d/" % server.server_address[1])
+    if not check(bool(browser.wait_for(RELEASED, 30)), "the page launches and takes input"):
+        browser.close()
+        return None
+    return browser
+
+
+def quiet(sound, start_time, end_time):
+    """The loudest RMS window recorded between two monotonic times."""
+    return max((level for start, level in sound.rms_windows(WINDOW)
+                if start_time <= sound.time_of(start) and sound.time_of(start + WINDOW) <= end_time),
+               default=None)
+
+
 def main():
     folder = PAGE_DIR
     if not os.path.isfile(os.path.join(folder, "index.html")):
@@ -90,21 +127,35 @@ def main():
     if not os.environ.get("PULSE_SERVER") or not os.environ.get("DISPLAY"):
         print("No sound server or display: run inside scripts/headless-session.sh.")
         return 1
+    server = serve(folder)
+    try:
+        run_and_stop(server)
+        first_gesture(server)
+        silent_run(server, "delete window.AudioContext; delete window.webkitAudioContext;",
+                   "a page with no Web Audio", "cannot play sound")
+    finally:
+        server.shutdown()
+    damaged = damaged_sound_page(folder)
+    server = serve(damaged)
+    try:
+        silent_run(server, "", "a page whose Merge2.wav is damaged", "Merge2.wav' cannot be played")
+    finally:
+        server.shutdown()
+        shutil.rmtree(damaged, ignore_errors=True)
+    return report()
+
+
+def run_and_stop(server):
     source, channels, rate = file_samples(os.path.join(ROOT, "resources", "Merge2.wav"))
     check(channels == 2 and rate == RATE, "Merge2.wav is stereo at %d Hz as the recording (%d, %d)"
           % (RATE, channels, rate))
 
-    server = serve(folder)
     recorder = SoundRecorder(rate=RATE, channels=2).start()
-    browser = Browser(headless=False)
+    browser = open_page(server)
+    if not browser:
+        recorder.stop()
+        return
     try:
-        browser.send("Page.enable")
-        browser.send("Runtime.enable")
-        browser.send("Page.navigate", url="http://127.0.0.1:%d/" % server.server_address[1])
-        released = browser.wait_for("(() => { const s = %s; return s && !s.hasAttribute('inert')"
-                                    " && !document.querySelector('img'); })()" % element("screen"), 30)
-        if not check(bool(released), "the page launches and takes input"):
-            return 1
         quiet_until = time.monotonic()
 
         x, y = centre(browser, "stopWatch")
@@ -131,7 +182,6 @@ def main():
         sound = recorder.stop()
     finally:
         browser.close()
-        server.shutdown()
     if recorder.process.poll() is None:
         recorder.stop()
 
@@ -142,12 +192,12 @@ def main():
           "the sink is silent before Run (RMS up to %.4f)" % max(before, default=0))
     onset = sound.onset(SILENCE, 0.005)
     if not check(onset is not None, "sound reaches the sink after Run"):
-        return report()
+        return
     latency = sound.time_of(onset) - clicked_run
     check(-WINDOW <= latency <= 0.5, "the sound begins %.3f s after the click on Run" % latency)
     ended = sound.silence_after(SILENCE, 0.005)
     if not check(ended is not None, "the sink is silent at the end, 1.5 s after Stop"):
-        return report()
+        return
     after_stop = sound.time_of(ended) - clicked_stop
     check(sound.time_of(ended) >= clicking_stop - 0.05 and after_stop <= 0.3,
           "the sound ends %.3f s after the click on Stop" % after_stop)
@@ -183,7 +233,88 @@ def main():
     check(not gaps, "no gap while running (quiet windows at %s)" % gaps[:5])
     print("measured: onset %.3f s after Run, silent %.3f s after Stop, peak %.4f, %d loop joins, "
           "largest sample difference %.1f steps" % (latency, after_stop, peak, rounds, worst))
-    return report()
+
+
+def first_gesture(server):
+    """Run pressed by a script, which is no user gesture: the page's audio is made but waits; the
+    first real click, anywhere on the page, starts it."""
+    recorder = SoundRecorder(rate=RATE, channels=2).start()
+    browser = open_page(server)
+    if not browser:
+        recorder.stop()
+        return
+    try:
+        scripted = time.monotonic()
+        browser.evaluate(element("stopWatch") + ".click()")
+        check(browser.wait_for("getComputedStyle(%s).display == 'block'" % element("stopWatch2"), 3),
+              "Run pressed by a script gave way to Stop")
+        state = browser.evaluate("(Module.sweepgraphSound || {context: {}}).context.state")
+        check(state == "suspended", "the page's audio waits for a user gesture (%r)" % state)
+        time.sleep(1.0)
+        # The page's background, left of the screen: nothing of the program's is there.
+        clicked = time.monotonic()
+        browser.click(5, 5)
+        state = browser.wait_for("Module.sweepgraphSound.context.state == 'running'"
+                                 " && Module.sweepgraphSound.context.state", 3)
+        check(state == "running", "the first real click starts the page's audio (%r)" % state)
+        time.sleep(1.0)
+        sound = recorder.stop()
+    finally:
+        browser.close()
+    loudest = quiet(sound, scripted, clicked)
+    check(loudest is not None and loudest < SILENCE,
+          "the sink is silent until the first real click (RMS up to %s)" % loudest)
+    onset = sound.onset(SILENCE, 0.005)
+    latency = None if onset is None else sound.time_of(onset) - clicked
+    check(latency is not None and -WINDOW <= latency <= 0.5,
+          "the run's sound begins soon after that click (%s s)"
+          % (None if latency is None else round(latency, 3)))
+
+
+def damaged_sound_page(folder):
+    """A copy of the page whose packed Merge2.wav is no WAV file: its header's first bytes are
+    overwritten where the file lies in sweepgraph.data."""
+    copy = tempfile.mkdtemp(prefix="sweepgraph-web-sound-")
+    shutil.copytree(folder, copy, dirs_exist_ok=True)
+    with open(os.path.join(ROOT, "resources", "Merge2.wav"), "rb") as f:
+        wav = f.read()
+    data_path = os.path.join(copy, "sweepgraph.data")
+    with open(data_path, "rb") as f:
+        data = bytearray(f.read())
+    at = data.find(wav)
+    assert at >= 0, "Merge2.wav is not packed whole in sweepgraph.data"
+    data[at:at + 4] = b"JUNK"
+    with open(data_path, "wb") as f:
+        f.write(data)
+    return copy
+
+
+def silent_run(server, before_load, what, line):
+    """On a page that cannot play the run's sound: Run starts the sweep, the sink stays silent, and
+    the console says so in one line."""
+    recorder = SoundRecorder(rate=RATE, channels=2).start()
+    browser = open_page(server, before_load)
+    if not browser:
+        recorder.stop()
+        return
+    try:
+        field = browser.evaluate(element("valueField") + ".value")
+        x, y = centre(browser, "stopWatch")
+        clicked = time.monotonic()
+        browser.click(x, y)
+        swept = browser.wait_for("%s.value != %r" % (element("valueField"), field), 3)
+        check(bool(swept), "%s: Run starts the sweep" % what)
+        time.sleep(1.5)
+        sound = recorder.stop()
+        lines = browser.evaluate("window.consoleLines")
+    finally:
+        browser.close()
+    loudest = quiet(sound, clicked, sound.time_of(sound.duration))
+    check(loudest is not None and loudest < SILENCE,
+          "%s: the run is silent (RMS up to %s)" % (what, loudest))
+    about_sound = [l for l in lines if "sound" in l]
+    check(len(about_sound) == 1 and line in about_sound[0],
+          "%s: the console says so in one line (%r)" % (what, about_sound))
 
 
 def report():
