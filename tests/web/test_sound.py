@@ -19,8 +19,9 @@ Then, each in a fresh browser:
     a sound, and the console has one line about the sound, no more.
 Exits 1 and says what failed, if anything did.
 
-Chromium needs no switch for sound here: no --mute-audio (which a headless one implies), and no
---autoplay-policy, since the click is a user gesture. It finds the server through PULSE_SERVER.
+Chromium needs no switch for sound here beyond having a window: not --mute-audio, and not
+--autoplay-policy=no-user-gesture-required either, since the click is a user gesture (the second
+part shows that a scripted press is not). It finds the server through PULSE_SERVER.
 """
 
 import array
