@@ -52,14 +52,16 @@ def serve(folder):
 
 
 class Browser:
-    """Headless Chromium with one page, spoken to over the DevTools protocol."""
+    """Chromium with one page, spoken to over the DevTools protocol: headless, or with a window on
+    the session's display (headless=False), with any further switches in `extra_args`."""
 
-    def __init__(self):
+    def __init__(self, headless=True, extra_args=()):
         self.profile = tempfile.mkdtemp(prefix="sweepgraph-web-test-")
-        args = ["chromium", "--headless=new", "--disable-gpu", "--no-first-run",
+        args = ["chromium"] + (["--headless=new"] if headless else []) + [
+                "--disable-gpu", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
                 "--user-data-dir=" + self.profile, "--remote-debugging-port=0",
-                "--window-size=320,480", "about:blank"]
+                "--window-size=320,480"] + list(extra_args) + ["about:blank"]
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")
         self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

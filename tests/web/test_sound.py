@@ -1,0 +1,332 @@
+#!/usr/bin/python3
+"""The run's sound in the browser, as it reaches the sound server: Chromium with a window on the
+session's display plays the page through PulseAudio, and what reaches the session's "test" sink is
+recorded (parec on test.monitor) and measured.
+
+    scripts/headless-session.sh /usr/bin/python3 tests/web/test_sound.py [PAGE_DIR]
+
+Run is pressed with a click (a trusted input event, so the page's first user gesture, which lets its
+audio start); Stop as soon as it is enabled, 6 s later. Checks that:
+  - the sink is silent before Run;
+  - the sound starts soon after the click;
+  - while running, the recording is Merge2.wav's own samples scaled by the volume 0.9, sample for
+    sample, round after round: the loop has no gap and no other level;
+  - it is silent soon after the click on Stop, and stays silent.
+Then, each in a fresh browser:
+  - Run pressed by a script (no user gesture): the page's audio waits, silent, and the first real
+    click on the page starts it, the run's sound with it;
+  - a page with no Web Audio, and a page whose Merge2.wav is damaged: Run starts the sweep without
+    a sound, and the console has one line about the sound, no more.
+Exits 1 and says what failed, if anything did.
+
+Chromium needs no switch for sound here beyond having a window: not --mute-audio, and not
+--autoplay-policy=no-user-gesture-required either, since the click is a user gesture (the second
+part shows that a scripted press is not). It finds the server through PULSE_SERVER.
+"""
+
+import array
+import os
+import shutil
+import sys
+import tempfile
+import time
+import wave
+
+from harness import Browser, PAGE_DIR, ROOT, centre, check, element, failures, serve
+
+
+def e2e_sound():
+    """The desktop tests' recorder (tests/e2e/harness/sound.py). Its package is also named
+    `harness`: it is imported under that name for the moment, and this folder's harness put back."""
+    ours = sys.modules.pop("harness")
+    sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+    try:
+        from harness.sound import SoundRecorder
+    finally:
+        sys.path.pop(0)
+        for name in [n for n in sys.modules if n == "harness" or n.startswith("harness.")]:
+            sys.modules["e2e_" + name] = sys.modules.pop(name)
+        sys.modules["harness"] = ours
+    return SoundRecorder
+
+
+SoundRecorder = e2e_sound()
+
+VOLUME = 0.9
+RATE = 44100
+STOP_LOCK = 6.0
+WINDOW = 0.05
+SILENCE = 0.01           # RMS below this is silence; the quietest part of the loop is about 0.047
+SAMPLE_TOLERANCE = 1     # in 16-bit steps: the rounding of 0.9 times a sample, no resampling
+PROBE = 256              # frames matched to find where in the file the recording is
+
+
+def file_samples(path):
+    """Merge2.wav as interleaved 16-bit samples, and its channels and rate."""
+    with wave.open(path) as w:
+        assert w.getsampwidth() == 2, "the test reads 16-bit files only"
+        frames = array.array("h", w.readframes(w.getnframes()))
+        if sys.byteorder != "little":
+            frames.byteswap()
+        return frames, w.getnchannels(), w.getframerate()
+
+
+def find_in_file(recorded, at, source, channels):
+    """The frame of the (looping) file that the recording's frame `at` plays, by the least squared
+    difference over PROBE frames of the first channel."""
+    frames = len(source) // channels
+    probe = [recorded[(at + k) * 2] for k in range(PROBE)]
+    scaled = [VOLUME * s for s in source[::channels]]
+    best, best_error = None, None
+    for start in range(frames):
+        error = 0.0
+        for k in range(0, PROBE, 8):
+            d = probe[k] - scaled[(start + k) % frames]
+            error += d * d
+            if best_error is not None and error >= best_error:
+                break
+        if best_error is None or error < best_error:
+            best, best_error = start, error
+    return best
+
+
+RELEASED = ("(() => { const s = %s; return s && !s.hasAttribute('inert')"
+            " && !document.querySelector('img'); })()" % element("screen"))
+# Every console line the page writes, kept where the test can read them.
+CONSOLE = ("window.consoleLines = [];"
+           "for (const kind of ['log', 'info', 'warn', 'error']) {"
+           "  const write = console[kind].bind(console);"
+           "  console[kind] = (...words) => { window.consoleLines.push(words.join(' ')); write(...words); };"
+           "}")
+
+
+def open_page(server, before_load=""):
+    """A fresh Chromium with a window, the page loaded and past its launch; None if it did not get
+    there."""
+    browser = Browser(headless=False)
+    browser.send("Page.enable")
+    browser.send("Page.addScriptToEvaluateOnNewDocument", source=CONSOLE + before_load)
+    browser.send("Page.navigate", url="http://127.0.0.1:%d/" % server.server_address[1])
+    if not check(bool(browser.wait_for(RELEASED, 30)), "the page launches and takes input"):
+        browser.close()
+        return None
+    return browser
+
+
+def quiet(sound, start_time, end_time):
+    """The loudest RMS window recorded between two monotonic times."""
+    return max((level for start, level in sound.rms_windows(WINDOW)
+                if start_time <= sound.time_of(start) and sound.time_of(start + WINDOW) <= end_time),
+               default=None)
+
+
+def main():
+    folder = PAGE_DIR
+    if not os.path.isfile(os.path.join(folder, "index.html")):
+        print("No page in %s: build it with `make web`." % folder)
+        return 1
+    if not os.environ.get("PULSE_SERVER") or not os.environ.get("DISPLAY"):
+        print("No sound server or display: run inside scripts/headless-session.sh.")
+        return 1
+    server = serve(folder)
+    try:
+        run_and_stop(server)
+        first_gesture(server)
+        silent_run(server, "delete window.AudioContext; delete window.webkitAudioContext;",
+                   "a page with no Web Audio", "cannot play sound")
+    finally:
+        server.shutdown()
+    damaged = damaged_sound_page(folder)
+    server = serve(damaged)
+    try:
+        silent_run(server, "", "a page whose Merge2.wav is damaged", "Merge2.wav' cannot be played")
+    finally:
+        server.shutdown()
+        shutil.rmtree(damaged, ignore_errors=True)
+    return report()
+
+
+def run_and_stop(server):
+    source, channels, rate = file_samples(os.path.join(ROOT, "resources", "Merge2.wav"))
+    check(channels == 2 and rate == RATE, "Merge2.wav is stereo at %d Hz as the recording (%d, %d)"
+          % (RATE, channels, rate))
+
+    recorder = SoundRecorder(rate=RATE, channels=2).start()
+    browser = open_page(server)
+    if not browser:
+        recorder.stop()
+        return
+    try:
+        quiet_until = time.monotonic()
+
+        x, y = centre(browser, "stopWatch")
+        clicked_run = time.monotonic()
+        browser.click(x, y)
+        check(browser.wait_for("getComputedStyle(%s).display == 'block'" % element("stopWatch2"), 3),
+              "Run gave way to Stop")
+        state = browser.wait_for("(Module.sweepgraphSound || {context: {}}).context.state", 3)
+        check(state == "running", "the page's audio runs after the click (%r)" % state)
+        # A disabled button says so to a screen reader, and keeps its focus.
+        locked = browser.evaluate("%s.getAttribute('aria-disabled')" % element("stopWatch2"))
+        check(locked == "true", "the stop button is disabled at first (aria-disabled %r)" % locked)
+        enabled = browser.wait_for("!%s.hasAttribute('aria-disabled')" % element("stopWatch2"),
+                                   STOP_LOCK + 2)
+        check(bool(enabled), "the stop button is enabled after its lock")
+
+        x, y = centre(browser, "stopWatch2")
+        clicking_stop = time.monotonic()
+        browser.click(x, y)
+        clicked_stop = time.monotonic()
+        check(browser.wait_for("getComputedStyle(%s).display == 'block'" % element("stopWatch"), 3),
+              "Stop gave way to Run")
+        time.sleep(1.5)
+        sound = recorder.stop()
+    finally:
+        browser.close()
+    if recorder.process.poll() is None:
+        recorder.stop()
+
+    # --- before and after, by level -----------------------------------------------------------------
+    levels = sound.rms_windows(WINDOW)
+    before = [level for start, level in levels if sound.time_of(start + WINDOW) < quiet_until]
+    check(before and max(before) < SILENCE,
+          "the sink is silent before Run (RMS up to %.4f)" % max(before, default=0))
+    onset = sound.onset(SILENCE, 0.005)
+    if not check(onset is not None, "sound reaches the sink after Run"):
+        return
+    latency = sound.time_of(onset) - clicked_run
+    check(-WINDOW <= latency <= 0.5, "the sound begins %.3f s after the click on Run" % latency)
+    ended = sound.silence_after(SILENCE, 0.005)
+    if not check(ended is not None, "the sink is silent at the end, 1.5 s after Stop"):
+        return
+    after_stop = sound.time_of(ended) - clicked_stop
+    check(sound.time_of(ended) >= clicking_stop - 0.05 and after_stop <= 0.3,
+          "the sound ends %.3f s after the click on Stop" % after_stop)
+    tail = sound.peak(ended + 0.05)
+    check(tail <= 2 / 32768, "nothing at all reaches the sink after that (peak %.5f)" % tail)
+
+    # --- while running, sample for sample ------------------------------------------------------------
+    recorded = sound.samples
+    first = int((onset + 0.1) * RATE)
+    last = int((ended - 0.1) * RATE)
+    frames = len(source) // channels
+    check((last - first) / RATE >= 3 * frames / rate,
+          "the sound played for %.2f s, more than three rounds of the file" % ((last - first) / RATE))
+    start = find_in_file(recorded, first, source, channels)
+    worst, worst_at, rounds = 0, None, 0
+    for k in range(last - first):
+        f = (start + k) % frames
+        if f == 0:
+            rounds += 1
+        for c in range(channels):
+            d = abs(recorded[(first + k) * 2 + c] - VOLUME * source[f * channels + c])
+            if d > worst:
+                worst, worst_at = d, k
+    check(worst <= SAMPLE_TOLERANCE,
+          "while running the sink gets the file's samples times %.1f, across %d loop joins: largest "
+          "difference %.1f steps (at %.3f s)" % (VOLUME, rounds, worst,
+                                                (worst_at or 0) / RATE))
+    peak = sound.peak(onset, ended)
+    file_peak = max(abs(s) for s in source) / 32768
+    check(abs(peak - VOLUME * file_peak) <= 0.002,
+          "the sound peaks at %.4f, the file's peak %.4f times %.1f" % (peak, file_peak, VOLUME))
+    gaps = [round(s, 3) for s, level in levels if onset <= s and s + WINDOW <= ended - WINDOW and level < SILENCE]
+    check(not gaps, "no gap while running (quiet windows at %s)" % gaps[:5])
+    print("measured: onset %.3f s after Run, silent %.3f s after Stop, peak %.4f, %d loop joins, "
+          "largest sample difference %.1f steps" % (latency, after_stop, peak, rounds, worst))
+
+
+def first_gesture(server):
+    """Run pressed by a script, which is no user gesture: the page's audio is made but waits; the
+    first real click, anywhere on the page, starts it."""
+    recorder = SoundRecorder(rate=RATE, channels=2).start()
+    browser = open_page(server)
+    if not browser:
+        recorder.stop()
+        return
+    try:
+        scripted = time.monotonic()
+        browser.evaluate(element("stopWatch") + ".click()")
+        check(browser.wait_for("getComputedStyle(%s).display == 'block'" % element("stopWatch2"), 3),
+              "Run pressed by a script gave way to Stop")
+        state = browser.evaluate("(Module.sweepgraphSound || {context: {}}).context.state")
+        check(state == "suspended", "the page's audio waits for a user gesture (%r)" % state)
+        time.sleep(1.0)
+        # The page's background, left of the screen: nothing of the program's is there.
+        clicked = time.monotonic()
+        browser.click(5, 5)
+        state = browser.wait_for("Module.sweepgraphSound.context.state == 'running'"
+                                 " && Module.sweepgraphSound.context.state", 3)
+        check(state == "running", "the first real click starts the page's audio (%r)" % state)
+        time.sleep(1.0)
+        sound = recorder.stop()
+    finally:
+        browser.close()
+    loudest = quiet(sound, scripted, clicked)
+    check(loudest is not None and loudest < SILENCE,
+          "the sink is silent until the first real click (RMS up to %s)" % loudest)
+    onset = sound.onset(SILENCE, 0.005)
+    latency = None if onset is None else sound.time_of(onset) - clicked
+    check(latency is not None and -WINDOW <= latency <= 0.5,
+          "the run's sound begins soon after that click (%s s)"
+          % (None if latency is None else round(latency, 3)))
+
+
+def damaged_sound_page(folder):
+    """A copy of the page whose packed Merge2.wav is no WAV file: its header's first bytes are
+    overwritten where the file lies in sweepgraph.data."""
+    copy = tempfile.mkdtemp(prefix="sweepgraph-web-sound-")
+    shutil.copytree(folder, copy, dirs_exist_ok=True)
+    with open(os.path.join(ROOT, "resources", "Merge2.wav"), "rb") as f:
+        wav = f.read()
+    data_path = os.path.join(copy, "sweepgraph.data")
+    with open(data_path, "rb") as f:
+        data = bytearray(f.read())
+    at = data.find(wav)
+    assert at >= 0, "Merge2.wav is not packed whole in sweepgraph.data"
+    data[at:at + 4] = b"JUNK"
+    with open(data_path, "wb") as f:
+        f.write(data)
+    return copy
+
+
+def silent_run(server, before_load, what, line):
+    """On a page that cannot play the run's sound: Run starts the sweep, the sink stays silent, and
+    the console says so in one line."""
+    recorder = SoundRecorder(rate=RATE, channels=2).start()
+    browser = open_page(server, before_load)
+    if not browser:
+        recorder.stop()
+        return
+    try:
+        field = browser.evaluate(element("valueField") + ".value")
+        x, y = centre(browser, "stopWatch")
+        clicked = time.monotonic()
+        browser.click(x, y)
+        swept = browser.wait_for("%s.value != %r" % (element("valueField"), field), 3)
+        check(bool(swept), "%s: Run starts the sweep" % what)
+        time.sleep(1.5)
+        sound = recorder.stop()
+        lines = browser.evaluate("window.consoleLines")
+    finally:
+        browser.close()
+    loudest = quiet(sound, clicked, sound.time_of(sound.duration))
+    check(loudest is not None and loudest < SILENCE,
+          "%s: the run is silent (RMS up to %s)" % (what, loudest))
+    about_sound = [l for l in lines if "sound" in l]
+    check(len(about_sound) == 1 and line in about_sound[0],
+          "%s: the console says so in one line (%r)" % (what, about_sound))
+
+
+def report():
+    if failures:
+        print("\n%d check(s) failed:" % len(failures))
+        for f in failures:
+            print("  - " + f)
+        return 1
+    print("\nThe run's sound plays in the page and stops with Stop.")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
