@@ -23,9 +23,31 @@ set_property(TARGET sweepgraph APPEND PROPERTY LINK_DEPENDS ${web_glue})
 file(GLOB web_resources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/resources/*)
 set_property(TARGET sweepgraph APPEND PROPERTY LINK_DEPENDS ${web_resources})
 
+# The page's icons: the drawing, and pictures for the places that want a bitmap (the home screen's
+# of some phones, the tab, the web app manifest's fallbacks).
+set(web_icons sweepgraph.svg sweepgraph-32.png sweepgraph-48.png sweepgraph-64.png sweepgraph-128.png
+  sweepgraph-256.png)
+list(TRANSFORM web_icons PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/data/icons/ OUTPUT_VARIABLE web_icon_sources)
 add_custom_target(sweepgraph_page ALL
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${SWEEPGRAPH_WEB_PAGE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SWEEPGRAPH_WEB_PAGE_DIR}/icons
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/page/index.html
-    ${SWEEPGRAPH_WEB_PAGE_DIR}/index.html
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/page/manifest.webmanifest ${SWEEPGRAPH_WEB_PAGE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_icon_sources} ${SWEEPGRAPH_WEB_PAGE_DIR}/icons
   COMMENT "Copying the page")
 add_dependencies(sweepgraph sweepgraph_page)
+
+# The service worker that keeps the page for offline use, with every file the page needs, written
+# after the program is linked: its version is a digest of them all. Run at every build, cheaply;
+# the worker's file changes only when one of them did.
+set(web_offline_files index.html manifest.webmanifest sweepgraph.js sweepgraph.wasm sweepgraph.data)
+foreach(icon IN LISTS web_icons)
+  list(APPEND web_offline_files icons/${icon})
+endforeach()
+list(JOIN web_offline_files "," web_offline_list)
+add_custom_target(sweepgraph_service_worker ALL
+  COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${SWEEPGRAPH_WEB_PAGE_DIR}
+    -DTEMPLATE=${CMAKE_CURRENT_SOURCE_DIR}/platform/web/page/service-worker.js.in
+    "-DFILES=${web_offline_list}" -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/ServiceWorker.cmake
+  COMMENT "Writing the page's service worker"
+  VERBATIM)
+add_dependencies(sweepgraph_service_worker sweepgraph sweepgraph_page)
