@@ -217,6 +217,16 @@ private:
         element().call<void>("removeAttribute", std::string("aria-label"));
         element().call<void>("removeAttribute", std::string("aria-description"));
         m_elements = std::make_unique<ContainerElements>(v, element(), tabStop);
+        // Whether the keyboard is in use, anywhere on the page: a key press says so, a press of the
+        // pointer or a finger says not. The ring shows on an element that takes the focus only
+        // then, as on the desktop; the browser's own :focus-visible also holds for the focus that
+        // the program gives at the launch, before anyone has used the keyboard.
+        m_pageKeys = std::make_unique<DomListener>(document(), "keydown", [this](const val& event) {
+            if (!isModifierKey(event))
+                m_keyboardInUse = true;
+        });
+        m_pagePresses = std::make_unique<DomListener>(
+            document(), "pointerdown", [this](const val&) { m_keyboardInUse = false; });
         placeElements();
     }
 
@@ -309,9 +319,9 @@ private:
         const int index = m_elements->indexOf(event["target"]);
         if (index < 0)
             return;
-        // Come by the keyboard (or while it is in use), the ring shows at once. The page would
-        // show it too for a press that takes the focus from a field; the desktop does not.
-        if (!m_focusingByPointer && event["target"].call<bool>("matches", std::string(":focus-visible")))
+        // Come by the keyboard (or while it is in use), the ring shows at once; not for a press,
+        // nor for the focus the program gives before the keyboard has been used.
+        if (!m_focusingByPointer && m_keyboardInUse)
             m_focusVisible = true;
         m_focusedElement = index;
         redraw();
@@ -393,6 +403,9 @@ private:
     int m_focusedElement = -1;
     bool m_focusVisible = false;
     bool m_focusingByPointer = false;
+    std::unique_ptr<DomListener> m_pageKeys;
+    std::unique_ptr<DomListener> m_pagePresses;
+    bool m_keyboardInUse = false;
 };
 
 } // namespace

@@ -115,6 +115,9 @@ def check_slider_drag(browser):
 def check_no_hover_dot(browser):
     box = rect(browser, "graphingView")
     y = box["top"] + box["height"] * 0.4
+    # Whatever the drag before asked to draw (the curve at its last value, sharp at this size) is
+    # drawn first.
+    wait_on_page(browser, TWO_FRAMES)
     before = graph_pictures(browser)
     touch(browser, "touchStart", box["left"] + box["width"] * 0.3, y)
     for i in range(1, 6):
