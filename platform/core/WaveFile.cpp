@@ -102,4 +102,28 @@ std::string waveFileProblemAt(const std::string& path, WaveSound* sound)
     return waveFileProblem(bytes, sound);
 }
 
+double WaveSound::duration() const
+{
+    const size_t frameBytes = channels * (bitsPerSample / 8);
+    return frameBytes == 0 || sampleRate == 0 ? 0.0
+                                              : static_cast<double>(samples.size() / frameBytes) / sampleRate;
+}
+
+WaveSound soundOfSamples(const std::vector<std::int16_t>& samples, unsigned channels, unsigned sampleRate)
+{
+    WaveSound sound;
+    sound.channels = channels;
+    sound.sampleRate = sampleRate;
+    sound.bitsPerSample = 16;
+    const size_t frames = channels == 0 ? 0 : samples.size() / channels;
+    sound.samples.resize(frames * channels * 2);
+    // Little-endian, as a WAV file's data chunk holds them.
+    for (size_t i = 0; i < frames * channels; ++i) {
+        const auto value = static_cast<std::uint16_t>(samples[i]);
+        sound.samples[2 * i] = static_cast<char>(value & 0xFF);
+        sound.samples[2 * i + 1] = static_cast<char>(value >> 8);
+    }
+    return sound;
+}
+
 } // namespace platform

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -12,7 +14,14 @@ struct WaveSound {
     unsigned sampleRate = 0;
     unsigned bitsPerSample = 0;
     std::string samples;
+
+    // What one round of the sound lasts, in seconds.
+    double duration() const;
 };
+
+// Interleaved 16-bit samples, `channels` to a frame, as a WAV file's data chunk holds them; a
+// last frame that is not whole is left out.
+WaveSound soundOfSamples(const std::vector<std::int16_t>& samples, unsigned channels, unsigned sampleRate);
 
 // Whether `bytes` hold a WAV file that can be played: a RIFF/WAVE header, a PCM format chunk
 // (plain or extensible) with a sane layout, and a non-empty data chunk, every chunk lying wholly

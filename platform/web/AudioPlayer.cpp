@@ -229,19 +229,8 @@ std::unique_ptr<AudioPlayer> AudioPlayer::initWithSamples(
     if (channels == 0 || channels > 32 || sampleRate < 3000 || sampleRate > 768000
         || samples.size() < channels)
         return nullptr;
-    auto sound = std::make_shared<WaveSound>();
-    sound->channels = channels;
-    sound->sampleRate = sampleRate;
-    sound->bitsPerSample = 16;
-    const size_t frames = samples.size() / channels;
-    sound->samples.resize(frames * channels * 2);
-    // Little-endian, as a WAV file's data chunk holds them.
-    for (size_t i = 0; i < frames * channels; ++i) {
-        const auto value = static_cast<std::uint16_t>(samples[i]);
-        sound->samples[2 * i] = static_cast<char>(value & 0xFF);
-        sound->samples[2 * i + 1] = static_cast<char>(value >> 8);
-    }
-    return std::unique_ptr<AudioPlayer>(new AudioPlayer({}, std::move(sound)));
+    return std::unique_ptr<AudioPlayer>(
+        new AudioPlayer({}, std::make_shared<WaveSound>(soundOfSamples(samples, channels, sampleRate))));
 }
 
 AudioPlayer::AudioPlayer(URL url, std::shared_ptr<const WaveSound> sound)
@@ -278,11 +267,7 @@ void AudioPlayer::stop()
     m_output.reset();
 }
 
-double AudioPlayer::duration() const
-{
-    const size_t frameBytes = m_sound->channels * (m_sound->bitsPerSample / 8);
-    return static_cast<double>(m_sound->samples.size() / frameBytes) / m_sound->sampleRate;
-}
+double AudioPlayer::duration() const { return m_sound->duration(); }
 
 bool AudioPlayer::isUnavailable() const { return m_output && m_output->isUnavailable(); }
 
