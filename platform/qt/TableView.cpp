@@ -290,12 +290,6 @@ TableView::TableView()
 
 TableView::~TableView() = default;
 
-void TableView::setDataSource(TableViewDataSource* dataSource)
-{
-    m_dataSource = dataSource;
-    m_rowCountKnown = false;
-}
-
 void TableView::setFocusedRow(long row)
 {
     if (row < 0 || row >= m_rowCount)
@@ -309,11 +303,6 @@ void TableView::setFocusedRow(long row)
     tableWidget(*this)->placeFocusRing();
 }
 
-Rect TableView::rectForRow(long row) const
-{
-    return {0.0f, static_cast<float>(row) * m_rowHeight - m_offset, frame().width(), m_rowHeight};
-}
-
 void TableView::reloadData()
 {
     for (auto& [row, cell] : m_cells)
@@ -321,11 +310,6 @@ void TableView::reloadData()
     m_cells.clear();
     m_rowCountKnown = false;
     layoutRows();
-}
-
-float TableView::maximumContentOffset() const
-{
-    return std::max(0.0f, static_cast<float>(m_rowCount) * m_rowHeight - frame().height());
 }
 
 void TableView::setContentOffset(float offset)
@@ -337,29 +321,6 @@ void TableView::setContentOffset(float offset)
         return;
     m_offset = offset;
     layoutRows();
-}
-
-void TableView::setFrame(const Rect& frame)
-{
-    View::setFrame(frame);
-    if (m_rowCountKnown)
-        layoutRows();
-}
-
-TableViewCell* TableView::cellForRowAtIndexPath(const IndexPath& indexPath) const
-{
-    const auto found = m_cells.find(indexPath.row);
-    return found == m_cells.end() ? nullptr : found->second;
-}
-
-std::pair<long, long> TableView::visibleRows() const
-{
-    if (m_rowCount <= 0 || frame().height() <= 0.0f)
-        return {0, -1};
-    const long first = std::clamp(static_cast<long>(std::floor(m_offset / m_rowHeight)), 0L, m_rowCount - 1);
-    const long last = std::clamp(
-        static_cast<long>(std::ceil((m_offset + frame().height()) / m_rowHeight)) - 1, first, m_rowCount - 1);
-    return {first, last};
 }
 
 void TableView::updateScrollRange()
