@@ -124,7 +124,8 @@ bool WidgetBacking::isSolidRectangle() const
     // A plain view (its own drawing is the base class's, which draws nothing) with an opaque
     // background, square corners, no border and nothing inside it.
     const Layer& layer = view().layer();
-    return typeid(view()) == typeid(View) && view().subviews().empty() && layer.sublayers().empty()
+    const View& shown = view();
+    return typeid(shown) == typeid(View) && shown.subviews().empty() && layer.sublayers().empty()
         && layer.backgroundColor().alpha >= 1.0f && layer.cornerRadius() <= 0.0f
         && (layer.borderWidth() <= 0.0f || layer.borderColor().isClear()) && m_widget->children().isEmpty();
 }

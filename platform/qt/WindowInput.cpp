@@ -30,6 +30,9 @@ WindowInput::WindowInput(QWidget* window, FocusRing& ring, std::function<bool(QW
 
 void WindowInput::watch(QWidget* widget)
 {
+    // Widgets come and go all the time (a list's rows as it scrolls): those gone are let go of
+    // here, so that the list stays as long as the window's widgets, not as long as all it ever had.
+    std::erase_if(m_followers, [](const QPointer<QWidget>& w) { return w.isNull(); });
     const auto adopt = [this](QWidget* w) {
         // Put first again if it was on already: filters run from the last one put on.
         w->installEventFilter(this);
