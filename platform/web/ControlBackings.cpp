@@ -48,7 +48,7 @@ LabelBacking::LabelBacking(Label& label)
     setStyle(e, "color", "#000");
 }
 
-void LabelBacking::setHidden(bool hidden) { setStyle(element(), "display", hidden ? "none" : "flex"); }
+void LabelBacking::setHidden(bool hidden) { showOrHide(hidden, "flex"); }
 
 void LabelBacking::setText(const std::string& text)
 {

@@ -1,7 +1,9 @@
 #include "platform/web/ElementBacking.h"
 
+#include "platform/RunLoop.h"
 #include "platform/View.h"
 #include "platform/web/Dom.h"
+#include "platform/web/Screen.h"
 
 namespace platform {
 
@@ -66,7 +68,39 @@ void ElementBacking::attachToSuperview(ViewBacking* superview)
     frameChanged();
 }
 
-void ElementBacking::setHidden(bool hidden) { setStyle(m_element, "display", hidden ? "none" : "block"); }
+void ElementBacking::setHidden(bool hidden) { showOrHide(hidden, "block"); }
+
+void ElementBacking::showOrHide(bool hidden, const char* display)
+{
+    const bool wasHidden = m_element["style"]["display"].as<std::string>() == "none";
+    auto* screen = static_cast<Screen*>(services());
+    const bool hidesFocus
+        = screen && hidden && !wasHidden && m_element.call<bool>("contains", focusedElement());
+    std::vector<val> stopsBefore;
+    val place = val::undefined();
+    if (hidesFocus) {
+        stopsBefore = screen->focusKeeper().frontmostTabStops();
+        place = m_element.call<val>("getBoundingClientRect");
+    }
+    setStyle(m_element, "display", hidden ? "none" : display);
+    if (!screen)
+        return;
+    // Once the event that hid it is done: what it showed meanwhile (a control at the same place)
+    // is there to take the focus over.
+    if (hidesFocus)
+        screen->runLoop().performAfterDelay(0.0, view(), [this, place, stopsBefore] {
+            if (ViewServices* s = services())
+                static_cast<Screen*>(s)->focusKeeper().passFocusOn(m_element, place, stopsBefore);
+        });
+    // A status is announced once the event that showed it is done, after whatever that event did
+    // to the keyboard focus: the reader speaks the focus first, then the status.
+    if (!hidden && wasHidden && (view().accessibilityTraits() & AccessibilityTraitStatus))
+        screen->runLoop().performAfterDelay(0.0, view(), [this] {
+            ViewServices* s = services();
+            if (s && m_element["style"]["display"].as<std::string>() != "none")
+                s->announce(view().accessibilityLabel());
+        });
+}
 
 void ElementBacking::setBackgroundColor(const Color& color)
 {

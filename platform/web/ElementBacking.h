@@ -51,6 +51,9 @@ protected:
     const emscripten::val& superElement() const { return m_superElement; }
     // A view its superview scrolls (a list's row) is in sight wherever its frame lies.
     virtual bool scrolledBySuperview() const { return false; }
+    // Shows the element with `display` or hides it. A control that held the keyboard focus passes
+    // it on, as on the desktop; a status is announced as it shows.
+    void showOrHide(bool hidden, const char* display);
     // Called when the view moved or changed size.
     virtual void frameChanged() { }
 

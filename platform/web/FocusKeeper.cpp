@@ -5,6 +5,7 @@
 #include "platform/web/ElementBacking.h"
 #include "platform/web/Screen.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,50 @@ void FocusKeeper::closeFrontmostScreen()
             return;
         }
     }
+}
+
+std::vector<val> FocusKeeper::frontmostTabStops() const
+{
+    const View* screen = frontmostScreenView();
+    return screen ? tabStops(*screen) : std::vector<val> {};
+}
+
+void FocusKeeper::passFocusOn(const val& hidden, const val& place, const std::vector<val>& stopsBefore)
+{
+    // The browser may not have taken the focus off the hidden control yet.
+    const val focused = focusedElement();
+    if (!focused.isNull() && !focused.strictlyEquals(document()["body"])
+        && !hidden.call<bool>("contains", focused))
+        return;
+    const std::vector<val> stops = frontmostTabStops();
+    const auto samePlace = [&place](const val& e) {
+        const val r = e.call<val>("getBoundingClientRect");
+        for (const char* side : {"left", "top", "width", "height"})
+            if (std::abs(r[side].as<double>() - place[side].as<double>()) > 0.5)
+                return false;
+        return true;
+    };
+    for (const val& stop : stops)
+        if (samePlace(stop)) {
+            focusWithoutScrolling(stop);
+            return;
+        }
+    bool after = false;
+    for (const val& before : stopsBefore) {
+        if (before.strictlyEquals(hidden)) {
+            after = true;
+            continue;
+        }
+        if (!after)
+            continue;
+        for (const val& stop : stops)
+            if (stop.strictlyEquals(before)) {
+                focusWithoutScrolling(stop);
+                return;
+            }
+    }
+    if (!stops.empty())
+        focusWithoutScrolling(stops.front());
 }
 
 bool FocusKeeper::tabAround(bool backwards)

@@ -3,6 +3,7 @@
 #include <emscripten/val.h>
 
 #include <map>
+#include <vector>
 
 namespace platform {
 
@@ -27,6 +28,14 @@ public:
     View* frontmostScreenView() const;
     // Gives the keyboard focus to the frontmost screen's first control, as at launch.
     void focusFirstControl();
+
+    // The frontmost screen's elements that Tab stops at, in order.
+    std::vector<emscripten::val> frontmostTabStops() const;
+    // After the control that held the focus was hidden: when nothing has taken the focus since, a
+    // control now shown at the same place takes it, else the one that followed it (`stopsBefore`,
+    // the Tab stops before it hid), as Tab would go; `place` is where the hidden one was.
+    void passFocusOn(const emscripten::val& hidden, const emscripten::val& place,
+        const std::vector<emscripten::val>& stopsBefore);
 
     // Escape works the frontmost screen's control that is marked to close it ("closesScreen").
     void closeFrontmostScreen();

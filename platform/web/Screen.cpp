@@ -68,6 +68,8 @@ Screen::Screen(Application& application)
     // The status strip: the program's name and the time, light on near black.
     setAttribute(m_statusStrip, "role", "status");
     setAttribute(m_statusStrip, "aria-label", "Status");
+    // Read when a reader comes to it, not spoken at every minute as a status would be.
+    setAttribute(m_statusStrip, "aria-live", "off");
     setStyle(m_statusStrip, "background", "rgb(20, 20, 24)");
     setStyle(m_statusStrip, "color", "rgb(235, 235, 240)");
     setStyle(m_statusStrip, "font", "bold 12px Arial, Helvetica, \"Liberation Sans\", sans-serif");
