@@ -37,6 +37,17 @@ def f32(value):
     return struct.unpack("f", struct.pack("f", value))[0]
 
 
+def ease(t):
+    """The ease-in-ease-out curve: y at x = t on the Bezier (0,0) (0.42,0) (0.58,1) (1,1)."""
+    lo, hi = 0.0, 1.0
+    for _ in range(60):
+        s = (lo + hi) / 2
+        x = 3 * (1 - s) ** 2 * s * 0.42 + 3 * (1 - s) * s * s * 0.58 + s ** 3
+        lo, hi = (s, hi) if x < t else (lo, s)
+    s = (lo + hi) / 2
+    return 3 * (1 - s) * s * s + s ** 3
+
+
 def row_sentence(row, c):
     """A row's spoken sentence from the row formula: x in double steps, narrowed to a float; the
     value a float product, then a double product narrowed again."""

@@ -13,6 +13,9 @@ audio start); Stop as soon as it is enabled, 6 s later. Checks that:
     sample, round after round: the loop has no gap and no other level;
   - it is silent soon after the click on Stop, and stays silent.
 Then, each in a fresh browser:
+  - H on the graph, focused with Tab and pressed as a real key (the page's first gesture): the
+    curve's sound reaches the sink soon after, stays for its 3 s and ends in silence; H again
+    while it plays stops it at once;
   - Run pressed by a script (no user gesture): the page's audio waits, silent, and the first real
     click on the page starts it, the run's sound with it;
   - a page with no Web Audio, and a page whose Merge2.wav is damaged: Run starts the sweep without
@@ -52,9 +55,12 @@ def e2e_sound():
 
 SoundRecorder = e2e_sound()
 
+from screens import focused_name, press  # noqa: E402  (after the recorder, which borrows `harness`)
+
 VOLUME = 0.9
 RATE = 44100
 STOP_LOCK = 6.0
+CURVE_SECONDS = 3.0
 WINDOW = 0.05
 SILENCE = 0.01           # RMS below this is silence; the quietest part of the loop is about 0.047
 SAMPLE_TOLERANCE = 1     # in 16-bit steps: the rounding of 0.9 times a sample, no resampling
@@ -131,6 +137,7 @@ def main():
     server = serve(folder)
     try:
         run_and_stop(server)
+        curve_sound(server)
         first_gesture(server)
         silent_run(server, "delete window.AudioContext; delete window.webkitAudioContext;",
                    "a page with no Web Audio", "cannot play sound")
@@ -234,6 +241,68 @@ def run_and_stop(server):
     check(not gaps, "no gap while running (quiet windows at %s)" % gaps[:5])
     print("measured: onset %.3f s after Run, silent %.3f s after Stop, peak %.4f, %d loop joins, "
           "largest sample difference %.1f steps" % (latency, after_stop, peak, rounds, worst))
+
+
+def loud_spans(sound, since):
+    """[(start, end)] in monotonic time of the recording's sound after `since`, quiet gaps shorter
+    than 0.1 s bridged."""
+    spans = []
+    for start, level in sound.rms_windows(0.01):
+        at = sound.time_of(start)
+        if at < since or level <= SILENCE:
+            continue
+        if spans and at - spans[-1][1] < 0.1:
+            spans[-1][1] = at + 0.01
+        else:
+            spans.append([at, at + 0.01])
+    return [tuple(span) for span in spans]
+
+
+def press_h(browser):
+    pressed = time.monotonic()
+    browser.key("h", "KeyH", 72, text="h")
+    return pressed
+
+
+def curve_sound(server):
+    """H on the graph plays the curve for 3 s; H while it plays stops it."""
+    recorder = SoundRecorder(rate=RATE, channels=2).start()
+    browser = open_page(server)
+    if not browser:
+        recorder.stop()
+        return
+    try:
+        # Round the main screen with Tab until the graph has the focus.
+        for _ in range(8):
+            press(browser, "Tab")
+            if focused_name(browser) == "Graph":
+                break
+        check(focused_name(browser) == "Graph", "Tab brings the focus to the graph")
+        quiet_until = time.monotonic()
+        first = press_h(browser)
+        time.sleep(CURVE_SECONDS + 1.0)
+        second = press_h(browser)
+        time.sleep(1.0)
+        third = press_h(browser)
+        time.sleep(1.0)
+        sound = recorder.stop()
+    finally:
+        browser.close()
+    loudest = quiet(sound, sound.time_of(0), quiet_until)
+    check(loudest is not None and loudest < SILENCE, "H: the sink is silent before H (RMS up to %s)" % loudest)
+    spans = loud_spans(sound, quiet_until)
+    print("measured: H at 0, %.3f and %.3f s; sound from %s" % (second - first, third - first,
+          ", ".join("%.3f to %.3f s" % (a - first, b - first) for a, b in spans)))
+    if not check(len(spans) == 2, "H: two sounds reach the sink, one for each H that starts one (%d)" % len(spans)):
+        return
+    (start, end), (again, stopped) = spans
+    # The server drops the first 10 to 40 ms of a new stream.
+    check(-WINDOW <= start - first <= 0.5, "H: the curve's sound begins %.3f s after H" % (start - first))
+    check(CURVE_SECONDS - 0.2 <= end - start <= CURVE_SECONDS + 0.05 and end < second,
+          "H: it lasts its %.0f s (%.3f s), then silence until the next H" % (CURVE_SECONDS, end - start))
+    check(-WINDOW <= again - second <= 0.5, "H: H again plays it again (%.3f s after)" % (again - second))
+    check(third - WINDOW <= stopped <= third + 0.3,
+          "H: H while it plays stops it (%.3f s after the press)" % (stopped - third))
 
 
 def first_gesture(server):

@@ -19,18 +19,7 @@ import sys
 import time
 
 from harness import check, element, failures
-from screens import (click_named, list_rows, open_page, row_sentence, top_of, ax_find, ax_nodes)
-
-
-def ease(t):
-    """The ease-in-ease-out curve: y at x = t on the Bezier (0,0) (0.42,0) (0.58,1) (1,1)."""
-    lo, hi = 0.0, 1.0
-    for _ in range(60):
-        s = (lo + hi) / 2
-        x = 3 * (1 - s) ** 2 * s * 0.42 + 3 * (1 - s) * s * s * 0.58 + s ** 3
-        lo, hi = (s, hi) if x < t else (lo, s)
-    s = (lo + hi) / 2
-    return 3 * (1 - s) * s * s + s ** 3
+from screens import (click_named, ease, list_rows, open_page, row_sentence, top_of, ax_find, ax_nodes)
 
 
 def watch_slide(browser, name, start_top, end_top, what):
