@@ -1,5 +1,7 @@
 #include "platform/web/ControlBackings.h"
 
+#include "platform/RunLoop.h"
+#include "platform/core/ViewServices.h"
 #include "platform/web/Dom.h"
 
 #include <cmath>
@@ -198,7 +200,7 @@ void SliderBacking::step(float fraction)
     slider.userMovedTo(slider.value() + range * fraction);
 }
 
-void SliderBacking::showValue(float value, float minimum, float maximum)
+void SliderBacking::showValue(float value, float minimum, float maximum, bool byUser)
 {
     val e = element();
     setAttribute(e, "min", number(minimum));
@@ -207,7 +209,35 @@ void SliderBacking::showValue(float value, float minimum, float maximum)
     // What a screen reader says of the value: five decimals, as the field shows it.
     char text[48];
     std::snprintf(text, sizeof text, "%.5f", static_cast<double>(value));
-    setAttribute(e, "aria-valuetext", text);
+    m_valueText = text;
+    // A reader speaks every change of the focused slider's value text. The program's own moves (a
+    // sweep's 50 a second) reach it at most once a second, as on the desktop, the last one held
+    // back until then; the thumb moves at once all the same. Off the slider nothing is spoken,
+    // and the text follows every move.
+    ViewServices* services = this->services();
+    const bool focused = e == document()["activeElement"];
+    if (byUser || !focused || !services) {
+        tellValueText();
+        return;
+    }
+    RunLoop& loop = services->runLoop();
+    const double wait = m_toldAt + 1.0 - loop.now();
+    if (wait <= 0.0) {
+        tellValueText();
+    } else if (!m_telling) {
+        m_telling = true;
+        loop.performAfterDelay(wait, m_context, [this] {
+            m_telling = false;
+            tellValueText();
+        });
+    }
+}
+
+void SliderBacking::tellValueText()
+{
+    setAttribute(element(), "aria-valuetext", m_valueText);
+    if (ViewServices* services = this->services())
+        m_toldAt = services->runLoop().now();
 }
 
 void SliderBacking::setEnabled(bool enabled) { element().set("disabled", !enabled); }

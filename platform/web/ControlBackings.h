@@ -47,11 +47,19 @@ private:
 class SliderBacking final : public ElementBacking {
 public:
     explicit SliderBacking(Slider& slider);
-    void showValue(float value, float minimum, float maximum);
+    // `byUser`: the user moved the thumb (a screen reader hears it at once); otherwise the
+    // program did, which a reader on the slider hears at most once a second.
+    void showValue(float value, float minimum, float maximum, bool byUser);
     void setEnabled(bool enabled);
 
 private:
     void step(float fraction);
+    void tellValueText();
+
+    Context m_context; // the held value text's update goes with the slider
+    std::string m_valueText; // what a screen reader is to be told, once it may be
+    double m_toldAt = -1.0e9; // on the run loop's clock
+    bool m_telling = false; // an update is scheduled
 };
 
 class TextFieldBacking final : public ElementBacking {

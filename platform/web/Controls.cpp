@@ -75,10 +75,12 @@ Slider::Slider(const Rect& frame)
     refresh();
 }
 
-// The page has no announcer yet: a screen reader reads the new value off the element whenever it
-// looks, for the program's moves as for the user's (the desktop holds the program's back to once
-// a second).
-void Slider::refresh() { backingOf<SliderBacking>(*this).showValue(m_value, m_minimum, m_maximum); }
+// A screen reader on the slider hears the user's moves at once and the program's at most once a
+// second (SliderBacking::showValue).
+void Slider::refresh()
+{
+    backingOf<SliderBacking>(*this).showValue(m_value, m_minimum, m_maximum, m_userMoving);
+}
 
 // ---- TextField ----
 

@@ -14,8 +14,7 @@ row formula) and closed with Escape; the info screen, its Back button and guide;
 spoken and the locked Stop button holding the focus, the sweep heard on the slider, and Stop.
 
 Not yet as on the desktop: Orca does not say the info screen's dialog name as it opens (see
-scenario_info_screen), and during a sweep it speaks every move of the focused slider (about 50 a
-second; the desktop holds the program's moves to one a second).
+scenario_info_screen).
 
 Orca, by its own rules for web pages, reads the field, the slider and the list in focus mode (the
 arrows go to them) and the buttons in browse mode (Return and Space still reach them); the page
@@ -183,6 +182,10 @@ def scenario_run_and_stop(walk):
     walk.log.append(("(2 s of sweep on the slider)", during))
     check(during and all(len(w) in (7, 8) and float(w) == round(float(w), 5) for w in during),
           "the sweep is heard on the slider as its values: %s" % during[:8])
+    # The program's moves reach a reader at most once a second, as on the desktop: in 2 s, two
+    # or three values (the first may come at once), not the sweep's hundred.
+    check(1 <= len(during) <= 3, "the sweep's values are told at most once a second: %d in 2 s: %s"
+          % (len(during), during[:8]))
     said = walk.press("Tab", "Stop animating graph push button", timeout=3)
 
     pause(max(0.0, ran + STOP_LOCK + 0.5 - time.monotonic()))

@@ -79,7 +79,9 @@ def seen_controls(browser):
     status labels."""
     found = {}
     for n in ax_nodes(browser):
-        if n.get("ignored"):
+        # The text runs are not the labels: the live region's last announcement ("Sweeping" until
+        # "Stopped" replaces it, once the press's event is over) is one of them.
+        if n.get("ignored") or ax_value(n, "role") in ("InlineTextBox", "StaticText"):
             continue
         name = ax_value(n, "name")
         if name in ("Start animating graph", "Stop animating graph", "Sweeping", "Stopped"):
