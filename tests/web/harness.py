@@ -38,6 +38,17 @@ def check(condition, what):
     return condition
 
 
+def report(done):
+    """The test's exit status: 1, with every check that failed, or 0 and `done`."""
+    if failures:
+        print("\n%d check(s) failed:" % len(failures))
+        for f in failures:
+            print("  - " + f)
+        return 1
+    print("\n" + done)
+    return 0
+
+
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass

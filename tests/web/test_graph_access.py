@@ -24,7 +24,7 @@ import os
 import struct
 import sys
 
-from harness import Browser, PAGE_DIR, check, element, failures, serve
+from harness import Browser, PAGE_DIR, check, element, serve, report
 
 ELEMENTS = [("Graph", "image"), ("f of negative pi over 2", "button"), ("f of 0", "button"),
             ("f of pi over 2", "button")]
@@ -216,13 +216,7 @@ def main():
         browser.close()
         server.shutdown()
 
-    if failures:
-        print("\n%d check(s) failed:" % len(failures))
-        for f in failures:
-            print("  - " + f)
-        return 1
-    print("\nThe graph reads and walks as on the desktop.")
-    return 0
+    return report("The graph reads and walks as on the desktop.")
 
 
 if __name__ == "__main__":

@@ -23,7 +23,7 @@ same place marks nothing.
 import os
 import sys
 
-from harness import Browser, PAGE_DIR, centre, check, element, failures, serve
+from harness import Browser, PAGE_DIR, centre, check, element, serve, report
 
 # The reference and the comparison, defined once in the page.
 REFERENCE = r"""
@@ -239,13 +239,7 @@ def main():
         browser.close()
         server.shutdown()
 
-    if failures:
-        print("\n%d check(s) failed:" % len(failures))
-        for f in failures:
-            print("  - " + f)
-        return 1
-    print("\nThe graph draws as described at every size.")
-    return 0
+    return report("The graph draws as described at every size.")
 
 
 if __name__ == "__main__":

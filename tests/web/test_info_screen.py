@@ -16,7 +16,7 @@ import re
 import sys
 import time
 
-from harness import check, element, failures
+from harness import check, element, report
 from screens import ax_find, ax_nodes, ax_value, click_named, descendants, focused, open_page
 
 GUIDE_START = "Sweepgraph plots f(x) = (C ÷ x) · tan(x) from −2π to 2π"
@@ -96,11 +96,7 @@ def main():
     finally:
         browser.close()
         server.shutdown()
-    if failures:
-        print("\n%d check(s) failed" % len(failures))
-        return 1
-    print("\nThe info screen turns in and out as a dialog.")
-    return 0
+    return report("The info screen turns in and out as a dialog.")
 
 
 if __name__ == "__main__":

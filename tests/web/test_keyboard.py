@@ -15,7 +15,7 @@ with the focus back on the ⓘ button; and Return on Back closes it as well.
 import sys
 import time
 
-from harness import check, element, failures
+from harness import check, element, report
 from screens import focused, focused_name, open_page, press, row_sentence
 
 MAIN_ORDER = ["Graph", "Constant C", "Constant C", "Start animating graph", "Show table of values",
@@ -97,11 +97,7 @@ def main():
     finally:
         browser.close()
         server.shutdown()
-    if failures:
-        print("\n%d check(s) failed" % len(failures))
-        return 1
-    print("\nThe keyboard follows the screens.")
-    return 0
+    return report("The keyboard follows the screens.")
 
 
 if __name__ == "__main__":

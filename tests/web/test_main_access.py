@@ -19,7 +19,7 @@ tree does not carry, from DOM.describeNode), checks that:
 import struct
 import sys
 
-from harness import check, curve_picture, element, failures
+from harness import check, curve_picture, element, report
 from screens import ax_nodes, ax_value, click_named, open_page
 
 
@@ -114,11 +114,7 @@ def main():
     finally:
         browser.close()
         server.shutdown()
-    if failures:
-        print("\n%d check(s) failed" % len(failures))
-        return 1
-    print("\nA reader finds the main screen's controls, and the field moves the slider at every key.")
-    return 0
+    return report("A reader finds the main screen's controls, and the field moves the slider at every key.")
 
 
 if __name__ == "__main__":

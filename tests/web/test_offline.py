@@ -29,7 +29,7 @@ import sys
 import tempfile
 import threading
 
-from harness import Browser, PAGE_DIR, ROOT, QuietHandler, check, element, failures
+from harness import Browser, PAGE_DIR, ROOT, QuietHandler, check, element, report
 
 WORKER = "service-worker.js"
 
@@ -208,13 +208,7 @@ def main():
             server.stop()
         shutil.rmtree(work, ignore_errors=True)
 
-    if failures:
-        print("\n%d check(s) failed:" % len(failures))
-        for f in failures:
-            print("  - " + f)
-        return 1
-    print("\nThe page opens without a network.")
-    return 0
+    return report("The page opens without a network.")
 
 
 if __name__ == "__main__":

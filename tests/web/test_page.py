@@ -18,7 +18,7 @@ import os
 import sys
 import time
 
-from harness import Browser, PAGE_DIR, centre, check, curve_picture, element, failures, serve
+from harness import Browser, PAGE_DIR, centre, check, curve_picture, element, serve, report
 
 def main():
     folder = PAGE_DIR
@@ -101,13 +101,7 @@ def main():
         browser.close()
         server.shutdown()
 
-    if failures:
-        print("\n%d check(s) failed:" % len(failures))
-        for f in failures:
-            print("  - " + f)
-        return 1
-    print("\nThe page works as a user meets it.")
-    return 0
+    return report("The page works as a user meets it.")
 
 
 if __name__ == "__main__":

@@ -22,7 +22,7 @@ import os
 import sys
 import time
 
-from harness import Browser, PAGE_DIR, centre, check, element, failures, serve
+from harness import Browser, PAGE_DIR, centre, check, element, serve, report
 
 PHONES = [  # (width, height, pixel ratio): points, as the phone's browser lays out a page
     (390, 844, 3),
@@ -179,13 +179,7 @@ def main():
         browser.close()
         server.shutdown()
 
-    if failures:
-        print("\n%d check(s) failed:" % len(failures))
-        for f in failures:
-            print("  - " + f)
-        return 1
-    print("\nThe page works on a phone.")
-    return 0
+    return report("The page works on a phone.")
 
 
 if __name__ == "__main__":

@@ -35,7 +35,7 @@ import tempfile
 import time
 import wave
 
-from harness import Browser, PAGE_DIR, ROOT, centre, check, element, failures, serve
+from harness import Browser, PAGE_DIR, ROOT, centre, check, element, serve, report
 
 
 def e2e_sound():
@@ -388,13 +388,7 @@ def silent_run(server, before_load, what, line):
 
 
 def report():
-    if failures:
-        print("\n%d check(s) failed:" % len(failures))
-        for f in failures:
-            print("  - " + f)
-        return 1
-    print("\nThe run's sound plays in the page and stops with Stop.")
-    return 0
+    return report("The run's sound plays in the page and stops with Stop.")
 
 
 if __name__ == "__main__":

@@ -23,7 +23,7 @@ tick), each click, the buttons' locks ending and every picture of the moving vie
 import struct
 import sys
 
-from harness import check, element, failures
+from harness import check, element, report
 from screens import ax_nodes, ax_value, click_named, ease, open_page
 
 MINIMUM, MAXIMUM = -2.0, 2.0
@@ -259,11 +259,7 @@ def main():
     finally:
         browser.close()
         server.shutdown()
-    if failures:
-        print("\n%d check(s) failed" % len(failures))
-        return 1
-    print("\nThe sweep keeps its steps, its rate and its locks.")
-    return 0
+    return report("The sweep keeps its steps, its rate and its locks.")
 
 
 if __name__ == "__main__":

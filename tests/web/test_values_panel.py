@@ -18,7 +18,7 @@ Checks that:
 import sys
 import time
 
-from harness import check, element, failures
+from harness import check, element, report
 from screens import (click_named, ease, list_rows, open_page, row_sentence, top_of, ax_find, ax_nodes)
 
 
@@ -103,11 +103,7 @@ def main():
     finally:
         browser.close()
         server.shutdown()
-    if failures:
-        print("\n%d check(s) failed" % len(failures))
-        return 1
-    print("\nThe values panel slides and reads as it should.")
-    return 0
+    return report("The values panel slides and reads as it should.")
 
 
 if __name__ == "__main__":
