@@ -95,7 +95,8 @@ def focused_name(browser):
 
 
 def live_text(browser):
-    return browser.evaluate("document.querySelector('[aria-live]').textContent")
+    # The page's live region: the status strip is marked too, as one a reader must not follow.
+    return browser.evaluate("document.querySelector('[aria-live=polite]').textContent")
 
 
 def luminance(rgb):
