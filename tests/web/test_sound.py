@@ -150,7 +150,7 @@ def main():
     finally:
         server.shutdown()
         shutil.rmtree(damaged, ignore_errors=True)
-    return report()
+    return report("The run's sound plays in the page and stops with Stop.")
 
 
 def run_and_stop(server):
@@ -385,10 +385,6 @@ def silent_run(server, before_load, what, line):
     about_sound = [l for l in lines if "sound" in l]
     check(len(about_sound) == 1 and line in about_sound[0],
           "%s: the console says so in one line (%r)" % (what, about_sound))
-
-
-def report():
-    return report("The run's sound plays in the page and stops with Stop.")
 
 
 if __name__ == "__main__":
