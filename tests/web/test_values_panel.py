@@ -19,7 +19,7 @@ import sys
 import time
 
 from harness import check, element, report
-from screens import (click_named, ease, list_rows, open_page, row_sentence, top_of, ax_find, ax_nodes)
+from screens import ax_find, ax_nodes, click_named, ease, list_rows, open_page, row_sentence
 
 
 def watch_slide(browser, name, start_top, end_top, what):
