@@ -81,6 +81,8 @@ public:
 private:
     void layoutRows();
     void updateScrollRange();
+    // The backend marks the focused row (which setFocusedRow has scrolled into view).
+    void showFocusedRow();
 
     TableViewDataSource* m_dataSource = nullptr;
     float m_rowHeight = defaultRowHeight;

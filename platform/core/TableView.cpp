@@ -15,6 +15,19 @@ void TableView::setDataSource(TableViewDataSource* dataSource)
     m_rowCountKnown = false;
 }
 
+void TableView::setFocusedRow(long row)
+{
+    if (row < 0 || row >= m_rowCount)
+        return;
+    m_focusedRow = row;
+    const Rect r = rectForRow(row);
+    if (r.minY() < 0.0f)
+        setContentOffset(m_offset + r.minY());
+    else if (r.maxY() > frame().height())
+        setContentOffset(m_offset + r.maxY() - frame().height());
+    showFocusedRow();
+}
+
 Rect TableView::rectForRow(long row) const
 {
     return {0.0f, static_cast<float>(row) * m_rowHeight - m_offset, frame().width(), m_rowHeight};

@@ -2,6 +2,7 @@
 
 #include "platform/RunLoop.h"
 #include "platform/Window.h"
+#include "platform/core/ScreenOrder.h"
 #include "platform/qt/Controls_p.h"
 #include "platform/qt/Screen_p.h"
 #include "platform/qt/WidgetBacking_p.h"
@@ -13,37 +14,7 @@
 namespace platform {
 namespace {
 
-// A screen that has come to the front: shown, and over the middle of the window (one that slides
-// in counts once it is halfway in).
-bool fillsScreen(const View& view)
-{
-    if (view.isHidden() || !view.backing().isScreen())
-        return false;
-    const Rect r = view.convertRectToScreen(view.bounds());
-    const float centerX = Screen::width / 2.0f, centerY = Screen::height / 2.0f;
-    return r.minX() <= centerX && r.maxX() >= centerX && r.minY() <= centerY && r.maxY() >= centerY;
-}
-
-const View* frontmostFilling(const View& view)
-{
-    const auto& subviews = view.subviews();
-    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
-        if (fillsScreen(**it))
-            return frontmostFilling(**it);
-    return &view;
-}
-
-// Where its frame puts it, the view lies wholly outside its superview: it is sliding out of sight
-// (or has gone), even while its picture still shows.
-bool leavingSight(const View& view)
-{
-    const View* superview = view.superview();
-    if (!superview)
-        return false;
-    const Rect f = view.frame();
-    const Rect b = superview->bounds();
-    return f.maxX() <= b.minX() || f.minX() >= b.maxX() || f.maxY() <= b.minY() || f.minY() >= b.maxY();
-}
+constexpr Size screenSize {Screen::width, Screen::height};
 
 bool insideLeavingView(const QWidget* w, const QWidget* within)
 {
@@ -72,7 +43,7 @@ View* FocusKeeper::frontmostScreenView() const
 {
     if (!m_window)
         return nullptr;
-    return const_cast<View*>(frontmostFilling(*m_window));
+    return const_cast<View*>(frontmostFilling(*m_window, screenSize));
 }
 
 void FocusKeeper::moveFocusToFrontmostScreen()
@@ -91,7 +62,7 @@ void FocusKeeper::moveFocusToFrontmostScreen()
             // Focus on a view that is sliding away belongs to no screen that is left behind.
             if (backing && leavingSight(backing->view()))
                 break;
-            if (backing && backing->view().superview() && fillsScreen(backing->view())) {
+            if (backing && backing->view().superview() && fillsScreen(backing->view(), screenSize)) {
                 m_focusWhenLeft[&backing->view()] = current;
                 break;
             }
@@ -166,7 +137,7 @@ void FocusKeeper::updateCoveredViews()
                 decisions.emplace_back(*it, overlaps);
                 continue;
             }
-            if (fillsScreen(**it))
+            if (fillsScreen(**it, screenSize))
                 filling = *it;
             decisions.emplace_back(*it, false);
         }

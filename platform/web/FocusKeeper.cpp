@@ -1,6 +1,7 @@
 #include "platform/web/FocusKeeper.h"
 
 #include "platform/Window.h"
+#include "platform/core/ScreenOrder.h"
 #include "platform/web/Dom.h"
 #include "platform/web/ElementBacking.h"
 #include "platform/web/Screen.h"
@@ -15,39 +16,9 @@ using emscripten::val;
 
 namespace {
 
+constexpr Size screenSize {Screen::width, Screen::height};
+
 val elementOf(const View& view) { return ElementBacking::of(view).element(); }
-
-// A screen that has come to the front: shown, and over the middle of the window (one that slides
-// in counts from the start of its slide, since its frame is already there).
-bool fillsScreen(const View& view)
-{
-    if (view.isHidden() || !view.backing().isScreen())
-        return false;
-    const Rect r = view.convertRectToScreen(view.bounds());
-    const float centerX = Screen::width / 2.0f, centerY = Screen::height / 2.0f;
-    return r.minX() <= centerX && r.maxX() >= centerX && r.minY() <= centerY && r.maxY() >= centerY;
-}
-
-const View* frontmostFilling(const View& view)
-{
-    const auto subviews = view.subviews();
-    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
-        if (fillsScreen(**it))
-            return frontmostFilling(**it);
-    return &view;
-}
-
-// Where its frame puts it, the view lies wholly outside its superview: it is sliding out of sight
-// (or has gone), even while its picture still shows.
-bool leavingSight(const View& view)
-{
-    const View* superview = view.superview();
-    if (!superview)
-        return false;
-    const Rect f = view.frame();
-    const Rect b = superview->bounds();
-    return f.maxX() <= b.minX() || f.minX() >= b.maxX() || f.maxY() <= b.minY() || f.minY() >= b.maxY();
-}
 
 void collectLeaving(const View& view, std::vector<val>& leaving)
 {
@@ -110,7 +81,7 @@ View* FocusKeeper::frontmostScreenView() const
 {
     if (!m_window)
         return nullptr;
-    return const_cast<View*>(frontmostFilling(*m_window));
+    return const_cast<View*>(frontmostFilling(*m_window, screenSize));
 }
 
 void FocusKeeper::rememberFocus(const val& focused)
@@ -131,7 +102,7 @@ void FocusKeeper::rememberFocus(const val& focused)
         // Focus on a view that is sliding away belongs to no screen that is left behind.
         if (leavingSight(**it))
             return;
-        if ((*it)->superview() && fillsScreen(**it)) {
+        if ((*it)->superview() && fillsScreen(**it, screenSize)) {
             m_focusWhenLeft.insert_or_assign(*it, focused);
             return;
         }
@@ -188,7 +159,7 @@ void FocusKeeper::updateCoveredViews()
                 decisions.emplace_back(*it, overlaps);
                 continue;
             }
-            if (fillsScreen(**it))
+            if (fillsScreen(**it, screenSize))
                 filling = *it;
             decisions.emplace_back(*it, false);
         }

@@ -235,18 +235,7 @@ TableView::TableView()
 
 TableView::~TableView() = default;
 
-void TableView::setFocusedRow(long row)
-{
-    if (row < 0 || row >= m_rowCount)
-        return;
-    m_focusedRow = row;
-    const Rect r = rectForRow(row);
-    if (r.minY() < 0.0f)
-        setContentOffset(m_offset + r.minY());
-    else if (r.maxY() > frame().height())
-        setContentOffset(m_offset + r.maxY() - frame().height());
-    tableBacking(*this).markRows();
-}
+void TableView::showFocusedRow() { tableBacking(*this).markRows(); }
 
 void TableView::reloadData()
 {
