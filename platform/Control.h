@@ -67,6 +67,8 @@ public:
     void setEnabled(bool enabled) override;
     std::string title() const;
     void setTitle(const std::string& title);
+    // The title's font; one without a name is in the platform's own family.
+    void setFont(const Font& font);
 };
 
 // A slider over a continuous range of 32-bit floats. setValue() keeps the value within the
@@ -114,6 +116,8 @@ public:
 
     std::string text() const;
     void setText(const std::string& text);
+    // The text's font; one without a name is in the platform's own family.
+    void setFont(const Font& font);
     TextFieldDelegate* delegate() const { return m_delegate; }
     void setDelegate(TextFieldDelegate* delegate) { m_delegate = delegate; }
 

@@ -56,7 +56,9 @@ public:
 
     float rowHeight() const { return m_rowHeight; }
 
-    // Drops every row and asks the data source again for the rows in view.
+    // Drops every row and asks the data source again for the rows in view. The list starts over
+    // as it was first shown: scrolled to its top, and no row focused, so that the keyboard (and a
+    // screen reader) comes to the first row.
     void reloadData();
 
     long numberOfRows() const { return m_rowCount; }
@@ -83,6 +85,8 @@ private:
     void updateScrollRange();
     // The backend marks the focused row (which setFocusedRow has scrolled into view).
     void showFocusedRow();
+    // The backend forgets what it showed of the rows that reloadData dropped.
+    void forgetDroppedRows();
 
     TableViewDataSource* m_dataSource = nullptr;
     float m_rowHeight = defaultRowHeight;

@@ -86,6 +86,13 @@ void ClassesInterfaceBackend::setUp(Object& object, const ViewSettings& settings
     }
     if (auto* bar = dynamic_cast<NavigationBar*>(&view))
         bar->setTitle(settings.title);
+    if (settings.fontSize) {
+        const Font font {std::string(), *settings.fontSize};
+        if (auto* button = dynamic_cast<Button*>(&view))
+            button->setFont(font);
+        if (auto* field = dynamic_cast<TextField*>(&view))
+            field->setFont(font);
+    }
 }
 
 bool ClassesInterfaceBackend::addTarget(

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <locale>
 #include <sstream>
 
@@ -37,6 +38,44 @@ bool textIsTrue(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return !text.empty() && text != "0" && text != "false";
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A decimal number and nothing else, blanks aside: [+-] digits [. digits] [e [+-] digits], with a
+// digit before or after the point.
+bool textIsNumber(std::string_view text)
+{
+    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    size_t pos = 0;
+    size_t end = text.size();
+    while (pos < end && blank(text[pos]))
+        ++pos;
+    while (end > pos && blank(text[end - 1]))
+        --end;
+    const auto digitsFrom = [&](size_t& at) {
+        const size_t start = at;
+        while (at < end && isDigit(text[at]))
+            ++at;
+        return at - start;
+    };
+    if (pos < end && (text[pos] == '+' || text[pos] == '-'))
+        ++pos;
+    size_t digits = digitsFrom(pos);
+    if (pos < end && text[pos] == '.') {
+        ++pos;
+        digits += digitsFrom(pos);
+    }
+    if (digits == 0)
+        return false;
+    if (pos < end && (text[pos] == 'e' || text[pos] == 'E')) {
+        ++pos;
+        if (pos < end && (text[pos] == '+' || text[pos] == '-'))
+            ++pos;
+        if (digitsFrom(pos) == 0)
+            return false;
+    }
+    return pos == end;
 }
 
 } // namespace
@@ -81,6 +120,15 @@ float formFloat(const FormValue& value)
         float operator()(const FormEnumeration& e) const { return floatValue(e.keys); }
     } number;
     return std::visit(number, value);
+}
+
+bool formIsNumber(const FormValue& value)
+{
+    if (const auto* text = std::get_if<std::string>(&value))
+        return textIsNumber(*text);
+    if (const auto* d = std::get_if<double>(&value))
+        return !std::isnan(*d);
+    return std::holds_alternative<int>(value);
 }
 
 const FormValue* FormWidget::value(std::string_view name) const

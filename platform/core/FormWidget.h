@@ -46,6 +46,9 @@ using FormValue = std::variant<std::string, bool, int, double, FormRect, FormCol
 std::string formText(const FormValue& value);
 std::optional<bool> formBool(const FormValue& value);
 float formFloat(const FormValue& value);
+// Whether the value is a number as written: a whole or real number (not NaN), or a text that holds
+// one decimal number ("-2", "0.5", "1e3") with nothing but blanks around it.
+bool formIsNumber(const FormValue& value);
 
 struct FormProperty {
     std::string name;

@@ -102,6 +102,9 @@ public:
         // The form's top-level widget only groups the file's objects.
         for (const FormWidget& child : form.children)
             createObject(child, atTop);
+        // A value no view can work with stops the loading before any view is given it.
+        if (m_unworkable)
+            failOnErrors();
         buildViewHierarchy();
         handOverTopLevelObjects();
         for (size_t i = 0; i < m_created.size(); ++i) {
@@ -131,7 +134,12 @@ private:
             Object* made = object.get();
             const Kind kind = m_backend.kindOf(*made);
             m_created.push_back({w.name, w.className, std::move(object), made, kind, &w, parent});
-            m_backend.made(*made, w);
+            const std::vector<std::string> faults
+                = isView(kind) ? ViewSettings::faults(w, kind == Kind::Slider) : std::vector<std::string>();
+            m_errors.insert(m_errors.end(), faults.begin(), faults.end());
+            m_unworkable = m_unworkable || !faults.empty();
+            if (faults.empty())
+                m_backend.made(*made, w);
         } else {
             m_errors.push_back("object '" + w.name + "' is of the unknown class '" + w.className + "'");
         }
@@ -321,6 +329,7 @@ private:
     InterfaceBackend& m_backend;
     std::vector<Created> m_created;
     std::vector<std::string> m_errors;
+    bool m_unworkable = false; // a view's value among the errors
     // Destroyed first: the file and what it holds; then whatever was not handed on to it yet.
     std::unique_ptr<InterfaceFile> m_result;
 };

@@ -8,6 +8,8 @@
 #include "platform/core/InterfaceFile.h"
 #include "platform/core/WaveFile.h"
 
+#include <cerrno>
+
 #include <sys/stat.h>
 
 namespace platform {
@@ -18,10 +20,16 @@ constexpr const char* settingsFileName = "settings.ini";
 // Larger than any settings file; a bigger one is not read.
 constexpr size_t largestSettingsFile = 1 << 20;
 
-bool isRegularFile(const std::string& path)
+enum class FileState { Regular, Absent, Unreachable };
+
+// Whether `path` is a plain file, is not there (or is something else), or cannot be reached: a
+// folder on its way that the program may not look into.
+FileState fileStateOf(const std::string& path)
 {
     struct stat status { };
-    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    if (::stat(path.c_str(), &status) == 0)
+        return S_ISREG(status.st_mode) ? FileState::Regular : FileState::Absent;
+    return errno == ENOENT || errno == ENOTDIR ? FileState::Absent : FileState::Unreachable;
 }
 
 } // namespace
@@ -29,9 +37,10 @@ bool isRegularFile(const std::string& path)
 Settings readSettingsFile(const std::string& resourcePath)
 {
     const std::string path = pathIn(resourcePath, settingsFileName);
-    if (!isRegularFile(path))
+    const FileState state = fileStateOf(path);
+    if (state == FileState::Absent)
         throw InterfaceError("settings file '" + path + "' does not exist");
-    const auto text = readWholeFile(path, largestSettingsFile);
+    const auto text = state == FileState::Regular ? readWholeFile(path, largestSettingsFile) : std::nullopt;
     if (!text)
         throw InterfaceError("settings file '" + path + "' cannot be read");
     return parseSettings(*text, path);

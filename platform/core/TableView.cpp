@@ -1,6 +1,6 @@
 // What a table keeps of its own on every backend: its data source, its rows' places and which of
-// them are in view, and the cells it holds. Scrolling, showing the rows and their focus are each
-// backend's.
+// them are in view, the cells it holds, and the start-over of a reload. Scrolling, showing the rows
+// and their focus are each backend's.
 
 #include "platform/TableView.h"
 
@@ -13,6 +13,18 @@ void TableView::setDataSource(TableViewDataSource* dataSource)
 {
     m_dataSource = dataSource;
     m_rowCountKnown = false;
+}
+
+void TableView::reloadData()
+{
+    for (auto& [row, cell] : m_cells)
+        takeSubview(*cell); // and so destroyed
+    m_cells.clear();
+    m_focusedRow = -1;
+    m_offset = 0.0f;
+    m_rowCountKnown = false;
+    forgetDroppedRows();
+    layoutRows();
 }
 
 void TableView::setFocusedRow(long row)

@@ -2,7 +2,10 @@
 
 #include "platform/core/FormWidget.h"
 
+#include "platform/Strings.h"
+
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 namespace platform {
@@ -48,7 +51,65 @@ AccessibilityTraits traitsNamed(const std::string& words)
     return traits;
 }
 
+// The faults of the frame the form gives.
+void frameFaults(const FormWidget& widget, std::vector<std::string>& faults)
+{
+    const FormValue* geometry = widget.value("geometry");
+    const auto* r = geometry ? std::get_if<FormRect>(geometry) : nullptr;
+    if (!r)
+        return;
+    constexpr int largest = ViewSettings::largestExtent;
+    const auto within = [](int v, int low, int high) { return v >= low && v <= high; };
+    if (!within(r->width, 1, largest) || !within(r->height, 1, largest))
+        faults.push_back(
+            format("view '%s' has the size %d × %d; a view's width and height are from 1 to %d points",
+                widget.name.c_str(), r->width, r->height, largest));
+    if (!within(r->x, -largest, largest) || !within(r->y, -largest, largest))
+        faults.push_back(format("view '%s' lies at %d, %d; a view's x and y are from -%d to %d points",
+            widget.name.c_str(), r->x, r->y, largest, largest));
+}
+
+// The faults of a slider's range: each value a number a float holds, the minimum below the
+// maximum.
+void rangeFaults(const FormWidget& widget, const ViewSettings& s, std::vector<std::string>& faults)
+{
+    bool numbers = true;
+    for (const char* name : {"minimumValue", "maximumValue", "initialValue"}) {
+        const FormValue* value = widget.value(name);
+        if (!value)
+            continue;
+        const std::string said
+            = std::string("the ") + name + " '" + formText(*value) + "' of slider '" + widget.name + "' is ";
+        if (!formIsNumber(*value))
+            faults.push_back(said + "not a number");
+        else if (!std::isfinite(formFloat(*value)))
+            faults.push_back(said + "too large");
+        else
+            continue;
+        numbers = false;
+    }
+    if (!numbers || s.minimumValue < s.maximumValue)
+        return;
+    // As the file writes it; the value the slider takes when the file gives none.
+    const auto shown = [&](const char* name, float taken) {
+        const FormValue* value = widget.value(name);
+        return value ? formText(*value) : formText(static_cast<double>(taken)) + " (the default)";
+    };
+    faults.push_back("slider '" + widget.name + "' has the minimumValue "
+        + shown("minimumValue", s.minimumValue) + ", not below its maximumValue "
+        + shown("maximumValue", s.maximumValue));
+}
+
 } // namespace
+
+std::vector<std::string> ViewSettings::faults(const FormWidget& widget, bool slider)
+{
+    std::vector<std::string> found;
+    frameFaults(widget, found);
+    if (slider)
+        rangeFaults(widget, of(widget, false), found);
+    return found;
+}
 
 bool ViewSettings::disables(const FormWidget& widget)
 {
@@ -75,6 +136,8 @@ ViewSettings ViewSettings::of(const FormWidget& widget, bool insideDisabled)
     s.maximumValue = widget.number("maximumValue").value_or(1.0f);
     s.initialValue = widget.number("initialValue");
     s.title = widget.text("title").value_or(std::string());
+    if (const auto size = widget.number("fontSize"); size && *size > 0.0f)
+        s.fontSize = size;
     return s;
 }
 

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -33,11 +34,24 @@ struct ViewSettings {
     std::optional<float> initialValue;
     // A navigation bar.
     std::string title;
+    // A button's or a text field's text size, in points; without one, the platform's.
+    std::optional<float> fontSize;
 
     // `widget`'s settings; `insideDisabled` when a view it lies in is disabled.
     static ViewSettings of(const FormWidget& widget, bool insideDisabled);
     // Whether the form disables the widget itself.
     static bool disables(const FormWidget& widget);
+
+    // The largest width or height a view may have, and the farthest its corner may lie from its
+    // superview's, in points: over twenty times the phone-sized screen's 320 × 480 and past the widest
+    // screens made (7680 pixels), so no layout needs more; a larger frame is a slip of the file's
+    // (a digit too many) that would cost the memory of a picture that large.
+    static constexpr int largestExtent = 10000;
+    // What `widget` gives that the program cannot work with, one text for each fault, naming the
+    // view and the value: a frame whose width or height is not from 1 to largestExtent or whose
+    // corner lies farther; for a `slider`, a value of its range that is no number or too large
+    // for one, or a minimum that is not below the maximum. Empty when there is none.
+    static std::vector<std::string> faults(const FormWidget& widget, bool slider);
 };
 
 } // namespace platform

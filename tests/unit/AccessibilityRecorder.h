@@ -53,6 +53,15 @@ public:
         return n;
     }
 
+    // How many events came so far, and those that came after the first `count`.
+    size_t eventCount() const { return m_events.size(); }
+    std::vector<Event> eventsSince(size_t count) const
+    {
+        return count < m_events.size()
+            ? std::vector<Event>(m_events.begin() + static_cast<long>(count), m_events.end())
+            : std::vector<Event>();
+    }
+
     // The texts said as notifications (a notification widget shown with its text), in order.
     std::vector<std::string> announcements() const
     {

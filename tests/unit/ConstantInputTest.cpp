@@ -6,6 +6,7 @@
 #include "platform/qt/WidgetBacking_p.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QSlider>
 #include <QtTest>
@@ -84,6 +85,27 @@ TEST_F(ConstantInput, TypingMovesTheSliderAndClampsTheGraphOnly)
         EXPECT_EQ(graphConstant(), row.graph);
         EXPECT_EQ(vc->slider->value(), row.slider);
     }
+}
+
+// A paste of any length is taken whole, as typing is, and read as C; so is a long text set by code.
+TEST_F(ConstantInput, APasteOfFortyThousandCharactersIsTakenWhole)
+{
+    const std::string pasted = "-1.25" + std::string(39995, '0');
+    ASSERT_EQ(pasted.size(), 40000u);
+    ASSERT_NE(field(), nullptr);
+    QGuiApplication::clipboard()->setText(QString::fromStdString(pasted));
+    QTest::keyClick(field(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field(), Qt::Key_V, Qt::ControlModifier);
+
+    EXPECT_EQ(vc->valueField->text().size(), pasted.size());
+    EXPECT_TRUE(vc->valueField->text() == pasted) << "the text as pasted";
+    EXPECT_EQ(vc->slider->value(), -1.25f);
+    EXPECT_EQ(graphConstant(), -1.25f);
+
+    const std::string longer = "0.5" + std::string(99997, ' ');
+    vc->valueField->setText(longer);
+    EXPECT_EQ(vc->valueField->text().size(), longer.size());
+    EXPECT_TRUE(vc->valueField->text() == longer) << "the text as set";
 }
 
 TEST_F(ConstantInput, MovingTheSliderWritesFiveDecimalsThatTheGraphReadsBack)

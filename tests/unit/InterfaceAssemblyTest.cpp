@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -355,6 +356,94 @@ TEST_F(InterfaceAssembly, RefusesWrongConnectionsNamingEachAndLetsGoOfWhatItMade
             EXPECT_EQ(std::string(e.what()), "interface file 'wrong.ui': " + wrong.said);
         }
         EXPECT_EQ(alive, before) << "everything made is let go";
+    }
+}
+
+// A view's value the program cannot work with stops the loading before any view is given its
+// settings or joined, and everything made is let go; the message names each such value.
+TEST_F(InterfaceAssembly, RefusesValuesNoViewCanWorkWithBeforeJoiningAnything)
+{
+    FormWidget form = wholeForm();
+    form.children[0].properties = {{"geometry", true, platform::FormRect {0, 20, 0, 460}}};
+    form.children[0].children[1].properties.push_back(
+        {"geometry", true, platform::FormRect {0, 12000, 10, 10}});
+    setConnection(form, "button", "target", "nobody");
+    const int before = alive;
+    try {
+        assemble(form, "values.ui");
+        ADD_FAILURE() << "accepted";
+    } catch (const platform::InterfaceError& e) {
+        EXPECT_EQ(std::string(e.what()),
+            "interface file 'values.ui': view 'panel' has the size 0 × 460; a view's width and height are "
+            "from 1 "
+            "to 10000 points; view 'field' lies at 0, 12000; a view's x and y are from -10000 to 10000 "
+            "points");
+    }
+    EXPECT_EQ(alive, before) << "everything made is let go";
+    EXPECT_EQ(backend.madeFor, std::vector<std::string> {"button"})
+        << "only the button, whose values are sound, was given its form";
+    EXPECT_TRUE(backend.belonging.empty()) << "nothing was joined";
+}
+
+// What of a view's values no view can work with: each a row of the form's properties and the
+// faults said, for a plain view and for a slider.
+TEST(ViewSettings, FaultsNameTheViewAndTheValue)
+{
+    using platform::FormRect;
+    using platform::ViewSettings;
+    const auto dynamic = [](std::string name, FormValue value) {
+        return FormProperty {std::move(name), false, std::move(value)};
+    };
+    const auto range = [&](FormValue minimum, FormValue maximum) {
+        return std::vector<FormProperty> {
+            dynamic("minimumValue", std::move(minimum)), dynamic("maximumValue", std::move(maximum))};
+    };
+    const std::string sizes = "; a view's width and height are from 1 to 10000 points";
+    const std::string notANumber = "' of slider 's' is not a number";
+    const struct {
+        const char* name;
+        std::vector<FormProperty> properties;
+        bool slider;
+        std::vector<std::string> said;
+    } rows[] = {
+        {"nothing given", {}, true, {}},
+        {"the smallest and the largest frame", {{"geometry", true, FormRect {-10000, 10000, 1, 10000}}},
+            false, {}},
+        {"no width", {{"geometry", true, FormRect {0, 0, 0, 10}}}, false,
+            {"view 's' has the size 0 × 10" + sizes}},
+        {"too high and too far", {{"geometry", true, FormRect {-10001, 0, 10, 10001}}}, false,
+            {"view 's' has the size 10 × 10001" + sizes,
+                "view 's' lies at -10001, 0; a view's x and y are from -10000 to 10000 points"}},
+        {"a geometry that is no rectangle keeps the view's own frame",
+            {{"geometry", true, std::string("0,0,0,0")}}, false, {}},
+        {"a range not checked on what is no slider", range(std::string("abc"), 0), false, {}},
+        {"numbers written in every way a number is", range(std::string(" +.5 "), std::string("5.")), true,
+            {}},
+        {"an exponent", range(std::string("-1e+3"), std::string("1E3")), true, {}},
+        {"whole and real numbers", range(-3, 2.5), true, {}},
+        {"the minimum only, below the maximum's default", {dynamic("minimumValue", -1)}, true, {}},
+        {"the maximum only, not above the minimum's default", {dynamic("maximumValue", std::string("0"))},
+            true, {"slider 's' has the minimumValue 0 (the default), not below its maximumValue 0"}},
+        {"a range the wrong way round", range(2, -2), true,
+            {"slider 's' has the minimumValue 2, not below its maximumValue -2"}},
+        {"an exponent without digits", range(std::string("1e"), 2), true,
+            {"the minimumValue '1e" + notANumber}},
+        {"a point alone", range(std::string("."), 2), true, {"the minimumValue '." + notANumber}},
+        {"a number with a word after it", range(0, std::string("2 volts")), true,
+            {"the maximumValue '2 volts" + notANumber}},
+        {"NaN as a text and as a real number", range(std::string("nan"), std::nan("")), true,
+            {"the minimumValue 'nan" + notANumber, "the maximumValue 'nan" + notANumber}},
+        {"a rectangle and a colour", range(FormRect {}, platform::FormColor {}), true,
+            {"the minimumValue '" + notANumber, "the maximumValue '#000000" + notANumber}},
+        {"past a float's range", range(std::string("-1e39"), 1e300), true,
+            {"the minimumValue '-1e39' of slider 's' is too large",
+                "the maximumValue '1e+300' of slider 's' is too large"}},
+        {"a start that is no number", {dynamic("initialValue", std::string("one"))}, true,
+            {"the initialValue 'one" + notANumber}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ViewSettings::faults(widget("Slider", "s", row.properties), row.slider), row.said);
     }
 }
 

@@ -5,11 +5,17 @@
 #include "platform/Window.h"
 #include "platform/qt/Screen_p.h"
 
+#include <QCoreApplication>
 #include <QRect>
 #include <QWidget>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -150,6 +156,78 @@ TEST_F(Launch, OnlyTheControllersViewIsAddedToTheWindow)
     EXPECT_NE(dynamic_cast<platform::Label*>(subviews[0]), nullptr) << "the file's own subview";
     EXPECT_EQ(subviews[0]->frame(), (platform::Rect {0.0f, 460.0f, 320.0f, 20.0f}));
     EXPECT_EQ(subviews[1], delegate->viewController->view()) << "added last, in front";
+}
+
+// A clock of the test's own: its time moves only when the launch pauses, and meanwhile the user
+// types, as the platform queues the keys of a user who types while the launch picture shows.
+class TypingClock final : public platform::Clock {
+public:
+    explicit TypingClock(std::function<void()> typing)
+        : m_typing(std::move(typing))
+    {
+    }
+    double now() const override { return m_now; }
+    void sleep(double seconds) override
+    {
+        m_typing();
+        m_now += seconds;
+    }
+
+private:
+    std::function<void()> m_typing;
+    double m_now = 0.0;
+};
+
+class NoWaker final : public platform::RunLoop::Waker {
+public:
+    void arm(double, double) override { }
+    void stop() override { }
+};
+
+// Keys that come while the launch picture shows (the launch's pause holds the program, so they
+// wait in the platform's queue) are not taken: not by the first control, which has the focus once
+// the picture has gone, nor by any shortcut. The same keys after the launch are.
+TEST(LaunchInput, KeysTypedDuringTheLaunchPictureAreNotTaken)
+{
+    LaunchedApp launched;
+    const auto type = [&launched] {
+        QWindow* window = launched.app->screen().widget()->windowHandle();
+        ASSERT_NE(window, nullptr);
+        const std::pair<Qt::Key, QString> keys[] = {{Qt::Key_A, "a"}, {Qt::Key_B, "b"}, {Qt::Key_C, "c"},
+            {Qt::Key_Tab, "\t"}, {Qt::Key_Space, " "}, {Qt::Key_Tab, "\t"}, {Qt::Key_Tab, "\t"},
+            {Qt::Key_Space, " "}, {Qt::Key_F11, ""}};
+        for (const auto& [key, text] : keys) {
+            QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyPress, key, Qt::NoModifier, text);
+            QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyRelease, key, Qt::NoModifier, text);
+        }
+    };
+    bool typing = true;
+    launched.runLoop = platform::RunLoop::realTime(std::make_unique<TypingClock>([&] {
+        if (typing)
+            type();
+    }),
+        [](platform::RunLoop&) { return std::make_unique<NoWaker>(); });
+    ASSERT_FALSE(launched.launch().has_value());
+    typing = false;
+    QCoreApplication::processEvents();
+    QWindowSystemInterface::flushWindowSystemEvents();
+    ViewController* vc = launched.vc;
+    QWidget* window = launched.window();
+
+    EXPECT_EQ(vc->valueField->text(), "1.00000");
+    EXPECT_TRUE(LaunchedApp::focusIn(vc->graphingView)) << "the first control keeps the focus";
+    EXPECT_FALSE(vc->stopWatchStateOn) << "no key pressed Run";
+    EXPECT_FALSE(window->isFullScreen()) << "F11 did nothing";
+
+    // After the launch the same keys are taken.
+    type();
+    QCoreApplication::processEvents();
+    QWindowSystemInterface::flushWindowSystemEvents();
+    EXPECT_EQ(vc->valueField->text().substr(0, 1), " ")
+        << "Tab reached the field and Space replaced its text";
+    EXPECT_TRUE(vc->stopWatchStateOn) << "Tab reached Run and Space pressed it";
+    EXPECT_TRUE(window->isFullScreen());
+    window->showNormal();
 }
 
 } // namespace

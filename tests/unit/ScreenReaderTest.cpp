@@ -10,11 +10,15 @@
 #include "platform/qt/Screen_p.h"
 #include "platform/qt/WidgetBacking_p.h"
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <functional>
 #include <string>
@@ -197,6 +201,67 @@ TEST_F(ScreenReader, EscapeClosesTheValuesPanelWhichCoversTheMainScreenWhileOpen
     EXPECT_TRUE(values->hasFocus()) << "the focus is back on the Values button";
     EXPECT_NE(values->focusPolicy(), Qt::NoFocus);
     EXPECT_GT(main->childCount(), 1);
+}
+
+// Leaving the field with its text selected (as Return leaves it) tells a reader nothing of the
+// selection: it goes, quietly, whichever way the focus leaves.
+TEST_F(ScreenReader, LeavingTheFieldSaysNothingOfItsSelection)
+{
+    showWindow();
+    QWidget* field = widgetOf(vc->valueField);
+    QWidget* slider = widgetOf(vc->slider);
+    ASSERT_NE(field, nullptr);
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+    } ways[] = {
+        {"Tab", [field] { QTest::keyClick(field, Qt::Key_Tab); }},
+        {"Shift+Tab", [field] { QTest::keyClick(field, Qt::Key_Backtab, Qt::ShiftModifier); }},
+        {"a click elsewhere", [slider] { slider->setFocus(Qt::MouseFocusReason); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        giveFocus(vc->valueField);
+        ASSERT_TRUE(field->hasFocus());
+        QTest::keyClick(field, Qt::Key_Return);
+        auto* edit = qobject_cast<QLineEdit*>(field);
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(edit->hasSelectedText()) << "Return leaves the text selected";
+        const int selectionEventsBefore = heard.count(QAccessible::TextSelectionChanged, field);
+        way.leave();
+        ASSERT_FALSE(field->hasFocus());
+        EXPECT_FALSE(edit->hasSelectedText()) << "the selection goes with the focus";
+        EXPECT_EQ(heard.count(QAccessible::TextSelectionChanged, field), selectionEventsBefore)
+            << "a reader is told nothing of the selection";
+    }
+}
+
+// Scrolling the list makes and drops cells; a reader, which sees all the rows whatever is in
+// view, is not told of each cell and label that comes and goes (a flood that makes it fall
+// behind), only of the scroll bar's move.
+TEST_F(ScreenReader, ScrollingTheListTellsAReaderNothingOfTheCellsThatComeAndGo)
+{
+    showWindow();
+    vc->tableButtonWasPressed(nullptr);
+    runLoop->advance(1.0);
+    auto* list = qobject_cast<QAbstractScrollArea*>(widgetOf(vc->tabularDataTableView));
+    ASSERT_NE(list, nullptr);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCoreApplication::processEvents(); // what the opening and the key told a reader
+    const size_t before = heard.eventCount();
+    const long firstBefore = vc->tabularDataTableView->visibleRows().first;
+    const QPointF at(list->viewport()->width() / 2.0, list->viewport()->height() / 2.0);
+    for (int notch = 0; notch < 20; ++notch) {
+        QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list->viewport(), &wheel);
+    }
+    QCoreApplication::processEvents();
+    ASSERT_GT(vc->tabularDataTableView->visibleRows().first, firstBefore + 20) << "the list scrolled far";
+    for (const auto& event : heard.eventsSince(before))
+        EXPECT_TRUE(event.type == QAccessible::ValueChanged && event.object == list->verticalScrollBar())
+            << "event " << event.type << " for "
+            << (event.object ? event.object->metaObject()->className() : "a gone object");
 }
 
 TEST_F(ScreenReader, TheInfoScreenIsADialogNamedByItsHeadingThatEscapeCloses)

@@ -8,12 +8,14 @@
 #include "platform/qt/LabelWidget_p.h"
 #include "platform/qt/WidgetBacking_p.h"
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace platform {
 static void PrintTo(const Rect& r, std::ostream* os)
@@ -361,6 +364,128 @@ TEST_F(ValuesPanel, TheListTakesTheFocusAtEveryOpeningWhateverCameBefore)
             runLoop->advance(slide + 0.1);
         }
     }
+}
+
+// Wherever the keys left the list, the next opening starts at its first row, scrolled to the top:
+// the focus, its ring and what a reader is told of are on row 0.
+TEST_F(ValuesPanel, EveryOpeningStartsAtTheFirstRowScrolledToTheTop)
+{
+    showWindow();
+    platform::TableView* table = vc->tabularDataTableView;
+    auto* list = qobject_cast<QAbstractScrollArea*>(widgetOf(table));
+    ASSERT_NE(list, nullptr);
+    QAccessibleInterface* listReader = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(listReader, nullptr);
+    // The ring: the one mark of the list's own that is a row high (the separator lines span it).
+    const auto ring = [list, table]() -> QWidget* {
+        for (QWidget* w : list->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!platform::WidgetBacking::fromWidget(w) && w->isVisible()
+                && w->height() == qRound(table->rowHeight()))
+                return w;
+        return nullptr;
+    };
+    const auto open = [&] {
+        QPushButton* values = nullptr;
+        for (auto* b : window()->findChildren<QPushButton*>())
+            if (b->accessibleName() == QLatin1String("Show table of values") && b->isVisible())
+                values = b;
+        ASSERT_NE(values, nullptr);
+        values->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(values, Qt::Key_Space);
+        runLoop->advance(slide + 0.1);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(list->hasFocus());
+    };
+    const struct {
+        const char* name;
+        std::vector<Qt::Key> keys;
+        long row; // where the keys leave the focus (-1: any row but the first)
+        bool scrolls;
+    } moves[] = {
+        {"End", {Qt::Key_End}, 99, true},
+        {"Down five times", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, 5, false},
+        {"Page Down twice", {Qt::Key_PageDown, Qt::Key_PageDown}, -1, true},
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.name);
+        open();
+        if (HasFatalFailure())
+            return;
+        for (const Qt::Key key : move.keys)
+            QTest::keyClick(list, key);
+        ASSERT_GT(table->focusedRow(), 0);
+        if (move.row >= 0) {
+            ASSERT_EQ(table->focusedRow(), move.row);
+        }
+        ASSERT_EQ(table->contentOffset() > 0.0f, move.scrolls);
+        QTest::keyClick(list, Qt::Key_Escape);
+        runLoop->advance(slide + 0.1);
+        ASSERT_FALSE(focusIn(vc->tabularDataView));
+
+        open();
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(table->focusedRow(), 0);
+        EXPECT_EQ(table->contentOffset(), 0.0f);
+        EXPECT_EQ(table->visibleRows().first, 0);
+        QWidget* mark = ring();
+        ASSERT_NE(mark, nullptr) << "the focused row is ringed";
+        EXPECT_EQ(mark->geometry().top(), 0) << "the ring is on the first row";
+        QAccessibleInterface* focused = listReader->focusChild();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(listReader->indexOfChild(focused), 0);
+        EXPECT_EQ(focused->text(QAccessible::Name).toStdString(), "f of -6.28 equals 0.00");
+        QTest::keyClick(list, Qt::Key_Escape);
+        runLoop->advance(slide + 0.1);
+    }
+}
+
+// The list holds only the rows in view, yet the row the keyboard is on keeps its sentence for a
+// reader wherever the wheel scrolls the list, and the row is built anew when it comes back.
+TEST_F(ValuesPanel, TheFocusedRowKeepsItsSentenceScrolledOutOfView)
+{
+    showWindow();
+    vc->tableButtonWasPressed(nullptr);
+    runLoop->advance(slide + 0.1);
+    platform::TableView* table = vc->tabularDataTableView;
+    auto* list = qobject_cast<QAbstractScrollArea*>(widgetOf(table));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(table->focusedRow(), 1);
+    QAccessibleInterface* listReader = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(listReader, nullptr);
+
+    const auto wheel = [list](int notches) {
+        const QPointF at(list->viewport()->width() / 2.0, list->viewport()->height() / 2.0);
+        for (int i = 0; i < std::abs(notches); ++i) {
+            QWheelEvent event(at, list->viewport()->mapToGlobal(at), QPoint(),
+                QPoint(0, notches < 0 ? 120 : -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(list->viewport(), &event);
+        }
+    };
+    for (const int notches : {20, 3}) {
+        SCOPED_TRACE(std::to_string(notches) + " notches down");
+        table->setContentOffset(0.0f);
+        wheel(notches);
+        ASSERT_GT(table->visibleRows().first, 1) << "row 1 is out of view";
+        ASSERT_EQ(shownCell(1), nullptr) << "and its cell is gone";
+        EXPECT_EQ(table->focusedRow(), 1) << "the wheel leaves the focus where it was";
+        QAccessibleInterface* focused = listReader->focusChild();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(listReader->indexOfChild(focused), 1);
+        EXPECT_EQ(focused->text(QAccessible::Name).toStdString(), "f of -6.16 equals -0.77");
+        EXPECT_EQ(listReader->child(1)->text(QAccessible::Name).toStdString(), "f of -6.16 equals -0.77");
+        EXPECT_TRUE(focused->state().focused);
+    }
+
+    // Back in view the row is built again, for the constant of that moment.
+    typeIntoField("2");
+    giveFocus(table);
+    wheel(-40);
+    ASSERT_NE(shownCell(1), nullptr);
+    EXPECT_EQ(shownCell(1)->formulaConstant(), 2.0f);
+    EXPECT_EQ(listReader->child(1)->text(QAccessible::Name).toStdString(), "f of -6.16 equals -1.54");
 }
 
 TEST_F(ValuesPanel, TitleStandsOutFromItsBarForReading)

@@ -378,11 +378,13 @@ TEST_F(Zoomed, TheWindowAt200PercentIsTheWindowAtPixelRatioTwo)
 {
     typeIntoField("-0.5");
     QImage reference, program;
+    QFont fieldFontAt100;
     // The status strip shows the time: both pictures are taken within one minute.
     do {
         const QTime started = QTime::currentTime();
         app->screen().setZoom(1.0);
         QApplication::processEvents();
+        fieldFontAt100 = widgetOf(vc->valueField)->font();
         reference = picture(2.0);
         app->screen().setZoom(2.0);
         QApplication::processEvents();
@@ -435,7 +437,7 @@ TEST_F(Zoomed, TheWindowAt200PercentIsTheWindowAtPixelRatioTwo)
         // The text field: its frame stays Qt's own, its text is twice as large.
         SCOPED_TRACE("the text field");
         const QLineEdit* field = static_cast<QLineEdit*>(platform::widgetOf(*vc->valueField));
-        const QFont unzoomed = QApplication::font(field);
+        const QFont unzoomed = fieldFontAt100;
         const QFont zoomed = field->font();
         if (unzoomed.pixelSize() > 0)
             EXPECT_EQ(zoomed.pixelSize(), 2 * unzoomed.pixelSize());
@@ -722,6 +724,57 @@ TEST(ZoomKeys, StayWithinTheScreenAndOnlySayTheScaleOfAMaximizedWindow)
         EXPECT_EQ(window->size(), maximized);
         EXPECT_EQ(heard.lastAnnouncement(),
             "Zoom " + std::to_string(std::lround(shown * 100)) + " %, as large as the window.");
+    }
+    window->showNormal();
+}
+
+// F11 leaves full screen for the state the window had before it: maximized stays maximized,
+// a normal window comes back at its size; also when the desktop, not F11, made it full screen.
+TEST(FullScreen, LeavingItBringsBackTheStateBefore)
+{
+    LaunchedApp launched;
+    ASSERT_FALSE(launched.launch().has_value());
+    launched.showWindow();
+    QWidget* window = launched.window();
+    const QSize normal = window->size();
+    const auto f11 = [window] {
+        QTest::keyClick(window, Qt::Key_F11);
+        QApplication::processEvents();
+    };
+    const struct {
+        const char* name;
+        Qt::WindowStates before;
+        bool byDesktop; // full screen by the desktop's own way, left by F11
+        bool throughNormal; // the desktop passes through the normal state on its way to full screen
+    } cases[] = {
+        {"maximized", Qt::WindowMaximized, false, false},
+        {"normal", Qt::WindowNoState, false, false},
+        {"maximized, full screen by the desktop", Qt::WindowMaximized, true, false},
+        {"normal after a maximized round", Qt::WindowNoState, false, false},
+        {"maximized, through the normal state", Qt::WindowMaximized, false, true},
+        {"maximized, full screen by the desktop after an F11 round", Qt::WindowMaximized, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->setWindowState(c.before);
+        QApplication::processEvents();
+        ASSERT_EQ(window->windowState(), c.before);
+        if (c.byDesktop)
+            window->setWindowState(Qt::WindowFullScreen);
+        else
+            f11();
+        if (c.throughNormal) {
+            window->setWindowState(Qt::WindowNoState);
+            window->setWindowState(Qt::WindowFullScreen);
+        }
+        QApplication::processEvents();
+        ASSERT_TRUE(window->isFullScreen());
+        f11();
+        EXPECT_FALSE(window->isFullScreen());
+        EXPECT_EQ(window->windowState(), c.before);
+        if (!(c.before & Qt::WindowMaximized)) {
+            EXPECT_EQ(window->size(), normal);
+        }
     }
     window->showNormal();
 }
