@@ -145,9 +145,7 @@ QString RowAccessible::text(QAccessible::Text t) const
 {
     if (t != QAccessible::Name || !isValid())
         return {};
-    // A row is read by its cell, which the table makes when the row comes into view.
-    const TableViewCell* cell = m_table->table().cellForRowAtIndexPath({0, m_row});
-    return cell ? QString::fromStdString(cell->accessibilityLabel()) : QString();
+    return QString::fromStdString(rowLabel(m_table->table(), m_row));
 }
 
 QRect RowAccessible::rect() const

@@ -76,5 +76,10 @@ QAccessibleInterface* fieldInterface(QWidget* widget);
 QAccessibleInterface* sliderInterface(QWidget* widget, Slider& slider);
 QAccessibleInterface* tableInterface(QWidget* widget, TableView& table);
 
+// What a reader reads for a row of a table: its cell's accessibility label while the cell is in
+// view. The list holds only the rows in view, so the focused row keeps the label its cell had
+// when it scrolled out: the row the keyboard is on has its sentence wherever the list is scrolled.
+std::string rowLabel(const TableView& table, long row);
+
 } // namespace accessible
 } // namespace platform

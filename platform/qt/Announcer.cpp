@@ -2,8 +2,6 @@
 
 #include "platform/RunLoop.h"
 
-#include <QPointer>
-
 namespace platform {
 namespace {
 
@@ -45,26 +43,14 @@ void Announcer::announceProgramChange(const QObject* source, std::function<void(
 {
     if (!isScreenReaderListening())
         return; // no one to tell
-    RunLoop& runLoop = m_runLoop;
-    PendingAnnouncement& pending = m_announcements[source];
-    pending.announce = std::move(announce);
-    if (pending.scheduled)
-        return;
-    const double wait = pending.lastAnnounced + quietInterval - runLoop.now();
-    pending.scheduled = true;
-    QPointer<const QObject> guard(source);
-    runLoop.performAfterDelay(wait > 0.0 ? wait : 0.0, m_context, [this, guard, source] {
-        auto found = m_announcements.find(source);
-        if (found == m_announcements.end())
-            return;
-        PendingAnnouncement& p = found->second;
-        p.scheduled = false;
-        p.lastAnnounced = m_runLoop.now();
-        if (guard && p.announce)
-            p.announce();
-        if (!guard)
-            m_announcements.erase(found);
-    });
+    std::unique_ptr<ReaderThrottle>& throttle = m_throttles[source];
+    if (!throttle) {
+        throttle = std::make_unique<ReaderThrottle>(quietInterval);
+        // A source that goes takes what it held back with it.
+        QObject::connect(const_cast<QObject*>(source), &QObject::destroyed, m_bar,
+            [this, source] { m_throttles.erase(source); });
+    }
+    throttle->programChanged(m_runLoop, std::move(announce));
 }
 
 void Announcer::announce(const std::string& text)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/Object.h"
+#include "platform/core/ReaderThrottle.h"
 
 #include <QAccessible>
 #include <QWidget>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -40,7 +42,7 @@ public:
     // A change that the program (not the user) made to `source`: a screen reader hears of such
     // changes at most once every `quietInterval` seconds, through `announce`, which is called
     // with the source's state at that time (the latest `announce` given wins).
-    static constexpr double quietInterval = 1.0;
+    static constexpr double quietInterval = ReaderThrottle::defaultInterval;
     void announceProgramChange(const QObject* source, std::function<void()> announce);
 
     // Says `text` to a screen reader at once, if one listens: the notification shows afresh with
@@ -51,17 +53,10 @@ public:
     bool isScreenReaderListening() const { return QAccessible::isActive(); }
 
 private:
-    struct PendingAnnouncement {
-        double lastAnnounced = -1.0e9;
-        bool scheduled = false;
-        std::function<void()> announce;
-    };
-
     RunLoop& m_runLoop;
     QWidget* m_bar; // owned by the screen's widget
     QWidget* m_widget; // owned by the bar
-    std::map<const QObject*, PendingAnnouncement> m_announcements;
-    Context m_context; // what the announcer schedules is bound to it
+    std::map<const QObject*, std::unique_ptr<ReaderThrottle>> m_throttles; // for each source
 };
 
 } // namespace platform

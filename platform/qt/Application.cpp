@@ -13,6 +13,7 @@
 #include "platform/qt/Accessibility.h"
 #include "platform/qt/CommandLine.h"
 #include "platform/qt/Desktop.h"
+#include "platform/qt/EndingSignal_p.h"
 #include "platform/qt/LaunchFailure.h"
 #include "platform/qt/Screen_p.h"
 
@@ -241,12 +242,15 @@ std::unique_ptr<QApplication> openDisplay(int& argc, char** argv)
 }
 
 // SIGINT and SIGTERM end the run through the event loop, so that everything is torn down (and
-// the sound stopped) as on a normal quit.
+// the sound stopped) as on a normal quit. Before the main loop runs, they end the launch: the box
+// that says why a launch failed closes (its own event loop sees the signal), the launch's pause
+// is cut short, and a launch that succeeds returns at once.
 int signalPipe[2] = {-1, -1};
-bool quitRequested = false;
+volatile std::sig_atomic_t signalCame = 0;
 
 void onTerminatingSignal(int)
 {
+    signalCame = 1;
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
 }
@@ -259,8 +263,8 @@ std::unique_ptr<QSocketNotifier> quitOnTerminatingSignals()
     QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), [] {
         char drained[16];
         while (::read(signalPipe[0], drained, sizeof drained) > 0) { }
-        quitRequested = true;
         QCoreApplication::quit();
+        closeFailureMessageBox();
     });
     struct sigaction action { };
     action.sa_handler = onTerminatingSignal;
@@ -272,6 +276,8 @@ std::unique_ptr<QSocketNotifier> quitOnTerminatingSignals()
 }
 
 } // namespace
+
+bool endingSignalCame() { return signalCame != 0; }
 
 int applicationMain(int argc, char** argv, const ClassRegistry& classes)
 {
@@ -288,7 +294,8 @@ int applicationMain(int argc, char** argv, const ClassRegistry& classes)
 
     // Why the launch failed, on stderr, and in a message box where someone sees the display.
     const auto failed = [](const std::string& why) {
-        return reportLaunchFailure("sweepgraph: cannot start: " + why, displayShowsWindows());
+        return reportLaunchFailure(
+            "sweepgraph: cannot start: " + why, displayShowsWindows() && !endingSignalCame());
     };
     auto runLoop = RunLoop::realTime();
     std::string resourcePath;
@@ -303,7 +310,7 @@ int applicationMain(int argc, char** argv, const ClassRegistry& classes)
         application.reset(); // its window, with the launch picture, goes before the message comes
         return failed(*error);
     }
-    if (quitRequested) // a signal came while launching
+    if (endingSignalCame()) // a signal came while launching
         return 0;
     return qtApplication->exec();
 }

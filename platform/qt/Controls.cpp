@@ -13,6 +13,7 @@
 #include <QAccessible>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,6 +29,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -60,6 +63,15 @@ void announceLater(const View& view, const QObject* source, std::function<void()
 {
     if (WidgetServices* services = widgetServices(view.backing()))
         services->announceProgramChange(source, std::move(announce));
+}
+
+// A font of the program's, in points: the pixels it has at 100 %. Without a name it takes the
+// platform's family; its size is the program's whatever the desktop's default size.
+QFont qtFont(const Font& font)
+{
+    QFont f = font.name.empty() ? QFont() : QFont(QString::fromStdString(font.name));
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(font.size))));
+    return f;
 }
 
 // ---- buttons ----
@@ -120,10 +132,9 @@ void PushButton::paintEvent(QPaintEvent* e)
     // The style draws the button in points, and the painter takes them to pixels, so that its
     // frame and text grow with the zoom as they would on a denser screen.
     QStylePainter p(this);
-    p.scale(zoom, zoom);
     QStyleOptionButton option;
     initStyleOption(&option);
-    option.rect = QRectF(0, 0, width() / zoom, height() / zoom).toAlignedRect();
+    option.rect = pointsToPixels(p, this);
     option.fontMetrics = QFontMetrics(font());
     if (isLocked()) {
         option.state &= ~QStyle::State_Enabled;
@@ -202,9 +213,8 @@ protected:
     void initStyleOption(QStyleOptionSlider* option) const override
     {
         QSlider::initStyleOption(option);
-        const double zoom = zoomOf(this);
-        if (zoom != 1.0)
-            option->rect = QRectF(0, 0, width() / zoom, height() / zoom).toAlignedRect();
+        if (zoomOf(this) != 1.0)
+            option->rect = QRect(QPoint(0, 0), sizeInPoints(this));
     }
 
     void paintEvent(QPaintEvent* e) override
@@ -215,7 +225,7 @@ protected:
             return;
         }
         QStylePainter p(this);
-        p.scale(zoom, zoom);
+        pointsToPixels(p, this);
         QStyleOptionSlider option;
         initStyleOption(&option);
         option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
@@ -226,17 +236,17 @@ protected:
 
     void mousePressEvent(QMouseEvent* e) override
     {
-        InPoints event(e, zoomOf(this));
+        InPoints event(e, this);
         QSlider::mousePressEvent(event.get());
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {
-        InPoints event(e, zoomOf(this));
+        InPoints event(e, this);
         QSlider::mouseMoveEvent(event.get());
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
-        InPoints event(e, zoomOf(this));
+        InPoints event(e, this);
         QSlider::mouseReleaseEvent(event.get());
     }
 
@@ -244,13 +254,16 @@ private:
     // A pointer event with its position in points; whether it was taken goes back to the original.
     class InPoints {
     public:
-        InPoints(QMouseEvent* event, double zoom)
+        InPoints(QMouseEvent* event, const QWidget* widget)
             : m_original(event)
         {
-            if (zoom != 1.0)
-                m_copy.emplace(event->type(), event->position() / zoom, event->scenePosition(),
-                    event->globalPosition(), event->button(), event->buttons(), event->modifiers(),
-                    event->pointingDevice());
+            const QSize points = sizeInPoints(widget);
+            if (points != widget->size())
+                m_copy.emplace(event->type(),
+                    QPointF(event->position().x() * points.width() / widget->width(),
+                        event->position().y() * points.height() / widget->height()),
+                    event->scenePosition(), event->globalPosition(), event->button(), event->buttons(),
+                    event->modifiers(), event->pointingDevice());
         }
         ~InPoints()
         {
@@ -332,6 +345,26 @@ protected:
         menu->popup(event->globalPos());
     }
 
+    // Left, the field shows its text from the start again, however far along the text it was
+    // worked: a long number shows its sign, which changes what it means. Qt takes the selection
+    // away as the focus leaves, and would tell a reader so, which then says "Text unselected"
+    // before where the focus went: leaving says only where it went. Neither happens for a pop-up
+    // menu or another window.
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        const bool leaves
+            = event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+        if (leaves && hasSelectedText()) {
+            QuietAccessibility quiet;
+            deselect();
+        }
+        QLineEdit::focusOutEvent(event);
+        if (leaves) {
+            QuietAccessibility quiet;
+            setCursorPosition(0);
+        }
+    }
+
 public:
     // Where the text, its cursor and its selection are drawn: inside the frame.
     QRect textArea() const
@@ -351,6 +384,12 @@ public:
         QObject::connect(
             edit, &QLineEdit::textEdited, edit, [&field](const QString&) { field.userEditedText(); });
         QObject::connect(edit, &QLineEdit::returnPressed, edit, [&field] { field.userPressedReturn(); });
+        // A text the program sets (Qt's line edit counts it as unmodified) while the field is not
+        // being worked shows from its start, sign and all.
+        QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] {
+            if (!edit->hasFocus() && !edit->isModified())
+                edit->setCursorPosition(0);
+        });
     }
 
     void setTextQuietly(const QString& text)
@@ -381,17 +420,24 @@ public:
         });
     }
 
+    void setFont(const QFont& font)
+    {
+        m_font = font;
+        applyZoom(zoom());
+    }
+
     // Qt's line edit lays its text out in pixels: it gets its font at the zoom.
     void applyZoom(double zoom) override
     {
         QLineEdit* edit = native();
-        edit->setFont(QFont());
+        edit->setFont(m_font.value_or(QFont()));
         if (zoom != 1.0)
             edit->setFont(zoomedFont(edit->font(), zoom));
     }
 
 private:
     QString m_announcedText;
+    std::optional<QFont> m_font; // in points; without one, the platform's
 };
 
 // ---- navigation bar ----
@@ -407,9 +453,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        const double zoom = zoomOf(this);
-        p.scale(zoom, zoom);
-        const QRect rect = QRectF(0, 0, width() / zoom, height() / zoom).toAlignedRect();
+        const QRect rect = pointsToPixels(p, this);
         // Slate blue, dark enough all the way down for the white title to stand out at least
         // 4.5:1 (4.9:1 at the top).
         QLinearGradient gradient(0, 0, 0, rect.height());
@@ -565,12 +609,7 @@ Font Label::font() const
     return {f.family().toStdString(), static_cast<float>(f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF())};
 }
 
-void Label::setFont(const Font& font)
-{
-    QFont f(QString::fromStdString(font.name));
-    f.setPixelSize(std::max(1, static_cast<int>(std::lround(font.size))));
-    nativeOf<QLabel>(*this)->setFont(f);
-}
+void Label::setFont(const Font& font) { nativeOf<QLabel>(*this)->setFont(qtFont(font)); }
 
 // ---- Button ----
 
@@ -589,6 +628,8 @@ void Button::setEnabled(bool enabled)
     storeEnabled(enabled);
     static_cast<PushButton*>(nativeOf<QPushButton>(*this))->setLocked(!enabled);
 }
+
+void Button::setFont(const Font& font) { nativeOf<QPushButton>(*this)->setFont(qtFont(font)); }
 
 std::string Button::title() const { return nativeOf<QPushButton>(*this)->text().toStdString(); }
 
@@ -617,9 +658,14 @@ TextField::TextField(const Rect& frame)
     : Control(std::make_unique<TextFieldBacking>(*this))
 {
     setFrame(frame);
+    // A text of any length, pasted or set: a line edit would cut it to 32767 characters, unsaid.
+    // (Once the field is whole: the line edit tells a screen reader of the change.)
+    nativeOf<QLineEdit>(*this)->setMaxLength(std::numeric_limits<int>::max());
 }
 
 std::string TextField::text() const { return nativeOf<QLineEdit>(*this)->text().toStdString(); }
+
+void TextField::setFont(const Font& font) { static_cast<TextFieldBacking&>(backing()).setFont(qtFont(font)); }
 
 void TextField::setText(const std::string& text)
 {

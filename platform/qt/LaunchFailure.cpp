@@ -14,9 +14,26 @@ bool displayShowsWindows()
         && platform != QLatin1String("minimal");
 }
 
+namespace {
+
+// The box while it is up.
+QMessageBox* shownBox = nullptr;
+
+} // namespace
+
 void showFailureMessageBox(const std::string& line)
 {
-    QMessageBox::critical(nullptr, QStringLiteral("Sweepgraph"), QString::fromStdString(line));
+    QMessageBox box(
+        QMessageBox::Critical, QStringLiteral("Sweepgraph"), QString::fromStdString(line), QMessageBox::Ok);
+    shownBox = &box;
+    box.exec();
+    shownBox = nullptr;
+}
+
+void closeFailureMessageBox()
+{
+    if (shownBox)
+        shownBox->done(QMessageBox::Ok);
 }
 
 int reportLaunchFailure(const std::string& line, bool showMessageBox)

@@ -14,6 +14,8 @@ bool displayShowsWindows();
 
 // Shows `line` in a critical message box titled "Sweepgraph"; returns once it is closed.
 void showFailureMessageBox(const std::string& line);
+// Closes that box, when it is up, as its OK would: the program is to end whatever it shows.
+void closeFailureMessageBox();
 
 // Writes `line` to stderr and, with `showMessageBox`, shows it in the message box too. Returns the
 // exit status of a launch that failed, 1.

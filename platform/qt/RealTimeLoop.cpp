@@ -3,16 +3,18 @@
 
 #include "platform/RunLoop.h"
 
+#include "platform/qt/EndingSignal_p.h"
+
 #include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <thread>
+#include <time.h>
 
 #ifdef __linux__
 #include <sys/timerfd.h>
@@ -26,10 +28,20 @@ class ElapsedClock final : public Clock {
 public:
     ElapsedClock() { m_timer.start(); }
     double now() const override { return static_cast<double>(m_timer.nsecsElapsed()) * 1e-9; }
+    // Until the time is up, or a signal that ends the program comes: it is to end at once, whatever
+    // it shows. (A signal's handler wakes the sleep; the program's other signals end it or are
+    // ignored, and so never wake it.)
     void sleep(double seconds) override
     {
-        if (seconds > 0.0)
-            std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        if (!(seconds > 0.0))
+            return;
+        timespec deadline {};
+        ::clock_gettime(CLOCK_MONOTONIC, &deadline);
+        const double end = static_cast<double>(deadline.tv_sec) + deadline.tv_nsec * 1e-9 + seconds;
+        deadline.tv_sec = static_cast<time_t>(end);
+        deadline.tv_nsec = static_cast<long>((end - static_cast<double>(deadline.tv_sec)) * 1e9);
+        while (!endingSignalCame()
+            && ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) { }
     }
 
 private:

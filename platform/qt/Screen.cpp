@@ -22,6 +22,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QWheelEvent>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
 #include <cmath>
@@ -73,6 +74,25 @@ ScreenWidget::ScreenWidget()
     m_content->setAutoFillBackground(true);
 }
 
+void ScreenWidget::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // Full screen by the desktop's own way. On its way to full screen from F11, a window manager
+    // may pass through the normal state (openbox does), which is not the state to come back to.
+    const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+    if (!m_fullScreenByKey && (windowState() & Qt::WindowFullScreen) && !(before & Qt::WindowFullScreen))
+        m_stateBeforeFullScreen = before & Qt::WindowMaximized;
+}
+
+void ScreenWidget::setFullScreenByKey(bool fullScreen)
+{
+    if (fullScreen && !m_fullScreenByKey)
+        m_stateBeforeFullScreen = windowState() & Qt::WindowMaximized;
+    m_fullScreenByKey = fullScreen;
+}
+
 void ScreenWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -109,6 +129,24 @@ double zoomOf(const QWidget* widget)
 QRectF zoomed(const QRectF& points, double zoom)
 {
     return {points.x() * zoom, points.y() * zoom, points.width() * zoom, points.height() * zoom};
+}
+
+QSize sizeInPoints(const QWidget* widget)
+{
+    const double zoom = zoomOf(widget);
+    if (zoom == 1.0)
+        return widget->size();
+    return {std::max(1, static_cast<int>(std::lround(widget->width() / zoom))),
+        std::max(1, static_cast<int>(std::lround(widget->height() / zoom)))};
+}
+
+QRect pointsToPixels(QPainter& painter, const QWidget* widget)
+{
+    const QSize points = sizeInPoints(widget);
+    if (points != widget->size())
+        painter.scale(widget->width() / static_cast<double>(points.width()),
+            widget->height() / static_cast<double>(points.height()));
+    return {QPoint(0, 0), points};
 }
 
 QFont zoomedFont(QFont font, double zoom)
@@ -223,10 +261,16 @@ QSize Screen::windowSizeAt(double zoom)
 
 void Screen::toggleFullScreen()
 {
-    if (m_widget->isFullScreen())
-        m_widget->showNormal();
-    else
+    if (!m_widget->isFullScreen()) {
+        m_widget->setFullScreenByKey(true);
         m_widget->showFullScreen();
+        return;
+    }
+    m_widget->setFullScreenByKey(false);
+    if (m_widget->stateBeforeFullScreen() & Qt::WindowMaximized)
+        m_widget->showMaximized();
+    else
+        m_widget->showNormal();
 }
 
 Screen::Room Screen::room() const
@@ -374,14 +418,61 @@ void Screen::show()
     m_widget->show();
 }
 
+namespace {
+
+// Eats every input event (keys and the shortcuts they would set off, the pointer, the wheel,
+// touches) that comes for a window.
+class InputDrop final : public QObject {
+public:
+    explicit InputDrop(QWidget* window)
+        : m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!dynamic_cast<QInputEvent*>(event) || !forWindow(watched))
+            return false;
+        // An accepted shortcut override keeps the key from setting off a shortcut.
+        event->accept();
+        return true;
+    }
+
+private:
+    bool forWindow(QObject* object) const
+    {
+        if (auto* widget = qobject_cast<QWidget*>(object))
+            return widget->window() == m_window;
+        return m_window && object == m_window->windowHandle();
+    }
+
+    QPointer<QWidget> m_window;
+};
+
+} // namespace
+
 void Screen::showLaunchPicture(const QPixmap& picture)
 {
+    if (!m_launchInputDrop)
+        m_launchInputDrop = std::make_unique<InputDrop>(m_widget);
     m_launchPicture->setPixmap(picture);
     m_launchPicture->show();
     raiseOverlays();
 }
 
-void Screen::hideLaunchPicture() { m_launchPicture->hide(); }
+void Screen::hideLaunchPicture()
+{
+    if (m_launchInputDrop) {
+        // What came during the pause is delivered now, to the drop. The run loop's own wake-up
+        // (a socket notifier) waits until the launch is over.
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+        QWindowSystemInterface::flushWindowSystemEvents(QEventLoop::ExcludeSocketNotifiers);
+        m_launchInputDrop.reset();
+    }
+    m_launchPicture->hide();
+}
 
 bool Screen::isShowingLaunchPicture() const { return m_launchPicture->isVisible(); }
 

@@ -14,6 +14,7 @@
 #include <QAccessible>
 #include <QFont>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
 #include <QPointer>
 #include <QRectF>
@@ -21,6 +22,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 class QTimer;
@@ -54,14 +56,22 @@ public:
     void setPageColor(std::function<QColor()> color) { m_pageColor = std::move(color); }
     // Paints the area round the content again (the page in front changed).
     void updateAroundContent();
+    // The state the window had before it last went full screen (by F11 or the desktop's own way),
+    // which leaving full screen brings back: maximized, or normal.
+    Qt::WindowStates stateBeforeFullScreen() const { return m_stateBeforeFullScreen; }
+    // F11 makes the window full screen (the state before is the one it has now), or leaves it.
+    void setFullScreenByKey(bool fullScreen);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     double m_zoom = 1.0;
+    Qt::WindowStates m_stateBeforeFullScreen = Qt::WindowNoState;
+    bool m_fullScreenByKey = false;
     QWidget* m_content;
     std::function<void()> m_resized;
     std::function<void()> m_moved;
@@ -80,6 +90,13 @@ QPalette lightPalette();
 double zoomOf(const QWidget* widget);
 // Points to pixels at that zoom.
 QRectF zoomed(const QRectF& points, double zoom);
+// The widget's size in whole points: its pixels at its zoom, rounded. A control that paints in
+// points paints this rectangle, with the painter scaled by `pointsToPixels`, so that what it draws
+// along its edges falls on the widget's own outermost pixels whatever its size was rounded to.
+QSize sizeInPoints(const QWidget* widget);
+// Scales `painter`, which paints on `widget`, from the widget's points (`sizeInPoints`) to its
+// pixels; the rectangle of its points.
+QRect pointsToPixels(QPainter& painter, const QWidget* widget);
 // `font` (in points) for a widget that lays its text out in pixels, at `zoom`.
 QFont zoomedFont(QFont font, double zoom);
 
@@ -109,7 +126,7 @@ public:
     void zoomIn();
     void zoomOut();
     void resetZoom();
-    // F11: full screen, and back.
+    // F11: full screen, and back to the state the window had before (maximized or not).
     void toggleFullScreen();
     // The smallest the window may be made: the screen at the smallest zoom step.
     static QSize minimumWindowSize();
@@ -132,6 +149,9 @@ public:
     // Shows the window; the first time at the largest zoom up to 100 % that fits the screen, and
     // smaller again once the window's frame is known, if the first size did not allow for it.
     void show();
+    // While the launch picture shows, the screen takes no input: keys and the pointer used
+    // meanwhile (the launch's pause holds the main thread, so they wait in the queue) are dropped
+    // as the picture goes, not handed to whatever has the focus once it has gone.
     void showLaunchPicture(const QPixmap& picture);
     void hideLaunchPicture();
     bool isShowingLaunchPicture() const;
@@ -193,6 +213,8 @@ private:
     ScreenWidget* m_widget; // owned
     StatusStrip* m_statusStrip;
     QLabel* m_launchPicture;
+    // Drops the screen's input while the launch picture shows.
+    std::unique_ptr<QObject> m_launchInputDrop;
     ErrorBanner* m_errorMessage;
     FocusRing* m_focusRing;
     Announcer m_announcer;

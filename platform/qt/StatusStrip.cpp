@@ -41,9 +41,7 @@ void StatusStrip::hideEvent(QHideEvent*) { m_minuteTimer->stop(); }
 void StatusStrip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const double zoom = zoomOf(this);
-    p.scale(zoom, zoom);
-    const QRect rect = QRectF(0, 0, width() / zoom, height() / zoom).toAlignedRect();
+    const QRect rect = pointsToPixels(p, this);
     p.fillRect(rect, QColor(20, 20, 24));
     p.setPen(QColor(235, 235, 240));
     QFont f = font();

@@ -3,6 +3,7 @@
 #include "platform/core/Contrast.h"
 #include "platform/core/Dispatch.h"
 #include "platform/qt/Accessibility.h"
+#include "platform/qt/Accessible_p.h"
 #include "platform/qt/FocusRing_p.h"
 #include "platform/qt/Screen_p.h"
 #include "platform/qt/WidgetBacking_p.h"
@@ -32,6 +33,9 @@ TableViewCell::TableViewCell(TableViewCellStyle style, const char* reuseIdentifi
 
 // ---- the scrolling widget ----
 
+// The line between two rows.
+constexpr QColor separatorColor {224, 224, 224};
+
 class TableWidget : public QAbstractScrollArea, public BackedWidget, public MarksItsOwnFocus {
 public:
     explicit TableWidget(TableView& table)
@@ -49,8 +53,17 @@ public:
             if (!m_settingScrollBar)
                 m_table.setContentOffset(static_cast<float>(value));
         });
+        m_lines = new SeparatorLines(*this);
         m_ring = new FocusRing(viewport());
         m_ring->hide();
+    }
+
+    // The separators over the rows, and the focused row's ring over both: rows placed in the
+    // viewport since go under them.
+    void stackOverRows()
+    {
+        m_lines->raise();
+        m_ring->raise();
     }
 
     // Shows where the focused row is while the table has the keyboard focus, once the keyboard
@@ -72,6 +85,22 @@ public:
     }
 
     void focusVisibilityChanged() override { placeFocusRing(); }
+
+    // The label of the focused row's cell, kept as the cell scrolls out of view.
+    void cellLeavesView(long row, const TableViewCell& cell)
+    {
+        if (row == m_table.focusedRow()) {
+            m_keptRow = row;
+            m_keptLabel = cell.accessibilityLabel();
+        }
+    }
+    void forgetKeptLabel() { m_keptRow = -1; }
+    std::string rowLabel(long row) const
+    {
+        if (const TableViewCell* cell = m_table.cellForRowAtIndexPath({0, row}))
+            return cell->accessibilityLabel();
+        return row == m_keptRow && row == m_table.focusedRow() ? m_keptLabel : std::string();
+    }
 
     void showScrollPosition(float offset, float maximum)
     {
@@ -114,32 +143,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override
     {
         QAbstractScrollArea::resizeEvent(event);
+        m_lines->setGeometry(viewport()->rect());
         // The rows are as wide as the list's inside, which the zoom changes.
         if (m_table.m_rowCountKnown && event->size().width() != event->oldSize().width())
             m_table.layoutRows();
         else
             m_table.updateScrollRange();
-    }
-
-    void paintEvent(QPaintEvent*) override
-    {
-        // Separator lines under each row in view, like a plain list.
-        QPainter p(viewport());
-        const double zoom = zoomOf(this);
-        p.scale(zoom, zoom);
-        p.setPen(QColor(224, 224, 224));
-        const float h = m_table.rowHeight();
-        if (h <= 0.0f)
-            return;
-        const float offset = m_table.contentOffset();
-        const double viewportWidth = viewport()->width() / zoom, viewportHeight = viewport()->height() / zoom;
-        const long first = static_cast<long>(offset / h);
-        for (long row = first; row < m_table.numberOfRows(); ++row) {
-            const float bottom = (row + 1) * h - offset;
-            if (bottom > viewportHeight + h)
-                break;
-            p.drawLine(QPointF(0, bottom - 0.5), QPointF(viewportWidth, bottom - 0.5));
-        }
     }
 
     void wheelEvent(QWheelEvent* event) override
@@ -232,6 +241,34 @@ protected:
     }
 
 private:
+    // A plain list's separator line under each row in view, along the row's own last pixels
+    // (a point's worth at the zoom, at least one), wherever the zoom places the row.
+    class SeparatorLines : public QWidget {
+    public:
+        explicit SeparatorLines(TableWidget& list)
+            : QWidget(list.viewport())
+            , m_list(list)
+        {
+            setAttribute(Qt::WA_TransparentForMouseEvents);
+            setFocusPolicy(Qt::NoFocus);
+        }
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter p(this);
+            const int thickness = std::max(1, static_cast<int>(std::lround(zoomOf(this))));
+            for (const auto& [row, cell] : m_list.m_table.m_cells) {
+                const QRect place = widgetOf(*cell)->geometry();
+                if (!place.isEmpty())
+                    p.fillRect(QRect(0, place.bottom() + 1 - thickness, width(), thickness), separatorColor);
+            }
+        }
+
+    private:
+        TableWidget& m_list;
+    };
+
     class FocusRing : public QWidget {
     public:
         explicit FocusRing(QWidget* parent)
@@ -246,8 +283,8 @@ private:
         {
             QPainter p(this);
             const Color row = fromQColor(parentWidget()->palette().color(QPalette::Window));
-            const QColor color
-                = toQColor(focusMarkColor(fromQColor(palette().color(QPalette::Highlight)), {row}));
+            const QColor color = toQColor(focusMarkColor(
+                fromQColor(palette().color(QPalette::Highlight)), {row, fromQColor(separatorColor)}));
             // The band is the row's own outer edge. Unlike the other rings, the row's has
             // bevelled corners: a pixel or so at some of its corners is left out.
             paintFocusRing(p, QRectF(rect()), color, zoomOf(this), Qt::BevelJoin);
@@ -255,7 +292,10 @@ private:
     };
 
     TableView& m_table;
+    SeparatorLines* m_lines = nullptr;
     FocusRing* m_ring = nullptr;
+    long m_keptRow = -1;
+    std::string m_keptLabel;
     bool m_settingScrollBar = false;
     bool m_dragging = false;
     float m_dragStartY = 0.0f;
@@ -281,6 +321,11 @@ TableWidget* tableWidget(const TableView& view) { return static_cast<TableBackin
 
 } // namespace
 
+std::string accessible::rowLabel(const TableView& table, long row)
+{
+    return tableWidget(table)->rowLabel(row);
+}
+
 // ---- table view ----
 
 TableView::TableView()
@@ -292,14 +337,7 @@ TableView::~TableView() = default;
 
 void TableView::showFocusedRow() { tableWidget(*this)->placeFocusRing(); }
 
-void TableView::reloadData()
-{
-    for (auto& [row, cell] : m_cells)
-        takeSubview(*cell); // and so destroyed
-    m_cells.clear();
-    m_rowCountKnown = false;
-    layoutRows();
-}
+void TableView::forgetDroppedRows() { tableWidget(*this)->forgetKeptLabel(); }
 
 void TableView::setContentOffset(float offset)
 {
@@ -331,40 +369,51 @@ void TableView::layoutRows()
         m_offset = std::clamp(m_offset, 0.0f, maximumContentOffset());
     }
     const auto [first, last] = visibleRows();
-
-    // Rows that left the view are dropped; they are asked for again when they come back.
-    for (auto it = m_cells.begin(); it != m_cells.end();) {
-        if (it->first < first || it->first > last) {
-            takeSubview(*it->second); // and so destroyed
-            it = m_cells.erase(it);
-        } else {
-            ++it;
-        }
-    }
     QWidget* viewport = tableWidget(*this)->viewport();
+    bool placedRows = false;
     const float width
         = static_cast<float>(viewport->width() > 0 ? viewport->width() / zoomOf(viewport) : frame().width());
-    for (long row = first; row <= last; ++row) {
-        TableViewCell* cell = nullptr;
-        if (auto found = m_cells.find(row); found != m_cells.end()) {
-            cell = found->second;
-        } else {
-            std::unique_ptr<TableViewCell> made;
-            dispatch("the table's data source", [&] {
-                made = m_dataSource->tableViewCellForRowAtIndexPath(this, {0, row});
-            });
-            if (!made)
-                continue;
-            cell = made.get();
-            addSubview(std::move(made));
-            widgetBacking(*cell).attachToParent(viewport);
-            m_cells[row] = cell;
+    {
+        // A reader sees the list's rows, all of them, whether or not in view; the cells that come and
+        // go as it scrolls, and their labels, are the list's own business. Told of each (a wheel's
+        // notch makes and drops a few, each with its labels), a reader falls behind, and the keys
+        // that it is asked to look at meanwhile time out.
+        QuietAccessibility quiet;
+        // Rows that left the view are dropped; they are asked for again when they come back.
+        for (auto it = m_cells.begin(); it != m_cells.end();) {
+            if (it->first < first || it->first > last) {
+                tableWidget(*this)->cellLeavesView(it->first, *it->second);
+                takeSubview(*it->second); // and so destroyed
+                it = m_cells.erase(it);
+            } else {
+                ++it;
+            }
         }
-        cell->setFrame({0.0f, static_cast<float>(row) * m_rowHeight - m_offset, width, m_rowHeight});
+        for (long row = first; row <= last; ++row) {
+            TableViewCell* cell = nullptr;
+            if (auto found = m_cells.find(row); found != m_cells.end()) {
+                cell = found->second;
+            } else {
+                std::unique_ptr<TableViewCell> made;
+                dispatch("the table's data source", [&] {
+                    made = m_dataSource->tableViewCellForRowAtIndexPath(this, {0, row});
+                });
+                if (!made)
+                    continue;
+                cell = made.get();
+                addSubview(std::move(made));
+                widgetBacking(*cell).attachToParent(viewport);
+                m_cells[row] = cell;
+                placedRows = true;
+            }
+            cell->setFrame({0.0f, static_cast<float>(row) * m_rowHeight - m_offset, width, m_rowHeight});
+        }
     }
     if (m_focusedRow >= m_rowCount)
         m_focusedRow = m_rowCount - 1;
     updateScrollRange();
+    if (placedRows)
+        tableWidget(*this)->stackOverRows();
     tableWidget(*this)->placeFocusRing();
     viewport->update();
     m_inLayout = false;

@@ -86,9 +86,88 @@ def resources_nowhere(program):
     return []
 
 
+def resources_unreadable(program):
+    """A resource folder the program may not look into: one line saying its settings file cannot be
+    read (not that it does not exist), and exit status 1. Root reads any folder, so as root the
+    program runs as the user nobody. Returns the failures."""
+    with tempfile.TemporaryDirectory(prefix="sweepgraph-cli-") as root:
+        os.chmod(root, 0o755)
+        copy = os.path.join(root, "resources")
+        shutil.copytree(os.path.join(os.path.dirname(program), "resources"), copy)
+        shutil.copy2(program, os.path.join(root, "sweepgraph"))
+        os.chmod(copy, 0o000)
+        as_nobody = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"] if os.geteuid() == 0 else []
+        env = dict(without_display(), QT_QPA_PLATFORM="offscreen", HOME=root)
+        try:
+            done = subprocess.run(as_nobody + [os.path.join(root, "sweepgraph"), "--resources", copy], env=env,
+                                  capture_output=True, timeout=20, stdin=subprocess.DEVNULL)
+        finally:
+            os.chmod(copy, 0o755)
+    err = done.stderr.decode(errors="replace")
+    lines = [line for line in err.splitlines() if line.startswith("sweepgraph:")]
+    wanted = f"sweepgraph: cannot start: settings file '{copy}/settings.ini' cannot be read"
+    if done.returncode != 1 or lines != [wanted]:
+        return [f"unreadable resource folder: exit status {done.returncode}, expected 1, and the one line "
+                f"{wanted!r}\n  stderr: {err!r}"]
+    print("ok: unreadable resource folder")
+    return []
+
+
+def damaged_interface_files(program):
+    """Interface files that give a view what it cannot work with: for each, one line that names the
+    file, the view and the value, and exit status 1. Returns the failures."""
+    window = "<width>320</width><height>480</height>"
+    graph = "<width>280</width><height>200</height>"
+    minimum = '<property name="minimumValue" stdset="0"><string>-2</string>'
+    maximum = '<property name="maximumValue" stdset="0"><string>2</string>'
+    sizes = "; a view's width and height are from 1 to 10000 points"
+    rows = [
+        ("a window of no size", "MainWindow.ui", [(window, "<width>0</width><height>0</height>")],
+         "view 'window' has the size 0 × 0" + sizes),
+        ("a graph of 100,000,000 points square", "ViewController.ui",
+         [(graph, "<width>100000000</width><height>100000000</height>")],
+         "view 'graphingView' has the size 100000000 × 100000000" + sizes),
+        ("a slider from 2 to -2", "ViewController.ui",
+         [(minimum, minimum.replace("-2", "2")), (maximum, maximum.replace(">2<", ">-2<"))],
+         "slider 'slider' has the minimumValue 2, not below its maximumValue -2"),
+        ("a slider's minimum that is no number", "ViewController.ui", [(minimum, minimum.replace("-2", "abc"))],
+         "the minimumValue 'abc' of slider 'slider' is not a number"),
+    ]
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="sweepgraph-cli-") as root:
+        for index, (name, file, edits, fault) in enumerate(rows):
+            copy = os.path.join(root, f"resources-{index}")
+            shutil.copytree(os.path.join(os.path.dirname(program), "resources"), copy)
+            path = os.path.join(copy, file)
+            with open(path, encoding="utf-8") as f:
+                text = f.read()
+            for old, new in edits:
+                if text.count(old) != 1:
+                    failures.append(f"{name}: the shipped {file} does not have {old!r} once")
+                text = text.replace(old, new)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+            env = dict(without_display(), QT_QPA_PLATFORM="offscreen")
+            try:
+                done = subprocess.run([program, "--resources", copy], env=env, capture_output=True, timeout=20,
+                                      stdin=subprocess.DEVNULL)
+            except subprocess.TimeoutExpired:
+                failures.append(f"{name}: the program launched and ran on (ended after 20 s)")
+                continue
+            err = done.stderr.decode(errors="replace")
+            lines = [line for line in err.splitlines() if line.startswith("sweepgraph:")]
+            wanted = f"sweepgraph: cannot start: interface file '{path}': {fault}"
+            if done.returncode != 1 or lines != [wanted]:
+                failures.append(f"{name}: exit status {done.returncode}, expected 1, and the one line "
+                                f"{wanted!r}\n  stderr: {err!r}")
+            else:
+                print(f"ok: {name}")
+    return failures
+
+
 def main():
     program, version = sys.argv[1], sys.argv[2]
-    failures = resources_nowhere(program)
+    failures = resources_nowhere(program) + resources_unreadable(program) + damaged_interface_files(program)
     for name, args, status, out_patterns, err_patterns in cases(version):
         try:
             done = subprocess.run([program] + args, env=without_display(), capture_output=True, timeout=20,

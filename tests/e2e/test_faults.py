@@ -1,6 +1,6 @@
 """Faults around the real program, one row each: no display, a broken resource (said on stderr and
-in a message box), a sound file that cannot be played, ending signals, no sound server, and a sound
-server that dies during a sweep and comes back.
+in a message box, which an ending signal closes), a sound file that cannot be played, ending
+signals, no sound server, and a sound server that dies during a sweep and comes back.
 
     scripts/headless-session.sh /usr/bin/python3 tests/e2e/test_faults.py build/sweepgraph
 
@@ -167,6 +167,42 @@ def failure_shown_in_a_message_box(what, args, wanted):
     check(lines == [shown], f"{what}: stderr says {lines}, expected the box's one line {shown!r}")
 
 
+def status_within_a_second_of(app, signum, when):
+    """Sends the signal and returns the exit status the program ends with, within a second."""
+    name = signal.Signals(signum).name
+    sent = time.monotonic()
+    os.kill(app.pid, signum)
+    try:
+        status = app.process.wait(1.0)
+    except subprocess.TimeoutExpired:
+        raise HarnessError(f"{name}: the program did not end within a second {when}")
+    print(f"{name}: ended {time.monotonic() - sent:.3f} s after the signal {when}")
+    return status
+
+
+def failure_box_ends_on(signum):
+    """SIGINT or SIGTERM while the message box of a failed launch is up ends the program within a
+    second, with the failed launch's status 1, the box still unanswered."""
+    name = signal.Signals(signum).name
+    scratch = tempfile.mkdtemp(prefix="sweepgraph-faults-")
+    try:
+        copy = os.path.join(scratch, "resources")
+        shutil.copytree(resources_dir(), copy)
+        os.remove(os.path.join(copy, "info.ui"))
+        app = App(args=["--resources", copy])
+        app.spawn(f"failed-launch-{name}-{time.time_ns()}.log")
+        try:
+            app.window = app.wait_for_window(20)
+            app.find(role="alert", timeout=10)
+            status = status_within_a_second_of(app, signum, "with its message box up")
+        finally:
+            app.stop()
+        check(status == 1, f"{name} with the message box up: exit status {status}, expected 1; output: "
+                           f"{app.output()[-2000:]}")
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
 def sound_file_spoiled_at_launch():
     """An empty sound file does not stop the launch: one line on stderr names it, and a run sweeps
     without opening a sound stream."""
@@ -243,6 +279,19 @@ def ends_cleanly_on(signum):
         app.stop()
 
 
+def ends_during_the_launch_pause(signum):
+    """SIGINT or SIGTERM while the launch picture is up, in the launch's pause, ends the program
+    within a second, cleanly (exit status 0), without the pause running out."""
+    name = signal.Signals(signum).name
+    app = App().start()
+    try:
+        status = status_within_a_second_of(app, signum, "in the launch's pause")
+        check(status == 0, f"{name} in the launch's pause: exit status {status}, expected 0; output:\n"
+                           f"{app.output()[-2000:]}")
+    finally:
+        app.stop()
+
+
 # --- sound servers ---------------------------------------------------------------------------------
 
 def no_sound_server():
@@ -286,10 +335,14 @@ def server_dies_and_comes_back():
 
 def main():
     launch_faults()
+    failure_box_ends_on(signal.SIGTERM)
+    failure_box_ends_on(signal.SIGINT)
     sound_file_spoiled_at_launch()
     info_file_gone_after_launch()
     ends_cleanly_on(signal.SIGINT)
     ends_cleanly_on(signal.SIGTERM)
+    ends_during_the_launch_pause(signal.SIGTERM)
+    ends_during_the_launch_pause(signal.SIGINT)
     no_sound_server()
     server_dies_and_comes_back()
 

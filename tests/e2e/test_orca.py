@@ -138,9 +138,15 @@ def scenario_trace(walk):
     said = walk.press("Left", "Graph image.")
 
 
+def check_left_quietly(said, step):
+    """Leaving the field says where the focus went, and nothing of the field's selection."""
+    check(not any("unselected" in w.lower() for w in said), f"{step} said the field's text was unselected: {said}")
+
+
 def scenario_slider(walk):
     said = walk.press("Tab", "Constant C text.")
     said = walk.press("Tab", "Constant C slider")
+    check_left_quietly(said, "Tab out of the field")
     slider = [w for w in said if w.startswith("Constant C slider")][0]
     check(slider == "Constant C slider 1.00000.",
           f"the slider reads {slider!r}, expected 'Constant C slider 1.00000.' (C once, 'slider' once)")
@@ -169,6 +175,7 @@ def scenario_text_field(walk):
     check("Constant C slider 0.50000." in said,
           f"after Return in the field, Tab should reach the slider at 0.50000: {said}")
     check(not any("Constant C text" in w for w in said), f"Tab after Return stayed on the field: {said}")
+    check_left_quietly(said, "Tab out of the field after Return")
 
 
 def scenario_values_panel(walk, table_extents):
@@ -206,6 +213,23 @@ def scenario_values_panel(walk, table_extents):
     walk.press("Return", "List with 100 items.")
     walk.press("Tab", "Done push button.")
     said = walk.press("space", "Show table of values push button.")
+    # Left on its last row, the panel opens again on its first.
+    walk.press("Return", "equals")
+    said = walk.spoken(walk.press("End", "equals"))
+    check(said == [ROW_SENTENCES[99]], f"End in the table said {said}")
+    walk.press("Escape", "Show table of values push button.")
+    said = walk.spoken(walk.press("Return", "equals"))
+    check(said[-1] == ROW_SENTENCES[0], f"reopened after End, the panel reads {said[-1]!r}, not the first row")
+    # The focused row, scrolled far out of view by the wheel, is still read by its sentence.
+    walk.press("Down", ROW_SENTENCES[1])
+    table = walk.app.find(name="Values of C times x times sine x", role="list")
+    x, y, w, h = walk.app.extents_in_window(table)
+    walk.app.click(x + w / 2, y + h / 2, button=5, repeat=20)
+    pause(1.0)
+    said = walk.press("KP_Enter", "of 100")
+    check(any(ROW_SENTENCES[1].rstrip(".") in w for w in said),
+          f"where am I on the focused row scrolled out of view said {said}, not {ROW_SENTENCES[1]!r}")
+    walk.press("Escape", "Show table of values push button.")
 
 
 def scenario_info_screen(walk):

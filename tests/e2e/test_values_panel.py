@@ -1,7 +1,8 @@
 """The values panel as a user and a screen reader meet it: the Values button slides it up, its
 rows read the values of C·x·sin(x) for the C in the field, scrolling brings later rows, the
 keyboard focus goes into the panel and back out so that a screen reader follows, and Done
-slides it away.
+slides it away. Opened again from the keyboard after End and Escape, it starts at its first row,
+scrolled to the top; the focused row keeps its name scrolled out of view.
 
     scripts/headless-session.sh /usr/bin/python3 tests/e2e/test_values_panel.py build/sweepgraph
 """
@@ -92,6 +93,63 @@ def check_rows(app, rows):
     return [row for row in numbers if row in WORKED_ROWS]
 
 
+def open_by_keys(app, values):
+    """Values pressed from the keyboard (Space); answers the focus event that comes into the list."""
+    with app.listen(["focus:"]) as log:
+        pressed = time.monotonic()
+        app.key("space")
+        focus = log.wait_for(lambda e: e.time >= pressed and e.source_role == "list item",
+                             "the focus to come to a row of the opening panel", timeout=5)
+    table = app.find(name=TABLE_NAME, where=showing)
+    wait_until(lambda: visible_rows(app, table), 3, "the rows to show in the opening panel")
+    return focus, table
+
+
+def focused_row(table):
+    """(row, list item) of the one row whose state is focused, or (None, None)."""
+    for i in range(table.childCount):
+        item = table.getChildAtIndex(i)
+        if "focused" in states_of(item):
+            return i, item
+    return None, None
+
+
+def keyboard_reopening(app, values):
+    """Reopened after the keys left the list far down, the panel starts at its first row, scrolled
+    to the top, and that is the row a reader is told of; and the focused row keeps its sentence
+    however far the wheel scrolls it out of view."""
+    wait_until(lambda: "focused" in states_of(values), 3, "the Values button to hold the focus")
+    focus, table = open_by_keys(app, values)
+    app.key("End")
+    wait_until(lambda: visible_rows(app, table) and visible_rows(app, table)[-1][0] == ROWS - 1, 3,
+               "End to bring the last row into view")
+    app.key("Escape")
+    wait_until(lambda: "focused" in states_of(values), 3, "Escape to bring the focus back to Values")
+
+    focus, table = open_by_keys(app, values)
+    reopened = focus.source_name
+    check(reopened == WORKED_ROWS[0][2], f"reopened, the focus came to {reopened!r}, not the first row")
+    rows = visible_rows(app, table)
+    check(rows and rows[0][0] == 0, f"reopened, the list shows rows from {rows[0][0] if rows else None} on")
+    row, _ = focused_row(table)
+    check(row == 0, f"reopened, row {row} holds the focus")
+
+    # One row down, then the wheel takes the list far from it.
+    app.key("Down")
+    wait_until(lambda: focused_row(table)[0] == 1, 3, "Down to move the focus to row 1")
+    x, y, w, h = app.extents_in_window(table)
+    app.click(x + w / 2, y + h / 2, button=5, repeat=20)
+    wait_until(lambda: visible_rows(app, table) and visible_rows(app, table)[0][0] > 1, 5,
+               "the wheel to scroll row 1 out of view")
+    row, item = focused_row(table)
+    check(row == 1, f"after the wheel, row {row} holds the focus")
+    kept = item.name if item is not None else None
+    check(kept == WORKED_ROWS[1][2], f"the focused row scrolled out of view is named {kept!r}")
+    app.key("Escape")
+    wait_until(lambda: "focused" in states_of(values), 3, "Escape to close the panel again")
+    return reopened, kept
+
+
 def main():
     with App() as app:
         values = app.wait_for_main_screen(name="Show table of values", role="push button")
@@ -152,11 +210,14 @@ def main():
         except HarnessError as error:
             raise HarnessError(f"{error}; its states: {sorted(states_of(values))}") from None
 
+        reopened, kept = keyboard_reopening(app, values)
+
         print(f"values panel: up in {opened:.2f} s, focus in to [{focus_in.source_role}] "
               f"{focus_in.source_name!r}; rows {', '.join(f'{a}-{b}' for a, b in views)} read right for C = 1 "
               f"(worked rows {seen}); focus back to "
               f"[{focus_out.source_role}] {focus_out.source_name!r} "
-              f"{focus_out.time - clicked:.2f} s after Done; {time.monotonic() - started:.1f} s of checks")
+              f"{focus_out.time - clicked:.2f} s after Done; reopened by the keys on {reopened!r}; "
+              f"the focused row scrolled out of view reads {kept!r}; {time.monotonic() - started:.1f} s of checks")
 
 
 if __name__ == "__main__":

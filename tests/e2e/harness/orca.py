@@ -12,7 +12,11 @@ wait on what was said instead of pausing for a fixed time.
             app.key("Tab")
             orca.wait_for("Start animating graph", since=mark)
 
-Only one Orca runs per user (Orca refuses to start while another runs).
+Orca refuses to start while another Orca of the same user runs, even in another X session. As root
+(CI, and the developers' machines) each Orca therefore runs in a PID namespace of its own, where it
+is the first process: it sees no other Orca, and when it ends, so does everything it started
+(speech-dispatcher among them), so test runs side by side do not meet. Elsewhere one Orca runs at a
+time.
 """
 
 import os
@@ -68,10 +72,12 @@ class Orca(Started):
             raise HarnessError("no DISPLAY or D-Bus session: run inside scripts/headless-session.sh")
         if shutil.which("orca") is None:
             raise HarnessError("orca is not installed (see scripts/install-deps.sh)")
-        others = run(["pgrep", "-x", "-u", str(os.getuid()), "orca"], check=False).split()
-        if others:
-            raise HarnessError(f"another Orca runs for this user (pid {', '.join(others)}); Orca refuses "
-                               "to start while one runs")
+        self.namespaced = os.geteuid() == 0 and shutil.which("unshare") is not None
+        if not self.namespaced:
+            others = run(["pgrep", "-x", "-u", str(os.getuid()), "orca"], check=False).split()
+            if others:
+                raise HarnessError(f"another Orca runs for this user (pid {', '.join(others)}); Orca "
+                                   "refuses to start while one runs")
         data = os.path.join(self.home, ".local", "share")
         os.makedirs(os.path.join(data, "orca"))
         with open(os.path.join(data, "orca", "orca-customizations.py"), "w") as out:
@@ -82,7 +88,10 @@ class Orca(Started):
                    XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
                    SWEEPGRAPH_SPEECH_LOG=self.speech_log)
         with open(self.output_path, "wb") as out:
-            self.process = subprocess.Popen(["orca"], env=env, stdin=subprocess.DEVNULL, stdout=out,
+            command = ["orca"]
+            if self.namespaced:
+                command = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"] + command
+            self.process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=out,
                                             stderr=subprocess.STDOUT)
         return ready_or_stopped(self, lambda: self.wait_for("Screen reader on.", since=0, timeout=timeout))
 
@@ -90,13 +99,40 @@ class Orca(Started):
         """Ends Orca as its own shutdown expects: TERM, then a key press so that its handler runs."""
         if self.process is None:
             return
-        stop_process(self.process, timeout=10, nudge=lambda: run(["xdotool", "key", "shift"], check=False))
+        nudge = lambda: run(["xdotool", "key", "shift"], check=False)
+        if self.namespaced:
+            # unshare holds SIGTERM back from itself; Orca, its child, is the one to ask. When Orca
+            # ends, its namespace ends with it, speech-dispatcher too.
+            # Killing unshare kills Orca too (--kill-child), if it has not ended in time.
+            orca = self._namespace_first_process()
+            if orca is not None:
+                try:
+                    os.kill(orca, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+                nudge()
+                try:
+                    self.process.wait(10)
+                except subprocess.TimeoutExpired:
+                    pass
+            stop_process(self.process, sig=signal.SIGKILL)
+        else:
+            stop_process(self.process, timeout=10, nudge=nudge)
+            self._stop_speech_server()
         self.process = None
-        self._stop_speech_server()
         kept = os.environ.get("SWEEPGRAPH_E2E_ARTIFACTS")
         if kept:
             shutil.copy(self.speech_log, os.path.join(artifacts_dir(), f"orca-speech-{time.time_ns()}.log"))
         shutil.rmtree(self.home, ignore_errors=True)
+
+    def _namespace_first_process(self):
+        """The pid (as this namespace sees it) of the process that unshare started: Orca."""
+        try:
+            with open(f"/proc/{self.process.pid}/task/{self.process.pid}/children") as f:
+                children = f.read().split()
+        except OSError:
+            return None
+        return int(children[0]) if children else None
 
     @staticmethod
     def _stop_speech_server():
