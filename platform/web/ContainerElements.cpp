@@ -30,16 +30,37 @@ const char* roleFor(AccessibilityTraits traits)
 ContainerElements::ContainerElements(View& view, val host, bool tabStop)
     : m_tabStop(tabStop)
 {
+    // A reader in a document keeps letter keys and arrows for its own moves through the page
+    // (browse mode), where a container that takes keys of its own needs them. Its elements lie in
+    // an application region, inside which NVDA and JAWS pass the keys on to the page, and in a
+    // tool bar there, which Orca passes them to (it gives an application region's keys to the
+    // page only once it is passing keys on already); Tab still leaves both.
+    val holder = host;
+    if (tabStop) {
+        setAttribute(host, "role", "application");
+        m_group = createElement("div");
+        setAttribute(m_group, "role", "toolbar");
+        // Not pointer-events none, which its elements would inherit (see below).
+        setStyle(m_group, "position", "absolute");
+        setStyle(m_group, "left", "0");
+        setStyle(m_group, "top", "0");
+        setStyle(m_group, "width", "100%");
+        setStyle(m_group, "height", "100%");
+        host.call<void>("appendChild", m_group);
+        holder = m_group;
+        m_host = host;
+    }
     const long count = view.accessibilityElementCount();
     for (long i = 0; i < count; ++i) {
         const auto* element = dynamic_cast<AccessibilityElement*>(view.accessibilityElementAtIndex(i));
         val node = createElement("div");
         setStyle(node, "position", "absolute");
         setStyle(node, "box-sizing", "border-box");
-        // The picture shows the element and the view's own ring marks its focus; the pointer goes
-        // to the view.
+        // The picture shows the element and the view's own ring marks its focus. The pointer's
+        // events reach the view through it (not past it: an element the pointer passes by,
+        // pointer-events none, is one that Firefox tells a reader is not showing).
         setStyle(node, "outline", "none");
-        setStyle(node, "pointer-events", "none");
+        setStyle(node, "user-select", "none");
         Rect frame;
         if (element) {
             const char* role = roleFor(element->accessibilityTraits());
@@ -55,7 +76,7 @@ ContainerElements::ContainerElements(View& view, val host, bool tabStop)
             frame = element->accessibilityFrame();
         }
         setAttribute(node, "data-element", std::to_string(i));
-        host.call<void>("appendChild", node);
+        holder.call<void>("appendChild", node);
         m_nodes.push_back(node);
         m_frames.push_back(frame);
     }
@@ -66,6 +87,10 @@ ContainerElements::~ContainerElements()
 {
     for (val& node : m_nodes)
         node.call<void>("remove");
+    if (m_tabStop) {
+        m_group.call<void>("remove");
+        m_host.call<void>("removeAttribute", std::string("role"));
+    }
 }
 
 void ContainerElements::place(const Point& origin)

@@ -46,6 +46,8 @@ public:
 private:
     void setCurrent(int index);
 
+    emscripten::val m_host = emscripten::val::undefined();
+    emscripten::val m_group = emscripten::val::undefined(); // what holds the nodes that take keys
     std::vector<emscripten::val> m_nodes;
     std::vector<Rect> m_frames; // on the screen
     Point m_origin;

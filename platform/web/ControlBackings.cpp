@@ -24,6 +24,14 @@ std::string fontFamily(const std::string& name)
 
 constexpr const char* pageFont = "Arial, Helvetica, \"Liberation Sans\", \"DejaVu Sans\", sans-serif";
 
+// A control's font on its element; one without a name keeps the page's family.
+void showFont(const val& element, const Font& font)
+{
+    if (!font.name.empty())
+        setStyle(element, "font-family", fontFamily(font.name));
+    setStyle(element, "font-size", cssPixels(std::max(1L, std::lround(font.size))));
+}
+
 std::string number(double value)
 {
     char text[40];
@@ -55,7 +63,25 @@ void LabelBacking::setHidden(bool hidden) { showOrHide(hidden, "flex"); }
 void LabelBacking::setText(const std::string& text)
 {
     m_text = text;
-    element().set(m_rich ? "innerHTML" : "textContent", text);
+    if (!m_rich) {
+        element().set("textContent", text);
+        return;
+    }
+    // The markup goes into a block of its own, the one item of the label's flex box, so that its
+    // paragraphs stand one under the other as the desktop's rich text lays them out: 12 px
+    // between them, none before the first or after the last.
+    m_document = createElement("div");
+    setStyle(m_document, "flex", "none");
+    m_document.set("innerHTML", text);
+    const val blocks = m_document["children"];
+    const int count = blocks["length"].as<int>();
+    for (int i = 0; i < count; ++i) {
+        setStyle(blocks[i], "margin-top", i == 0 ? "0" : "12px");
+        setStyle(blocks[i], "margin-bottom", i == count - 1 ? "0" : "12px");
+    }
+    element().set("textContent", std::string());
+    element().call<void>("appendChild", m_document);
+    placeText();
 }
 
 void LabelBacking::setFont(const Font& font)
@@ -67,17 +93,37 @@ void LabelBacking::setFont(const Font& font)
 
 void LabelBacking::setAlignment(const std::string& keys)
 {
-    const auto has = [&](const char* key) { return keys.find(key) != std::string::npos; };
-    const char* horizontal = has("AlignRight")      ? "flex-end"
-        : has("AlignHCenter") || has("AlignCenter") ? "center"
-                                                    : "flex-start";
-    const char* vertical = has("AlignTop") ? "flex-start" : has("AlignBottom") ? "flex-end" : "center";
-    setStyle(element(), "justify-content", horizontal);
-    setStyle(element(), "align-items", vertical);
-    setStyle(element(), "text-align",
-        has("AlignRight")                               ? "right"
-            : has("AlignHCenter") || has("AlignCenter") ? "center"
-                                                        : "left");
+    m_alignment = keys;
+    placeText();
+}
+
+void LabelBacking::placeText()
+{
+    const auto has = [&](const char* key) { return m_alignment.find(key) != std::string::npos; };
+    const bool right = has("AlignRight"), centred = has("AlignHCenter") || has("AlignCenter");
+    const bool top = has("AlignTop"), bottom = has("AlignBottom");
+    val e = element();
+    setStyle(e, "text-align", right ? "right" : centred ? "center" : "left");
+    if (!m_rich) {
+        setStyle(e, "flex-direction", "row");
+        setStyle(e, "justify-content", right ? "flex-end" : centred ? "center" : "flex-start");
+        setStyle(e, "align-items", top ? "flex-start" : bottom ? "flex-end" : "center");
+        setStyle(e, "overflow", "hidden");
+        return;
+    }
+    // Rich text is a column as wide as the label, placed up and down by its margins (which,
+    // unlike centring by the flex box, never push its top out of reach), and scrolled where it
+    // does not fit: by the keys once the label has the focus, the wheel and a finger.
+    setStyle(e, "flex-direction", "column");
+    setStyle(e, "justify-content", "flex-start");
+    setStyle(e, "align-items", "stretch");
+    setStyle(e, "overflow-x", "hidden");
+    setStyle(e, "overflow-y", "auto");
+    setStyle(e, "overscroll-behavior", "contain");
+    if (!m_document.isNull()) {
+        setStyle(m_document, "margin-top", top ? "0" : "auto");
+        setStyle(m_document, "margin-bottom", bottom ? "0" : "auto");
+    }
 }
 
 void LabelBacking::setWordWrap(bool wrap) { setStyle(element(), "white-space", wrap ? "normal" : "nowrap"); }
@@ -85,7 +131,9 @@ void LabelBacking::setWordWrap(bool wrap) { setStyle(element(), "white-space", w
 void LabelBacking::setRichText(bool rich)
 {
     m_rich = rich;
+    m_document = val::null();
     setText(m_text);
+    placeText();
 }
 
 // ---- button ----
@@ -138,6 +186,8 @@ void ButtonBacking::setEnabled(bool enabled)
     setStyle(element(), "cursor", enabled ? "pointer" : "default");
 }
 
+void ButtonBacking::setFont(const Font& font) { showFont(element(), font); }
+
 void ButtonBacking::setTitle(const std::string& title)
 {
     m_title = title;
@@ -157,6 +207,7 @@ void ButtonBacking::accessibilityChanged()
 
 SliderBacking::SliderBacking(Slider& slider)
     : ElementBacking(slider, createElement("input"))
+    , m_shown(element())
 {
     val e = element();
     setAttribute(e, "type", "range");
@@ -167,6 +218,8 @@ SliderBacking::SliderBacking(Slider& slider)
         const std::string text = element()["value"].as<std::string>();
         slider.userMovedTo(std::strtof(text.c_str(), nullptr));
     });
+    // Off the slider no reader follows it: what was held back is told.
+    listen("blur", [this](const val&) { tellHeldNow(); });
     // The arrows step by a hundredth of the range, Page Up and Page Down by a tenth, Home and End
     // go to the limits, as on the desktop (the browser's own steps are whole units for "any").
     listen("keydown", [this](const val& event) {
@@ -203,41 +256,50 @@ void SliderBacking::step(float fraction)
 void SliderBacking::showValue(float value, float minimum, float maximum, bool byUser)
 {
     val e = element();
-    setAttribute(e, "min", number(minimum));
-    setAttribute(e, "max", number(maximum));
-    e.set("value", number(value));
+    const std::string low = number(minimum), high = number(maximum);
+    setChangedAttribute(e, "min", low);
+    setChangedAttribute(e, "max", high);
+    m_value = number(value);
     // What a screen reader says of the value: five decimals, as the field shows it.
     char text[48];
     std::snprintf(text, sizeof text, "%.5f", static_cast<double>(value));
     m_valueText = text;
-    // A reader speaks every change of the focused slider's value text. The program's own moves (a
-    // sweep's 50 a second) reach it at most once a second, as on the desktop, the last one held
-    // back until then; the thumb moves at once all the same. Off the slider nothing is spoken,
-    // and the text follows every move.
+    // A reader speaks the focused slider's value as it changes, and some engines report every
+    // change of a range input's value, whatever its value text says. The program's own moves (a
+    // sweep's 50 a second) reach a reader on the slider at most once a second, the last one held
+    // back until then, while a copy shows the thumb where it is. The user's moves are told at
+    // once, and off the slider, where no reader follows it, every move is.
     ViewServices* services = this->services();
-    const bool focused = e == document()["activeElement"];
-    if (byUser || !focused || !services) {
-        tellValueText();
+    if (!services) {
+        tellValue();
         return;
     }
     RunLoop& loop = services->runLoop();
-    const double wait = m_toldAt + 1.0 - loop.now();
-    if (wait <= 0.0) {
-        tellValueText();
-    } else if (!m_telling) {
-        m_telling = true;
-        loop.performAfterDelay(wait, m_context, [this] {
-            m_telling = false;
-            tellValueText();
-        });
+    if (byUser || !(e == document()["activeElement"])) {
+        m_throttle.tellNow(loop, [this] { tellValue(); });
+        return;
     }
+    m_throttle.programChanged(loop, [this] { tellValue(); });
+    if (m_throttle.isHolding())
+        m_shown.show([this, &low, &high](val& copy) {
+            setChangedAttribute(copy, "min", low);
+            setChangedAttribute(copy, "max", high);
+            copy.set("value", m_value);
+        });
 }
 
-void SliderBacking::tellValueText()
+void SliderBacking::tellValue()
 {
+    m_shown.hide();
+    element().set("value", m_value);
     setAttribute(element(), "aria-valuetext", m_valueText);
-    if (ViewServices* services = this->services())
-        m_toldAt = services->runLoop().now();
+}
+
+void SliderBacking::tellHeldNow()
+{
+    ViewServices* services = this->services();
+    if (services && m_throttle.isHolding())
+        m_throttle.tellNow(services->runLoop(), [this] { tellValue(); });
 }
 
 void SliderBacking::setEnabled(bool enabled) { element().set("disabled", !enabled); }
@@ -246,6 +308,7 @@ void SliderBacking::setEnabled(bool enabled) { element().set("disabled", !enable
 
 TextFieldBacking::TextFieldBacking(TextField& field)
     : ElementBacking(field, createElement("input"))
+    , m_shown(element())
 {
     val e = element();
     setAttribute(e, "type", "text");
@@ -260,7 +323,11 @@ TextFieldBacking::TextFieldBacking(TextField& field)
     setStyle(e, "background", "#fff");
     setStyle(e, "color", "#000");
     listen("input", [&field](const val&) { field.userEditedText(); });
-    listen("keydown", [&field](const val& event) {
+    // A key edits the text that is shown; off the field no reader follows it. Either way, what
+    // was held back is told first.
+    listen("blur", [this](const val&) { tellHeldNow(); });
+    listen("keydown", [this, &field](const val& event) {
+        tellHeldNow();
         if (event["key"].as<std::string>() != "Enter")
             return;
         event.call<void>("preventDefault");
@@ -268,15 +335,57 @@ TextFieldBacking::TextFieldBacking(TextField& field)
     });
 }
 
-std::string TextFieldBacking::text() const { return element()["value"].as<std::string>(); }
+std::string TextFieldBacking::text() const
+{
+    return m_throttle.isHolding() ? m_text : element()["value"].as<std::string>();
+}
 
-void TextFieldBacking::setText(const std::string& text) { element().set("value", text); }
+void TextFieldBacking::setText(const std::string& text)
+{
+    m_text = text;
+    // Each change of the focused field's text reaches a reader, which speaks it. The program's
+    // (a sweep's 50 a second) reach it at most once a second, the last one held back until then,
+    // while a copy over the field shows the latest; off the field every one is told at once.
+    ViewServices* services = this->services();
+    if (!services) {
+        element().set("value", text);
+        return;
+    }
+    const auto tell = [this] { tellText(); };
+    RunLoop& loop = services->runLoop();
+    if (!hasFocus()) {
+        m_throttle.tellNow(loop, tell);
+        return;
+    }
+    m_throttle.programChanged(loop, tell);
+    if (m_throttle.isHolding())
+        m_shown.show([this](val& copy) { copy.set("value", m_text); });
+}
 
-void TextFieldBacking::selectAll() { element().call<void>("select"); }
+void TextFieldBacking::tellHeldNow()
+{
+    ViewServices* services = this->services();
+    if (services && m_throttle.isHolding())
+        m_throttle.tellNow(services->runLoop(), [this] { tellText(); });
+}
+
+void TextFieldBacking::tellText()
+{
+    m_shown.hide();
+    element().set("value", m_text);
+}
+
+void TextFieldBacking::selectAll()
+{
+    tellHeldNow();
+    element().call<void>("select");
+}
 
 bool TextFieldBacking::hasFocus() const { return document()["activeElement"].strictlyEquals(element()); }
 
 void TextFieldBacking::setEnabled(bool enabled) { element().set("disabled", !enabled); }
+
+void TextFieldBacking::setFont(const Font& font) { showFont(element(), font); }
 
 // ---- navigation bar ----
 

@@ -4,7 +4,9 @@
 // work: a button, a range input, a text input, a heading bar. Only the web backend includes this.
 
 #include "platform/Control.h"
+#include "platform/core/ReaderThrottle.h"
 #include "platform/web/ElementBacking.h"
+#include "platform/web/ShownCopy.h"
 
 #include <string>
 
@@ -26,9 +28,15 @@ public:
     void setRichText(bool rich);
 
 private:
+    // Places the text by the alignment: plain text in the label's flex box, rich text as a
+    // column that scrolls.
+    void placeText();
+
     std::string m_text;
     Font m_font;
+    std::string m_alignment;
     bool m_rich = false;
+    emscripten::val m_document = emscripten::val::null(); // rich text's block
 };
 
 class ButtonBacking final : public ElementBacking {
@@ -37,6 +45,7 @@ public:
     void setEnabled(bool enabled);
     const std::string& title() const { return m_title; }
     void setTitle(const std::string& title);
+    void setFont(const Font& font);
     void accessibilityChanged() override;
 
 private:
@@ -54,22 +63,34 @@ public:
 
 private:
     void step(float fraction);
-    void tellValueText();
+    void tellValue();
+    void tellHeldNow();
 
-    Context m_context; // the held value text's update goes with the slider
-    std::string m_valueText; // what a screen reader is to be told, once it may be
-    double m_toldAt = -1.0e9; // on the run loop's clock
-    bool m_telling = false; // an update is scheduled
+    std::string m_value; // the latest value, and what a screen reader says of it
+    std::string m_valueText;
+    ReaderThrottle m_throttle;
+    ShownCopy m_shown;
 };
 
 class TextFieldBacking final : public ElementBacking {
 public:
     explicit TextFieldBacking(TextField& field);
+    // The latest text, shown and given, though a reader may not have been told of it yet.
     std::string text() const;
+    // The program's text: a reader in the field hears of it at most once a second.
     void setText(const std::string& text);
     void selectAll();
     bool hasFocus() const;
     void setEnabled(bool enabled);
+    void setFont(const Font& font);
+
+private:
+    void tellText();
+    void tellHeldNow();
+
+    std::string m_text; // the latest of the program's texts
+    ReaderThrottle m_throttle;
+    ShownCopy m_shown;
 };
 
 class NavigationBarBacking final : public ElementBacking {

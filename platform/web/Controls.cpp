@@ -66,6 +66,8 @@ std::string Button::title() const { return backingOf<ButtonBacking>(*this).title
 
 void Button::setTitle(const std::string& title) { backingOf<ButtonBacking>(*this).setTitle(title); }
 
+void Button::setFont(const Font& font) { backingOf<ButtonBacking>(*this).setFont(font); }
+
 // ---- Slider ----
 
 Slider::Slider(const Rect& frame)
@@ -91,6 +93,8 @@ TextField::TextField(const Rect& frame)
 }
 
 std::string TextField::text() const { return backingOf<TextFieldBacking>(*this).text(); }
+
+void TextField::setFont(const Font& font) { backingOf<TextFieldBacking>(*this).setFont(font); }
 
 void TextField::setText(const std::string& text)
 {

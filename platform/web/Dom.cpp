@@ -22,12 +22,28 @@ void setAttribute(const val& element, const char* name, const std::string& value
     element.call<void>("setAttribute", std::string(name), value);
 }
 
+void setChangedAttribute(const val& element, const char* name, const std::string& value)
+{
+    const val held = element.call<val>("getAttribute", std::string(name));
+    if (held.isNull() || held.as<std::string>() != value)
+        setAttribute(element, name, value);
+}
+
 void setOrRemoveAttribute(const val& element, const char* name, const std::string& value)
 {
     if (value.empty())
         element.call<void>("removeAttribute", std::string(name));
     else
         setAttribute(element, name, value);
+}
+
+bool isRendered(const val& element, bool visibilityProperty)
+{
+    // An element with no box, or inside one with display none, has no client rectangles.
+    if (element.call<val>("getClientRects")["length"].as<int>() == 0)
+        return false;
+    return !visibilityProperty
+        || val::global("getComputedStyle")(element)["visibility"].as<std::string>() == "visible";
 }
 
 std::string cssPixels(double points)

@@ -22,6 +22,8 @@ ElementBacking::~ElementBacking()
 {
     m_listeners.clear();
     m_element.call<void>("remove");
+    if (!m_description.isUndefined())
+        m_description.call<void>("remove");
 }
 
 ElementBacking& ElementBacking::of(const View& view) { return static_cast<ElementBacking&>(view.backing()); }
@@ -111,7 +113,26 @@ void ElementBacking::accessibilityChanged()
 {
     const val target = accessibleElement();
     setOrRemoveAttribute(target, "aria-label", view().accessibilityLabel());
-    setOrRemoveAttribute(target, "aria-description", view().accessibilityHint());
+    setDescription(target, view().accessibilityHint());
+}
+
+void ElementBacking::setDescription(const val& target, const std::string& text)
+{
+    if (text.empty()) {
+        target.call<void>("removeAttribute", std::string("aria-describedby"));
+        if (!m_description.isUndefined())
+            m_description.set("textContent", std::string());
+        return;
+    }
+    if (m_description.isUndefined()) {
+        static unsigned next = 0;
+        m_description = createElement("div");
+        setAttribute(m_description, "id", "description-" + std::to_string(++next));
+        m_description.set("hidden", true);
+        document()["body"].call<void>("appendChild", m_description);
+    }
+    m_description.set("textContent", text);
+    setAttribute(target, "aria-describedby", m_description["id"].as<std::string>());
 }
 
 void ElementBacking::listen(const std::string& type, DomListener::Handler handler)

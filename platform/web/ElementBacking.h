@@ -27,7 +27,7 @@ public:
     void setHidden(bool hidden) override;
     // Controls show the colour behind themselves; a plain view draws its layer's instead.
     void setBackgroundColor(const Color& color) override;
-    // aria-label from the view's accessibility label, aria-description from its hint.
+    // aria-label from the view's accessibility label, the description from its hint.
     void accessibilityChanged() override;
     void setOverdraws(bool) override { }
     void update(const std::vector<Rect>&) override { }
@@ -56,11 +56,16 @@ protected:
     void showOrHide(bool hidden, const char* display);
     // Called when the view moved or changed size.
     virtual void frameChanged() { }
+    // What a reader says after the element's name and role (none when empty): the text of a
+    // hidden element that `target` names with aria-describedby, which every engine reads
+    // (WebKitGTK passes aria-description by).
+    void setDescription(const emscripten::val& target, const std::string& text);
 
 private:
     emscripten::val m_element;
     emscripten::val m_superElement = emscripten::val::undefined();
     std::vector<std::unique_ptr<DomListener>> m_listeners;
+    emscripten::val m_description = emscripten::val::undefined();
     bool m_inSight = true;
 };
 

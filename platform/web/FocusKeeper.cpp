@@ -6,6 +6,8 @@
 #include "platform/web/ElementBacking.h"
 #include "platform/web/Screen.h"
 
+#include <emscripten/eventloop.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -17,6 +19,9 @@ using emscripten::val;
 namespace {
 
 constexpr Size screenSize {Screen::width, Screen::height};
+// Long enough for the browser to have told a reader of the focus's move (its accessibility events
+// go out with the next frames), short against the screen's turn or slide.
+constexpr double coverDelayMs = 100.0;
 
 val elementOf(const View& view) { return ElementBacking::of(view).element(); }
 
@@ -38,14 +43,11 @@ std::vector<val> tabStops(const View& screen)
     collectLeaving(screen, leaving);
     const val all = elementOf(screen).call<val>(
         "querySelectorAll", std::string("button, input, select, textarea, a[href], [tabindex]"));
-    val visibility = val::object();
-    visibility.set("visibilityProperty", true);
     std::vector<val> stops;
     const int count = all["length"].as<int>();
     for (int i = 0; i < count; ++i) {
         const val e = all[i];
-        if (e["tabIndex"].as<int>() < 0 || e["disabled"].as<bool>()
-            || !e.call<bool>("checkVisibility", visibility)
+        if (e["tabIndex"].as<int>() < 0 || e["disabled"].as<bool>() || !isRendered(e, true)
             || !e.call<val>("closest", std::string("[inert]")).isNull())
             continue;
         bool inLeaving = false;
@@ -116,7 +118,11 @@ void FocusKeeper::moveFocusToFrontmostScreen()
         return;
     // Where the focus is on the screen being left, read before covering it takes the focus away.
     rememberFocus(focusedElement());
-    updateCoveredViews();
+    // What comes out from under the front screen first, what it covers a moment later, once the
+    // focus is on the screen in front and the browser has told a reader so: the reader then hears
+    // the focus move into that screen (with its name), rather than finding the focused control
+    // gone and looking for a place of its own (Orca puts its caret into the new screen then).
+    updateCoveredViews(false);
     // A screen that starts to slide in is in sight from the start.
     ElementBacking::of(*screen).updateSight();
 
@@ -129,9 +135,31 @@ void FocusKeeper::moveFocusToFrontmostScreen()
     }
     if (target.isNull() && !stops.empty())
         target = stops.front();
-    if (target.isNull())
+    if (!target.isNull())
+        focusWithoutScrolling(target);
+    if (m_coverTimeout)
+        emscripten_clear_timeout(m_coverTimeout);
+    m_coverTimeout = 0;
+    // Only for a dialog, whose name a reader says as the focus comes into it. Into another screen
+    // (the values list) the covering that comes late makes Orca read the list's name again at the
+    // first arrow key.
+    if (!elementOf(*screen).call<bool>("matches", std::string("[role=dialog]"))) {
+        updateCoveredViews(true);
         return;
-    focusWithoutScrolling(target);
+    }
+    m_coverTimeout = emscripten_set_timeout(
+        [](void* keeper) {
+            auto* self = static_cast<FocusKeeper*>(keeper);
+            self->m_coverTimeout = 0;
+            self->updateCoveredViews(true);
+        },
+        coverDelayMs, this);
+}
+
+FocusKeeper::~FocusKeeper()
+{
+    if (m_coverTimeout)
+        emscripten_clear_timeout(m_coverTimeout);
 }
 
 void FocusKeeper::focusFirstControl()
@@ -140,7 +168,7 @@ void FocusKeeper::focusFirstControl()
     moveFocusToFrontmostScreen();
 }
 
-void FocusKeeper::updateCoveredViews()
+void FocusKeeper::updateCoveredViews(bool covering)
 {
     if (!m_window)
         return;
@@ -166,7 +194,8 @@ void FocusKeeper::updateCoveredViews()
         level = filling;
     }
     for (const auto& [view, covered] : decisions)
-        setCovered(*view, covered);
+        if (covering || !covered)
+            setCovered(*view, covered);
 }
 
 void FocusKeeper::closeFrontmostScreen()
@@ -177,7 +206,7 @@ void FocusKeeper::closeFrontmostScreen()
         const int count = buttons["length"].as<int>();
         for (int i = 0; i < count; ++i) {
             const val button = buttons[i];
-            if (!button.call<bool>("checkVisibility"))
+            if (!isRendered(button))
                 continue;
             // A locked button is passed by, as a press on it is.
             if (button.call<val>("getAttribute", std::string("aria-disabled")).isNull())

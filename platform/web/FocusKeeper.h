@@ -17,6 +17,7 @@ class Window;
 class FocusKeeper {
 public:
     FocusKeeper() = default;
+    ~FocusKeeper();
     FocusKeeper(const FocusKeeper&) = delete;
     FocusKeeper& operator=(const FocusKeeper&) = delete;
 
@@ -44,11 +45,14 @@ public:
     bool tabAround(bool backwards);
 
 private:
-    void updateCoveredViews();
+    // Sets inert what lies behind the front screen (covering) and takes it from the rest; only the
+    // latter, when not covering.
+    void updateCoveredViews(bool covering);
     void rememberFocus(const emscripten::val& focused);
 
     Window* m_window = nullptr;
     std::map<const View*, emscripten::val> m_focusWhenLeft;
+    long m_coverTimeout = 0;
 };
 
 // The element that holds the keyboard focus in the page (the body when none does).

@@ -257,9 +257,13 @@ RunLoop& Screen::runLoop() { return m_application.runLoop(); }
 
 void Screen::announce(const std::string& text)
 {
-    // A new text node each time, so that a reader hears a text said twice twice.
-    m_liveRegion.set("textContent", std::string());
-    m_liveRegion.call<void>("appendChild", document().call<val>("createTextNode", text));
+    // The text in an element of its own, a new one each time in place of the last, so that a
+    // reader hears a text said twice twice. An element, not a bare text node: WebKitGTK tells a
+    // reader of a live region's change only when an accessible is added to it (a text node's is
+    // not), Chromium and Firefox tell the inserted text either way.
+    val line = createElement("div");
+    line.set("textContent", text);
+    m_liveRegion.call<void>("replaceChildren", line);
 }
 
 void Screen::makeKeyAndVisible(Window& window) { m_application.makeKeyAndVisible(window); }

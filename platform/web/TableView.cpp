@@ -237,15 +237,7 @@ TableView::~TableView() = default;
 
 void TableView::showFocusedRow() { tableBacking(*this).markRows(); }
 
-void TableView::reloadData()
-{
-    for (auto& [row, cell] : m_cells)
-        takeSubview(*cell); // and so destroyed
-    m_cells.clear();
-    tableBacking(*this).forgetRows();
-    m_rowCountKnown = false;
-    layoutRows();
-}
+void TableView::forgetDroppedRows() { tableBacking(*this).forgetRows(); }
 
 void TableView::setContentOffset(float offset)
 {

@@ -4,12 +4,15 @@
 // as nodes over the picture (ContainerElements), which the keyboard walks with the arrows as on
 // the desktop, the focused one ringed on the canvas. Keys go to the view while the focus is in it;
 // the mouse's moves go to a view that tracks the pointer (a touch shows no hover).
+// Whatever asks for the picture anew during an event (a sweep's tick, a key, a move) is drawn once,
+// in the browser's next animation frame, before that frame is painted.
 
 #include "platform/core/ViewBacking.h"
 
 #include "platform/Layer.h"
 #include "platform/View.h"
 #include "platform/core/Contrast.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/ViewServices.h"
 #include "platform/web/ContainerElements.h"
 #include "platform/web/Dom.h"
@@ -20,6 +23,7 @@
 #include "platform/web/Screen.h"
 
 #include <emscripten/eventloop.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cmath>
@@ -45,8 +49,9 @@ public:
         , m_canvas(createElement("canvas"))
     {
         setStyle(m_canvas, "position", "absolute");
-        // The canvas shows the picture; the view's own element takes the pointer.
-        setStyle(m_canvas, "pointer-events", "none");
+        // The canvas shows the picture; the view's own element hears the pointer's events on it
+        // (mouseDown). Not pointer-events none: Firefox tells a reader that an element the pointer
+        // passes by is not showing.
         element().call<void>("appendChild", m_canvas);
         // The page's zoom changes the pixel ratio and the viewport; a move to another display
         // changes the ratio alone.
@@ -66,6 +71,8 @@ public:
     {
         if (m_buildTimeout)
             emscripten_clear_timeout(m_buildTimeout);
+        if (m_frameRequest)
+            emscripten_cancel_animation_frame(m_frameRequest);
     }
 
     // The layer holds the view's colour and the canvas draws it.
@@ -151,7 +158,23 @@ private:
         return {around.minX() - frame.minX(), around.minY() - frame.minY(), around.width(), around.height()};
     }
 
+    // The picture is drawn anew in the next animation frame: however many times an event asks,
+    // it is drawn once, and the event's own work is not held up by the drawing.
     void redraw()
+    {
+        if (m_frameRequest)
+            return;
+        m_frameRequest = emscripten_request_animation_frame(
+            [](double, void* self) -> EM_BOOL {
+                auto* backing = static_cast<CanvasBacking*>(self);
+                backing->m_frameRequest = 0;
+                dispatch("the page's animation frame", [backing] { backing->draw(); });
+                return EM_FALSE;
+            },
+            this);
+    }
+
+    void draw()
     {
         const Rect area = canvasArea();
         const double scale = pixelScale();
@@ -171,7 +194,9 @@ private:
             setStyle(m_canvas, "height", cssPixels(area.height()));
             m_area = area;
         }
-        val context = m_canvas.call<val>("getContext", std::string("2d"));
+        if (m_context.isUndefined())
+            m_context = m_canvas.call<val>("getContext", std::string("2d"));
+        val context = m_context;
         context.call<void>("setTransform", 1, 0, 0, 1, 0, 0);
         context.call<void>("clearRect", 0, 0, width, height);
         if (width == 0 || height == 0)
@@ -215,7 +240,7 @@ private:
         const bool tabStop = element().call<bool>("hasAttribute", std::string("tabindex"));
         element().call<void>("removeAttribute", std::string("tabindex"));
         element().call<void>("removeAttribute", std::string("aria-label"));
-        element().call<void>("removeAttribute", std::string("aria-description"));
+        setDescription(element(), std::string());
         m_elements = std::make_unique<ContainerElements>(v, element(), tabStop);
         // Whether the keyboard is in use, anywhere on the page: a key press says so, a press of the
         // pointer or a finger says not. The ring shows on an element that takes the focus only
@@ -353,7 +378,7 @@ private:
 
     void mouseDown(const val& event)
     {
-        if (!m_elements || !m_elements->isTabStop())
+        if (!m_elements || !m_elements->isTabStop() || !withinElement(event))
             return;
         // A press focuses the view as a whole: its first element (in place of the page's own
         // focusing, which would find no focusable element under the pointer).
@@ -361,6 +386,16 @@ private:
         m_focusingByPointer = true;
         m_elements->focus(0);
         m_focusingByPointer = false;
+    }
+
+    // Whether a press lies on the view's own element: its canvas may reach beyond it, when the
+    // view draws outside its bounds, over what lies there.
+    bool withinElement(const val& event) const
+    {
+        const val box = element().call<val>("getBoundingClientRect");
+        const double x = event["clientX"].as<double>() - box["left"].as<double>();
+        const double y = event["clientY"].as<double>() - box["top"].as<double>();
+        return x >= 0.0 && y >= 0.0 && x < box["width"].as<double>() && y < box["height"].as<double>();
     }
 
     void pointerMovedTo(const val& event)
@@ -389,6 +424,8 @@ private:
     }
 
     val m_canvas;
+    val m_context = val::undefined();
+    long m_frameRequest = 0;
     bool m_overdraws = false;
     int m_width = -1;
     int m_height = -1;
