@@ -35,12 +35,18 @@ test_packages=(
   # the WebAssembly lane (the Qt-free unit tests built with emscripten and run under Node) and the
   # browser build; its tests drive Debian's Chromium over the DevTools protocol from Python
   emscripten chromium python3-websocket
+  # the browser tests' other two engines: Firefox ESR (WebDriver BiDi built in) under a window
+  # manager, which Firefox needs before it takes the keyboard; WebKitGTK through its WebDriver and
+  # selenium, in a small GTK window of the tests' own (python3-gi, WebKit's introspection data)
+  firefox-esr openbox webkit2gtk-driver gir1.2-webkit2-4.1 python3-selenium
   # a comma-decimal locale for the locale tests
   locales
   # input, screenshots, accessibility client, the sound tests' tools
   xauth xdotool imagemagick dbus-x11 python3-pyatspi python3-gi sox
   # a desktop's dark theme, as GNOME hands it to Qt programs; a Wayland compositor without a screen
   qt6-gtk-platformtheme weston
+  # the large desktop font that the controls' own fonts are checked under
+  fonts-dejavu-core
   # the package and its checks: dpkg-shlibdeps, lintian, the menu entry and AppStream validators,
   # the SVG renderer that makes the icon's PNGs (scripts/make-icons.sh)
   dpkg-dev lintian desktop-file-utils appstream librsvg2-bin

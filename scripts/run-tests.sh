@@ -3,7 +3,8 @@
 # (virtual display, D-Bus with the accessibility bus, sound server), then the unit tests of a
 # sanitizer build (with the long soaks, which only that build runs), then the fuzz targets'
 # corpora replayed by a clang build, then the Qt-free unit tests built for WebAssembly and run under
-# Node, then the browser build's page in Chromium. Prints one closing line with the totals.
+# Node, then the browser build's page in Chromium, Firefox ESR and WebKitGTK. Prints one closing
+# line with the totals.
 set -uo pipefail
 
 build=${1:-build}
@@ -86,10 +87,13 @@ else
   echo "emscripten or node is not installed (scripts/install-deps.sh installs them): WebAssembly lane skipped"
 fi
 
-echo "== The browser build: the page in Chromium"
-# Each tests/web/test_*.py is one test: it serves the page itself and drives Chromium over the
-# DevTools protocol, inside a headless session (a display for the tests that want Chromium's window,
-# the accessibility bus, a sound server). The page goes where `make web` puts it, $build/web.
+echo "== The browser build: the page in Chromium, Firefox ESR and WebKitGTK"
+# Each tests/web/test_*.py is one test: it serves the page itself and drives the browser (Chromium
+# over the DevTools protocol unless the test says otherwise; tests/web/engines.py speaks to Firefox
+# over WebDriver BiDi and to WebKitGTK through its WebDriver), inside a headless session (a display
+# for the browsers' windows, the accessibility bus, a sound server). The page goes where `make web`
+# puts it, $build/web. SWEEPGRAPH_BROWSER=firefox or webkitgtk runs the tests that take their
+# engine from it in that engine.
 web_passed=0
 web_failed=0
 web_page="$root/$build/web"

@@ -100,10 +100,15 @@ class Browser:
         self.socket.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
         while True:
             message = json.loads(self.socket.recv())
+            if "method" in message:
+                self.on_event(message)
             if message.get("id") == self.next_id:
                 if "error" in message:
                     raise RuntimeError("%s: %s" % (method, message["error"]))
                 return message.get("result", {})
+
+    def on_event(self, message):
+        """An event the browser sent while an answer was awaited; dropped unless a subclass keeps it."""
 
     def evaluate(self, expression):
         result = self.send("Runtime.evaluate", expression=expression, returnByValue=True)
@@ -124,15 +129,16 @@ class Browser:
         for kind in ("mousePressed", "mouseReleased"):
             self.send("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
 
-    def key(self, key, code, key_code, text=None):
+    def key(self, key, code, key_code, text=None, shift=False):
+        modifiers = 8 if shift else 0
         down = {"type": "keyDown" if text else "rawKeyDown", "key": key, "code": code,
-                "windowsVirtualKeyCode": key_code, "nativeVirtualKeyCode": key_code}
+                "windowsVirtualKeyCode": key_code, "nativeVirtualKeyCode": key_code, "modifiers": modifiers}
         if text:
             down["text"] = text
             down["unmodifiedText"] = text
         self.send("Input.dispatchKeyEvent", **down)
         self.send("Input.dispatchKeyEvent", type="keyUp", key=key, code=code,
-                  windowsVirtualKeyCode=key_code, nativeVirtualKeyCode=key_code)
+                  windowsVirtualKeyCode=key_code, nativeVirtualKeyCode=key_code, modifiers=modifiers)
 
     def type_text(self, text):
         keys = {".": ("Period", 190), "-": ("Minus", 189)}
@@ -162,7 +168,23 @@ def centre(browser, name):
     return box[0], box[1]
 
 
+# Counts the page's requests to wait for frames and the last one answered.
+_FRAMES = """(() => { const asked = (window.__framesAsked = (window.__framesAsked || 0) + 1);
+  requestAnimationFrame(() => requestAnimationFrame(() => { window.__framesSeen = asked; }));
+  return asked; })()"""
+
+
+def after_frames(browser, timeout=5):
+    """Returns once the page has been through two animation frames from now: a canvas that the
+    page draws anew in the next frame (as it does whatever an event asks to draw) shows it then.
+    Any engine's browser (evaluate and wait_for)."""
+    asked = browser.evaluate(_FRAMES)
+    if not browser.wait_for("window.__framesSeen >= %d" % asked, timeout):
+        raise RuntimeError("the page went through no animation frames in %g s" % timeout)
+
+
 def curve_picture(browser):
+    after_frames(browser)
     return browser.evaluate(element("graphingView") + ".querySelector('canvas').toDataURL()")
 
 

@@ -11,14 +11,17 @@ from harness import Browser, PAGE_DIR, centre, element, serve
 LIST_NAME = "Values of C times x times sine x"
 
 
-def open_page():
-    """Serves the page, loads it and waits for the launch's pause to end; (server, browser)."""
+def open_page(before_page=None):
+    """Serves the page, loads it and waits for the launch's pause to end; (server, browser).
+    before_page: a script run in each new document before the page's own."""
     if not os.path.isfile(os.path.join(PAGE_DIR, "index.html")):
         raise SystemExit("No page in %s: build it with `make web`." % PAGE_DIR)
     server = serve(PAGE_DIR)
     browser = Browser()
     browser.send("Page.enable")
     browser.send("Accessibility.enable")
+    if before_page:
+        browser.send("Page.addScriptToEvaluateOnNewDocument", source=before_page)
     browser.send("Page.navigate", url="http://127.0.0.1:%d/" % server.server_address[1])
     released = browser.wait_for("(() => { const s = %s; return s && %s && !s.hasAttribute('inert')"
                                 " && !document.querySelector('img'); })()"
@@ -127,16 +130,7 @@ KEYS = {"Tab": ("Tab", 9), "Enter": ("Enter", 13), "Escape": ("Escape", 27), " "
 def press(browser, key, shift=False):
     """One real key press (down and up) through the DevTools protocol."""
     code, key_code = KEYS[key]
-    text = {"Enter": "\r", " ": " "}.get(key)
-    down = {"type": "keyDown" if text else "rawKeyDown", "key": key, "code": code,
-            "windowsVirtualKeyCode": key_code, "nativeVirtualKeyCode": key_code,
-            "modifiers": 8 if shift else 0}
-    if text:
-        down["text"] = text
-        down["unmodifiedText"] = text
-    browser.send("Input.dispatchKeyEvent", **down)
-    browser.send("Input.dispatchKeyEvent", type="keyUp", key=key, code=code, windowsVirtualKeyCode=key_code,
-                 nativeVirtualKeyCode=key_code, modifiers=8 if shift else 0)
+    browser.key(key, code, key_code, {"Enter": "\r", " ": " "}.get(key), shift)
 
 
 def focused(browser):

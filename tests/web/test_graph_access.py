@@ -24,7 +24,7 @@ import os
 import struct
 import sys
 
-from harness import Browser, PAGE_DIR, check, element, serve, report
+from harness import Browser, PAGE_DIR, after_frames, check, element, serve, report
 
 ELEMENTS = [("Graph", "image"), ("f of negative pi over 2", "button"), ("f of 0", "button"),
             ("f of pi over 2", "button")]
@@ -116,6 +116,7 @@ def ring_pixels(browser, frame):
     """The canvas's pixels in the middle of each side of the ring 2 to 4 points outside `frame`
     (a frame on the screen), at one pixel a point."""
     x, y, w, h = frame
+    after_frames(browser)
     points = [(x - 3, y + h // 2), (x + w + 2, y + h // 2), (x + w // 2, y - 3), (x + w // 2, y + h + 2)]
     return browser.evaluate(
         "(() => { const c = %s.querySelector('canvas'); const ctx = c.getContext('2d');"

@@ -17,13 +17,15 @@ neighbourhood of one colour) they agree to within 2 levels; an edge pixel may di
 levels, and such pixels are at most 8 % of the reference's edge pixels.
 
 Then the mouse over the graph marks the point under it (the picture changes), and a touch at the
-same place marks nothing.
+same place marks nothing. Last a sweep runs from C = 1 and is stopped as soon as Stop takes a
+click: the graph then shows the curve of the constant the field shows, held to the slider's range.
+The graph draws what an event asks for in the next animation frame; each comparison waits for two.
 """
 
 import os
 import sys
 
-from harness import Browser, PAGE_DIR, centre, check, element, serve, report
+from harness import Browser, PAGE_DIR, after_frames, centre, check, element, serve, report
 
 # The reference and the comparison, defined once in the page.
 REFERENCE = r"""
@@ -148,8 +150,14 @@ def set_constant(browser, text):
     browser.type_text(text)
 
 
+def compare_with_reference(browser, c):
+    # The graph draws what an event asked for in the next animation frame.
+    after_frames(browser)
+    return browser.evaluate("__graphTest.compare(%r)" % c)
+
+
 def compare_case(browser, label, drawn):
-    r = browser.evaluate("__graphTest.compare(%r)" % drawn)
+    r = compare_with_reference(browser, drawn)
     what = ("%s: %dx%d pixels at %g a point; %d settled differing, %d edge beyond 80 levels, "
             "%d of %d edge pixels differing" % (label, r["width"], r["height"], r["ratio"],
                                                 r["settledBothDiffering"], r["edgeBeyondTolerance"],
@@ -203,7 +211,7 @@ def main():
                              % (typed, drawn, ratio, size[0], size[1]), drawn)
 
         # The comparison sees a curve a little off: the reference for C = 1.02 against the graph's 1.
-        near = browser.evaluate("__graphTest.compare(1.02)")
+        near = compare_with_reference(browser, 1.02)
         check(near["settledBothDiffering"] + near["edgeBeyondTolerance"] > 0
               or near["edgeDiffering"] > EDGE_SHARE * near["referenceEdgePixels"],
               "the graph at C = 1 does not pass for the reference at C = 1.02 (%d settled, %d edge pixels"
@@ -213,18 +221,18 @@ def main():
         set_constant(browser, "1")
         x, y = centre(browser, "graphingView")
         browser.send("Input.dispatchMouseEvent", type="mouseMoved", x=5, y=470)
-        unmarked = browser.evaluate("__graphTest.compare(1)")
+        unmarked = compare_with_reference(browser, 1)
         check(unmarked["settledBothDiffering"] == 0, "with the mouse away the graph shows no mark")
         browser.send("Input.dispatchTouchEvent", type="touchStart",
                      touchPoints=[{"x": x, "y": y, "id": 1}])
         browser.send("Input.dispatchTouchEvent", type="touchMove",
                      touchPoints=[{"x": x + 10, "y": y, "id": 1}])
-        touched = browser.evaluate("__graphTest.compare(1)")
+        touched = compare_with_reference(browser, 1)
         browser.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
         check(touched["settledBothDiffering"] == 0,
               "a touch moving over the graph marks no point (%d pixels differ)" % touched["settledBothDiffering"])
         browser.send("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
-        marked = browser.evaluate("__graphTest.compare(1)")
+        marked = compare_with_reference(browser, 1)
         if os.environ.get("SWEEPGRAPH_PICTURE_OUT"):
             import base64
             with open(os.environ["SWEEPGRAPH_PICTURE_OUT"], "wb") as out:
@@ -233,8 +241,24 @@ def main():
         check(marked["settledBothDiffering"] > 50,
               "the mouse over the graph marks the point under it (%d pixels differ)" % marked["settledBothDiffering"])
         browser.send("Input.dispatchMouseEvent", type="mouseMoved", x=5, y=470)
-        left = browser.evaluate("__graphTest.compare(1)")
+        left = compare_with_reference(browser, 1)
         check(left["settledBothDiffering"] == 0, "the mark goes when the mouse leaves the graph")
+
+        # A sweep, stopped: the graph shows the curve of the constant that the last tick left,
+        # however many of the ticks' pictures were drawn.
+        x, y = centre(browser, "stopWatch")
+        browser.click(x, y)
+        unlocked = browser.wait_for("(() => { const s = %s; return getComputedStyle(s).display !== 'none'"
+                                    " && !s.hasAttribute('aria-disabled'); })()" % element("stopWatch2"), 10)
+        check(bool(unlocked), "Stop can be pressed while the sweep runs")
+        x, y = centre(browser, "stopWatch2")
+        browser.click(x, y)
+        browser.send("Input.dispatchMouseEvent", type="mouseMoved", x=5, y=470)
+        field = browser.evaluate(element("valueField") + ".value")
+        limits = browser.evaluate("[+%s.min, +%s.max]" % (element("slider"), element("slider")))
+        last = min(max(float(field), limits[0]), limits[1])
+        check(field != "1", "the sweep moved the constant from 1 (to %s)" % field)
+        compare_case(browser, "C swept to %s, then Stop" % field, last)
     finally:
         browser.close()
         server.shutdown()

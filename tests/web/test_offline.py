@@ -29,7 +29,7 @@ import sys
 import tempfile
 import threading
 
-from harness import Browser, PAGE_DIR, ROOT, QuietHandler, check, element, report
+from harness import Browser, PAGE_DIR, ROOT, QuietHandler, after_frames, check, element, report
 
 WORKER = "service-worker.js"
 
@@ -200,6 +200,7 @@ def main():
               "the page that opened is the new build's")
         field = browser.evaluate("(%s || {}).value" % element("valueField"))
         check(field == "1.00000", "the field shows its first value (%r)" % field)
+        after_frames(browser)
         pixels = browser.evaluate(CURVE_PIXELS)
         check(pixels > 200, "the graph shows its curve (%d pixels of its grey)" % pixels)
     finally:

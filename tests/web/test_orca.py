@@ -11,10 +11,9 @@ accessibility on, the page as an app window (no address bar to Tab through). The
 connection is only for finding the window. The walk: the launch; the field and the slider, moved
 with the arrows; the values panel, its rows read by their sentences at C = 1 (worked out from the
 row formula) and closed with Escape; the info screen, its Back button and guide; Run, the status
-spoken and the locked Stop button holding the focus, the sweep heard on the slider, and Stop.
-
-Not yet as on the desktop: Orca does not say the info screen's dialog name as it opens (see
-scenario_info_screen).
+spoken and the locked Stop button holding the focus, the sweep heard on the slider, and Stop;
+then Tab on round to the graph, where its own keys reach it past Orca's browse mode: T starts
+trace mode, Right reads a step, Escape ends it, and H plays the curve on the sound server.
 
 Orca, by its own rules for web pages, reads the field, the slider and the list in focus mode (the
 arrows go to them) and the buttons in browse mode (Return and Space still reach them); the page
@@ -22,6 +21,7 @@ asks for neither.
 """
 
 import os
+import re
 import sys
 import time
 
@@ -41,15 +41,16 @@ def e2e_modules():
     try:
         from harness.orca import Orca
         from harness.session import HarnessError, pause, run, wait_until
+        from harness.sound import SoundRecorder
     finally:
         sys.path.pop(0)
         for name in [n for n in sys.modules if n == "harness" or n.startswith("harness.")]:
             sys.modules["e2e_" + name] = sys.modules.pop(name)
         sys.modules["harness"] = ours
-    return Orca, HarnessError, pause, run, wait_until
+    return Orca, HarnessError, pause, run, wait_until, SoundRecorder
 
 
-Orca, HarnessError, pause, run, wait_until = e2e_modules()
+Orca, HarnessError, pause, run, wait_until, SoundRecorder = e2e_modules()
 
 
 class Walk:
@@ -104,7 +105,9 @@ def scenario_launch(walk):
     # The window may be announced before the page has given it its title.
     check(("Sweepgraph frame." in said or "Chromium frame." in said) and "Finished loading Sweepgraph." in said,
           "the window and the page are announced by name: %s" % said)
-    check("Graph image clickable." in said, "the launch ends on the graph, the first control: %s" % said)
+    # Orca says "clickable" of no control whose keys it passes to the page, as it passes the
+    # graph's (its elements are in a tool bar inside an application region).
+    check("Graph image." in said, "the launch ends on the graph, the first control: %s" % said)
     check(not any(w.rstrip(".") in ("Sweeping", "Stopped") or w.startswith("Status") for w in said),
           "no status is announced at the launch (neither the run state nor the status strip): %s" % said)
 
@@ -149,10 +152,11 @@ def scenario_info_screen(walk):
     check(said == ["About Sweepgraph push button."], "Tab reaches the ⓘ button: %s" % said)
     said = walk.press("Return", "Back to the graph push button.")
     check(said[-1] == "Back to the graph push button.", "the info screen opens on its Back button: %s" % said)
-    # Not checked, since Orca does not say it here: the dialog's name. Orca 43 puts its caret
-    # into the new dialog (its first object, the picture's canvas) as soon as the dialog comes into
-    # the page, before the focus reaches Back; Back then has no new ancestors to announce.
-    check(said == ["Back to the graph push button."], "only the Back button is read: %s" % said)
+    # The dialog's name as the focus comes into it. (Were the screen behind covered at once, the
+    # ⓘ button would leave a reader's view before the focus reached Back; Orca 43 then puts its
+    # caret into the new dialog itself, and Back has no new ancestors left to announce.)
+    check(said == ["Sweepgraph dialog", "Back to the graph push button."],
+          "the dialog's name is read, then only the Back button: %s" % said)
     said = walk.press("Tab", lambda w: w.startswith(GUIDE_START))
     check(len(said) == 1 and "Zoom — Ctrl+Plus, Ctrl+Minus, Ctrl+0." in said[0],
           "Tab reads the whole guide, once: %s" % said)
@@ -196,6 +200,40 @@ def scenario_run_and_stop(walk):
           "the locked run button takes the focus back, with its hint: %s" % said)
 
 
+def scenario_graph_keys(walk):
+    # From the run button, in browse mode, Tab goes on round to the graph.
+    walk.press("Tab", "Show table of values push button.")
+    walk.press("Tab", "About Sweepgraph push button.")
+    said = walk.press("Tab", "Graph image")
+    check(said[0].startswith("Graph image"), "Tab goes round to the graph: %s" % said)
+    graph_keys_reach_the_page(walk)
+
+
+def graph_keys_reach_the_page(walk, what=""):
+    """With the focus on the graph: T starts trace mode, Right reads a step, Escape ends it and H
+    plays the curve, each reaching the page past Orca's browse mode. `what` begins each check."""
+    said = walk.press("t", "Trace mode")
+    check("Trace mode. Left and right move along the curve. Escape leaves." in said,
+          "%sT on the graph reaches the page, which starts trace mode (not Orca's table search): %s" % (what, said))
+    check(not any(w.startswith("No more") for w in said), "%sOrca did not take T for itself: %s" % (what, said))
+    said = walk.press("Right", "equals")
+    # The curve's second sample, -2 pi + 0.35; f there depends on where the sweep left C.
+    check(len(said) == 1 and re.fullmatch(r"x equals -5\.93, f equals -?\d+\.\d\d", said[0]),
+          "%sRight steps along the curve and reads the point (x = -5.93, the second sample): %s" % (what, said))
+    said = walk.press("Escape", "Trace mode off.")
+    check("Trace mode off." in said, "%sEscape ends trace mode: %s" % (what, said))
+
+    with SoundRecorder() as recorder:
+        mark = walk.orca.mark()
+        walk.key("h")
+        pause(3.5)
+        said = walk.orca.words(mark)
+        sound = recorder.stop()
+    walk.log.append(("h", said))
+    check(not any(w.startswith("No more") for w in said), "%sOrca did not take H for itself: %s" % (what, said))
+    check(sound.peak() > 0.05, "%sH plays the curve on the sound server (peak %.3f)" % (what, sound.peak()))
+
+
 def chromium_window(browser):
     """The X window of the page (an app window, titled by the page)."""
     def look():
@@ -224,6 +262,7 @@ def main():
                 scenario_values_panel(walk)
                 scenario_info_screen(walk)
                 scenario_run_and_stop(walk)
+                scenario_graph_keys(walk)
             finally:
                 browser.close()
     except HarnessError as error:

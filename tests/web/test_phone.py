@@ -22,7 +22,7 @@ import os
 import sys
 import time
 
-from harness import Browser, PAGE_DIR, centre, check, element, serve, report
+from harness import Browser, PAGE_DIR, after_frames, centre, check, element, serve, report
 
 PHONES = [  # (width, height, pixel ratio): points, as the phone's browser lays out a page
     (390, 844, 3),
@@ -53,6 +53,7 @@ def shown(browser, name):
 
 def graph_pictures(browser):
     # Every canvas of the graph: the curve's layers and whatever draws over them.
+    after_frames(browser)
     return browser.evaluate("[...%s.querySelectorAll('canvas')].map(c => c.toDataURL())" % element("graphingView"))
 
 
