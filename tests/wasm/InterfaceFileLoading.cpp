@@ -8,20 +8,26 @@
 
 namespace platform {
 
-std::unique_ptr<InterfaceFile> InterfaceFile::load(
-    Application& application, const std::string& name, Object& owner)
+namespace {
+
+InterfaceError noReader(const std::string& file)
 {
-    const std::string file = pathIn(application.resourcePath(), name + ".ui");
-    const auto contents = readWholeFile(file);
-    if (!contents)
-        throw InterfaceError("interface file '" + file + "' is missing or cannot be read");
-    return loadData(application, *contents, file, owner);
+    return InterfaceError(InterfaceError::inFile(file, "this lane has no reader of interface files"));
 }
 
-std::unique_ptr<InterfaceFile> InterfaceFile::loadData(
-    Application&, std::string_view, const std::string& file, Object&)
+} // namespace
+
+std::unique_ptr<InterfaceFile> InterfaceFile::load(Application& application, const std::string& name, Object&)
 {
-    throw InterfaceError(InterfaceError::inFile(file, "this lane has no reader of interface files"));
+    const std::string file = pathIn(application.resourcePath(), name + ".ui");
+    if (!readWholeFile(file))
+        throw InterfaceError("interface file '" + file + "' is missing or cannot be read");
+    throw noReader(file);
+}
+
+std::unique_ptr<InterfaceFile> InterfaceFile::loadData(Application&, std::string_view, const std::string& file, Object&)
+{
+    throw noReader(file);
 }
 
 } // namespace platform
