@@ -48,6 +48,16 @@ public:
 // Holds views outside any hierarchy, as an interface file holds the views at its top.
 class Holder final : public platform::ViewHolder {
 public:
+    Holder() = default;
+    Holder(const Holder&) = delete;
+    Holder& operator=(const Holder&) = delete;
+    // What it still holds goes with it, and asks it for nothing as it goes.
+    ~Holder()
+    {
+        for (const auto& view : m_held)
+            view->setHolder(nullptr);
+    }
+
     platform::View* hold(std::unique_ptr<platform::View> view)
     {
         view->setHolder(this);
