@@ -151,13 +151,12 @@ public:
     // Shows the window; the first time at the largest zoom up to 100 % that fits the screen, and
     // smaller again once the window's frame is known, if the first size did not allow for it.
     void show();
-    // While the launch picture shows, the screen takes no input: keys and the pointer used
-    // meanwhile (the launch's pause holds the main thread, so they wait in the queue) are dropped
-    // as the picture goes, not handed to whatever has the focus once it has gone.
     bool loadLaunchPicture(const std::string& path) override;
     // Shows the window with the picture, and waits (up to a second) for it to reach the display.
+    // While the picture shows, the screen takes no input: keys and the pointer used meanwhile (the
+    // launch's pause holds the main thread, so they wait in the queue) are dropped as the picture
+    // goes, not handed to whatever has the focus once it has gone.
     void showLaunchPicture() override;
-    void hideLaunchPicture();
     bool isShowingLaunchPicture() const;
     // The picture goes, and the window takes the keyboard focus for its first control; no text
     // cursor blinks (and wakes the program) before anyone types.
@@ -206,6 +205,7 @@ public:
     }
 
 private:
+    void hideLaunchPicture();
     // Ctrl with the wheel anywhere on the screen zooms, before any control sees the wheel.
     bool zoomByWheel(QWheelEvent* event);
     // A zoom key's step to `zoom`, within what the desktop leaves for the window.
