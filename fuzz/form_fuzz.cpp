@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (depthOf(platform::readXml(contents)) > platform::xmlDeepestNesting)
             std::abort();
     } catch (const platform::XmlError& e) {
-        if (e.position().line < 1 || e.position().column < 1 || static_cast<std::size_t>(e.position().line) > size + 1)
+        if (e.position().line < 1 || e.position().column < 1
+            || static_cast<std::size_t>(e.position().line) > size + 1)
             std::abort();
     }
     try {

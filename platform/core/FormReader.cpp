@@ -30,7 +30,8 @@ std::string trimmed(const std::string& text)
 const std::string& textOf(const XmlElement& element)
 {
     if (!element.children.empty())
-        fail(element.children[0], "an unexpected <" + element.children[0].name + "> in a <" + element.name + ">");
+        fail(element.children[0],
+            "an unexpected <" + element.children[0].name + "> in a <" + element.name + ">");
     return element.text;
 }
 

@@ -22,11 +22,11 @@ bool isSpace(char32_t c) { return c == 0x20 || c == 0x9 || c == 0xA || c == 0xD;
 
 bool isNameStart(char32_t c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || (c >= 0xC0 && c <= 0xD6)
-        || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D)
-        || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F)
-        || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF)
-        || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':'
+        || (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF)
+        || (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D)
+        || (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF)
+        || (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
 }
 
 bool isNameChar(char32_t c)
@@ -77,7 +77,7 @@ public:
             fail(format("a document larger than %zu bytes", xmlLargestInput));
         if (peek() == 0xFEFF)
             take();
-        if (startsWith("<?xml") && m_at + 5 < m_input.size() && isSpace(static_cast<unsigned char>(m_input[m_at + 5])))
+        if (atDeclaration())
             declaration();
         miscellany("before its root element");
         if (peek() != '<')
@@ -170,6 +170,14 @@ private:
 
     bool startsWith(std::string_view s) const { return m_input.substr(m_at).substr(0, s.size()) == s; }
 
+    // "<?xml" and a space: the XML declaration (a target that only starts with "xml" is a
+    // processing instruction's).
+    bool atDeclaration() const
+    {
+        return startsWith("<?xml") && m_at + 5 < m_input.size()
+            && isSpace(static_cast<unsigned char>(m_input[m_at + 5]));
+    }
+
     // Moves past `s` (plain ASCII) when the input goes on with it.
     bool skip(std::string_view s)
     {
@@ -241,7 +249,8 @@ private:
             failAt(valueAt, "an XML version other than 1.x (\"" + version + "\")");
         if (pseudoAttribute("encoding", encoding)) {
             std::string upper = encoding;
-            std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+            std::transform(
+                upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
             if (upper != "UTF-8")
                 failAt(valueAt, "an encoding other than UTF-8 (\"" + encoding + "\")");
         }
@@ -272,7 +281,7 @@ private:
     {
         if (startsWith("<!DOCTYPE"))
             fail("a document type declaration, which a form does not hold");
-        if (startsWith("<?xml") && m_at + 5 < m_input.size() && isSpace(static_cast<unsigned char>(m_input[m_at + 5])))
+        if (atDeclaration())
             fail("an XML declaration " + where + ", not at the start of the document");
         if (startsWith("<?"))
             fail("a processing instruction, which a form does not hold");
@@ -333,8 +342,8 @@ private:
                 value = std::min<char32_t>(value * base + static_cast<char32_t>(digit), 0x110000);
             }
             if (digits == 0)
-                fail(std::string("expected ") + (hex ? "hexadecimal" : "decimal") + " digits in a character reference, found "
-                    + shown(peek()));
+                fail(std::string("expected ") + (hex ? "hexadecimal" : "decimal")
+                    + " digits in a character reference, found " + shown(peek()));
             expect(";", "';' ending a character reference");
             if (!isXmlChar(value))
                 failAt(at, "a character reference to a character XML does not allow");
@@ -458,7 +467,8 @@ private:
 
 std::string atPosition(const XmlPosition& position, const std::string& why)
 {
-    return "line " + std::to_string(position.line) + ", column " + std::to_string(position.column) + ": " + why;
+    return "line " + std::to_string(position.line) + ", column " + std::to_string(position.column) + ": "
+        + why;
 }
 
 const std::string* XmlElement::attribute(std::string_view name) const

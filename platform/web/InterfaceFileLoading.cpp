@@ -4,9 +4,9 @@
 #include "platform/core/InterfaceFile.h"
 
 #include "platform/Application.h"
+#include "platform/core/Files.h"
 #include "platform/core/FormReader.h"
 #include "platform/core/FormWidget.h"
-#include "platform/core/Files.h"
 #include "platform/web/WebInterfaceBackend.h"
 
 namespace platform {

@@ -63,7 +63,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<InterfaceFile> InterfaceFile::load(Application& application, const std::string& name, Object& owner)
+std::unique_ptr<InterfaceFile> InterfaceFile::load(
+    Application& application, const std::string& name, Object& owner)
 {
     const std::string file = pathIn(application.resourcePath(), name + ".ui");
     if (const auto contents = readWholeFile(file))
