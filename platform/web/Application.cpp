@@ -40,19 +40,12 @@ std::string pictureType(const std::string& bytes)
     return {};
 }
 
-// The picture's bytes as an address the page can show.
-std::string pictureURL(const std::string& bytes, const std::string& type)
+// The address in the page of a file of the program's file system: the page's folder holds the
+// resources' pictures at the same place (cmake/WebPage.cmake). A picture from the page's own site,
+// as its Content-Security-Policy asks, rather than one made of the program's bytes.
+std::string pageAddress(const std::string& path)
 {
-    const val data = val(
-        emscripten::typed_memory_view(bytes.size(), reinterpret_cast<const unsigned char*>(bytes.data())));
-    // Copied out of the program's memory into the blob.
-    const val copy = val::global("Uint8Array").new_(data);
-    val parts = val::array();
-    parts.call<void>("push", copy);
-    val options = val::object();
-    options.set("type", type);
-    const val blob = val::global("Blob").new_(parts, options);
-    return val::global("URL").call<std::string>("createObjectURL", blob);
+    return path.rfind('/', 0) == 0 ? path.substr(1) : path;
 }
 
 } // namespace
@@ -94,7 +87,7 @@ std::optional<std::string> Application::launch()
         m_screen->setStatusStripHidden(settings.statusBarInitiallyHidden);
         // The page draws only once the launch has returned: the picture shows then, over the main
         // screen, for as long as the launch's pause holds the page.
-        m_screen->showLaunchPicture(pictureURL(*picture, type));
+        m_screen->showLaunchPicture(pageAddress(picturePath));
 
         m_mainInterface = InterfaceFile::load(*this, settings.mainInterfaceFile, *this);
         std::string fatal;

@@ -160,7 +160,6 @@ void Screen::hideLaunchPicture()
 {
     pageHold().whenReleased(nowSeconds(), [this] {
         if (!m_launchPicture.isNull()) {
-            val::global("URL").call<void>("revokeObjectURL", m_launchPicture["src"]);
             m_launchPicture.call<void>("remove");
             m_launchPicture = val::null();
         }
