@@ -49,6 +49,16 @@ def report(done):
     return 0
 
 
+def page_text(name):
+    """The text of a file of the built page, or None, having said so, if there is no page."""
+    path = os.path.join(PAGE_DIR, name)
+    if not os.path.isfile(path):
+        print("No page in %s: build it with `make web`." % PAGE_DIR)
+        return None
+    with open(path, encoding="utf-8", errors="replace") as f:
+        return f.read()
+
+
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass

@@ -26,7 +26,7 @@ from html.parser import HTMLParser
 
 from engines import engines_to_run, open_browser
 from harness import CURVE_PIXELS, LAUNCHED, PAGE_DIR, QuietHandler, after_frames, check, curve_picture, \
-    element, report, serve
+    element, page_text, report, serve
 
 POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'"
 POLICY_TAG = re.compile(r'<meta http-equiv="Content-Security-Policy" content="([^"]*)">')
@@ -148,12 +148,9 @@ def one_engine(engine, url):
 
 
 def main():
-    index = os.path.join(PAGE_DIR, "index.html")
-    if not os.path.isfile(index):
-        print("No page in %s: build it with `make web`." % PAGE_DIR)
+    page = page_text("index.html")
+    if page is None:
         return 1
-    with open(index, encoding="utf-8") as f:
-        page = f.read()
     policies = POLICY_TAG.findall(page)
     if not check(policies == [POLICY], "index.html carries the policy %r as a meta tag (%s)" % (POLICY, policies)):
         return report("")

@@ -25,7 +25,7 @@ import threading
 import time
 
 from engines import engines_to_run, open_browser
-from harness import LAUNCHED, PAGE_DIR, ROOT, QuietHandler, check, report, serve
+from harness import LAUNCHED, PAGE_DIR, ROOT, QuietHandler, check, page_text, report, serve
 
 WORKER = "service-worker.js"
 
@@ -162,12 +162,9 @@ def one_engine(engine):
 
 
 def main():
-    script = os.path.join(PAGE_DIR, "sweepgraph.js")
-    if not os.path.isfile(script):
-        print("No page in %s: build it with `make web`." % PAGE_DIR)
+    text = page_text("sweepgraph.js")
+    if text is None:
         return 1
-    with open(script, encoding="utf-8", errors="replace") as f:
-        text = f.read()
     folders = {os.path.realpath(ROOT), os.path.realpath(PAGE_DIR)}
     named = sorted(folder for folder in folders if folder in text)
     check(not named, "sweepgraph.js names no folder of the machine that built it (%s)" % named)

@@ -26,7 +26,6 @@ import re
 import socket
 import subprocess
 import sys
-import time
 
 from engines import ChromiumPage, free_port, wait_until
 from harness import LAUNCHED, PAGE_DIR, ROOT, check, report
@@ -153,6 +152,11 @@ def check_in_chromium(port):
         browser.close()
 
 
+def listening(port):
+    with socket.socket() as s:
+        return s.connect_ex(("127.0.0.1", port)) == 0
+
+
 def main():
     if not os.path.isfile(os.path.join(PAGE_DIR, "index.html")):
         print("No page in %s: build it with `make web`." % PAGE_DIR)
@@ -163,7 +167,7 @@ def main():
     try:
         first = server.stdout.readline().strip()
         check(first == "Sweepgraph in the browser: http://127.0.0.1:%d/" % port, "it says where: %r" % first)
-        if not wait_until(lambda: socket.socket().connect_ex(("127.0.0.1", port)) == 0, 10):
+        if not wait_until(lambda: listening(port), 10):
             check(False, "the server listens on 127.0.0.1:%d" % port)
             return report("")
         check_files(port)
