@@ -31,7 +31,8 @@ public:
     void accessibilityChanged() override;
     void setOverdraws(bool) override { }
     void update(const std::vector<Rect>&) override { }
-    // Not yet on the page: the graph's trace under the pointer needs it (pointerMoved).
+    // Only a plain view follows the pointer (its canvas backing does); a control's element has
+    // no use for where the pointer is.
     void setTracksPointer(bool) override { }
 
     // A view whose frame and picture both lie wholly outside its superview is out of sight, as on
