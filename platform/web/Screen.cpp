@@ -57,19 +57,12 @@ std::string pictureType(const std::string& bytes)
     return {};
 }
 
-// The picture's bytes as an address the page can show.
-std::string pictureURL(const std::string& bytes, const std::string& type)
+// The address in the page of a file of the program's file system: the page's folder holds the
+// resources' pictures at the same place (cmake/WebPage.cmake). A picture from the page's own site,
+// as its Content-Security-Policy asks, rather than one made of the program's bytes.
+std::string pageAddress(const std::string& path)
 {
-    const val data = val(
-        emscripten::typed_memory_view(bytes.size(), reinterpret_cast<const unsigned char*>(bytes.data())));
-    // Copied out of the program's memory into the blob.
-    const val copy = val::global("Uint8Array").new_(data);
-    val parts = val::array();
-    parts.call<void>("push", copy);
-    val options = val::object();
-    options.set("type", type);
-    const val blob = val::global("Blob").new_(parts, options);
-    return val::global("URL").call<std::string>("createObjectURL", blob);
+    return path.rfind('/', 0) == 0 ? path.substr(1) : path;
 }
 
 } // namespace
@@ -175,10 +168,9 @@ void Screen::fitToViewport()
 bool Screen::loadLaunchPicture(const std::string& path)
 {
     const auto picture = readWholeFile(path);
-    const std::string type = picture ? pictureType(*picture) : std::string();
-    if (type.empty())
+    if (!picture || pictureType(*picture).empty())
         return false;
-    m_launchPictureURL = pictureURL(*picture, type);
+    m_launchPictureURL = pageAddress(path);
     return true;
 }
 
@@ -199,7 +191,6 @@ void Screen::launchFinished()
 {
     pageHold().whenReleased(nowSeconds(), [this] {
         if (!m_launchPicture.isNull()) {
-            val::global("URL").call<void>("revokeObjectURL", m_launchPicture["src"]);
             m_launchPicture.call<void>("remove");
             m_launchPicture = val::null();
         }
