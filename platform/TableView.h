@@ -23,6 +23,9 @@ public:
 
     bool isAccessibilityElement() const override { return true; }
 
+protected:
+    TableViewCell(std::unique_ptr<ViewBacking> backing, TableViewCellStyle style, const char* reuseIdentifier);
+
 private:
     TableViewCellStyle m_style;
     std::string m_reuseIdentifier;
@@ -30,6 +33,7 @@ private:
     friend class Probe; // the tests read, through it, what the program never asks
 };
 
+class TableBacking;
 class TableView;
 
 class TableViewDataSource {
@@ -41,10 +45,13 @@ public:
         = 0;
 };
 
-// A scrolling list of rows in one section. Up, Down, Page Up, Page Down, Home and End move the
-// focused row, which a screen reader reads by its cell's accessibility label. It asks its data source for the
-// number of rows and for the cell of each row when that row comes into view, and for nothing else; a row that
-// scrolls out is dropped and asked for again when it comes back. Cells are never reused.
+// A scrolling list of rows in one section. Up, Down, Page Up, Page Down (and Space), Home and End
+// move the focused row, which a screen reader reads by its cell's accessibility label. It asks its
+// data source for the number of rows and for the cell of each row when that row comes into view,
+// and for nothing else: a row that comes back into view is asked for again, and so shows what its
+// cell says at that moment. Whether a row out of view keeps a cell is the backend's: the desktop
+// drops it, the page keeps one for every row, which a reader of the page reads also out of sight.
+// Cells are never reused.
 class TableView : public View {
 public:
     static constexpr float defaultRowHeight = 44.0f;
@@ -80,25 +87,30 @@ public:
 
     void setFrame(const Rect& frame) override;
 
+    // The list's keys, while it holds the keyboard focus.
+    bool keyPressed(const KeyEvent& key) override;
+
+protected:
+    // `backing` is also the table's TableBacking.
+    explicit TableView(std::unique_ptr<ViewBacking> backing);
+
 private:
     void layoutRows();
     void updateScrollRange();
-    // The backend marks the focused row (which setFocusedRow has scrolled into view).
-    void showFocusedRow();
-    // The backend forgets what it showed of the rows that reloadData dropped.
-    void forgetDroppedRows();
 
+    TableBacking* m_rows;
     TableViewDataSource* m_dataSource = nullptr;
     float m_rowHeight = defaultRowHeight;
     long m_rowCount = 0;
     bool m_rowCountKnown = false;
     float m_offset = 0.0f;
     long m_focusedRow = -1;
-    std::map<long, TableViewCell*> m_cells; // the rows in view, which the table owns as subviews
+    std::map<long, TableViewCell*> m_cells; // the rows that have a cell, which the table owns as subviews
+    std::pair<long, long> m_shown {0, -1}; // the rows in view at the last layout
     bool m_inLayout = false;
 
-    friend class TableBacking;
-    friend class TableWidget;
+    friend class TableWidget; // the desktop's
+    friend class ListBoxBacking; // the page's
 };
 
 } // namespace platform

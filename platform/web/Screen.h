@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/FocusVisibility.h"
 #include "platform/core/ViewServices.h"
 #include "platform/web/DomListener.h"
 #include "platform/web/FocusKeeper.h"
@@ -51,6 +52,9 @@ public:
     void showErrorMessage(const std::string& message);
 
     FocusKeeper& focusKeeper() { return m_focusKeeper; }
+    // Whether the keyboard is in use on the screen: a key says so, a press of the pointer or a
+    // finger says not.
+    FocusVisibility& focusVisibility() { return m_focusVisibility; }
 
     // What the views of the window reach through their backings.
     Animator& animator() override;
@@ -76,6 +80,8 @@ private:
     std::unique_ptr<DomListener> m_resize;
     std::unique_ptr<DomListener> m_errorClick;
     std::unique_ptr<DomListener> m_keys;
+    std::unique_ptr<DomListener> m_presses;
+    FocusVisibility m_focusVisibility;
     FocusKeeper m_focusKeeper;
     Window* m_window = nullptr;
     bool m_statusStripHidden = true;
