@@ -123,7 +123,9 @@ void TableView::layoutRows()
         m_rowCountKnown = true;
         m_offset = std::clamp(m_offset, 0.0f, maximumContentOffset());
     }
-    const auto [first, last] = visibleRows();
+    const std::pair<long, long> shown = visibleRows();
+    const long first = shown.first;
+    const long last = shown.second;
     const bool everyRow = m_rows->holdsEveryRow();
     const float width = m_rows->rowWidth();
     const auto inView = [&](long row) { return row >= first && row <= last; };
@@ -172,7 +174,7 @@ void TableView::layoutRows()
             cell->setFrame(place);
     }
     m_rows->rowsChanged();
-    m_shown = {first, last};
+    m_shown = shown;
     if (m_focusedRow >= m_rowCount)
         m_focusedRow = m_rowCount - 1;
     updateScrollRange();
