@@ -1,7 +1,7 @@
 #include "platform/qt/ViewWidget_p.h"
 
 #include "platform/View.h"
-#include "platform/core/ViewKeys.h"
+#include "platform/core/ViewInput.h"
 #include "platform/qt/Accessibility.h"
 #include "platform/qt/KeyEvents_p.h"
 #include "platform/qt/Screen_p.h"
@@ -145,14 +145,12 @@ void ViewWidget::pointerPressedInWindow(QPointF global)
 void ViewWidget::pointerMovedInWindow(std::optional<QPointF> global)
 {
     if (!global) {
-        m_view.pointerMoved(std::nullopt);
+        pointerOverView(m_view, {PointerEvent::Kind::Leave, {}});
         return;
     }
     const QPointF at = inView(*global);
-    if (isVisible() && toQRectF(m_view.bounds()).contains(at))
-        m_view.pointerMoved(Point {static_cast<float>(at.x()), static_cast<float>(at.y())});
-    else
-        m_view.pointerMoved(std::nullopt);
+    pointerOverView(m_view, {PointerEvent::Kind::Move, {static_cast<float>(at.x()), static_cast<float>(at.y())}},
+        isVisible());
 }
 
 std::optional<QRectF> ViewWidget::focusedElementFrame() const

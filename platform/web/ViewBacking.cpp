@@ -14,7 +14,7 @@
 #include "platform/core/Contrast.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/FocusVisibility.h"
-#include "platform/core/ViewKeys.h"
+#include "platform/core/ViewInput.h"
 #include "platform/core/ViewServices.h"
 #include "platform/web/ContainerElements.h"
 #include "platform/web/Dom.h"
@@ -118,7 +118,7 @@ public:
         m_pointerMove = std::make_unique<DomListener>(
             val::global("window"), "pointermove", [this](const val& event) { pointerMovedTo(event); });
         m_pointerLeave = std::make_unique<DomListener>(document()["documentElement"], "pointerleave",
-            [this](const val&) { view().pointerMoved(std::nullopt); });
+            [this](const val&) { pointerOverView(view(), {PointerEvent::Kind::Leave, {}}); });
     }
 
 protected:
@@ -387,8 +387,9 @@ private:
 
     void pointerMovedTo(const val& event)
     {
+        // A touch shows no hover.
         if (event["pointerType"].as<std::string>() != "mouse") {
-            view().pointerMoved(std::nullopt);
+            pointerOverView(view(), {PointerEvent::Kind::Leave, {}});
             return;
         }
         const Rect bounds = view().bounds();
@@ -397,17 +398,14 @@ private:
         const bool shown = !element()["offsetParent"].isNull()
             && element().call<val>("closest", std::string("[inert]")).isNull();
         if (!shown || boxWidth <= 0.0 || bounds.width() <= 0.0f) {
-            view().pointerMoved(std::nullopt);
+            pointerOverView(view(), {PointerEvent::Kind::Leave, {}});
             return;
         }
         // The element's box on the page is the bounds scaled by the screen's fit.
         const double scale = boxWidth / bounds.width();
         const double x = (event["clientX"].as<double>() - box["left"].as<double>()) / scale;
         const double y = (event["clientY"].as<double>() - box["top"].as<double>()) / scale;
-        if (x >= 0.0 && y >= 0.0 && x < bounds.width() && y < bounds.height())
-            view().pointerMoved(Point {static_cast<float>(x), static_cast<float>(y)});
-        else
-            view().pointerMoved(std::nullopt);
+        pointerOverView(view(), {PointerEvent::Kind::Move, {static_cast<float>(x), static_cast<float>(y)}});
     }
 
     val m_canvas;

@@ -1,4 +1,4 @@
-#include "platform/core/ViewKeys.h"
+#include "platform/core/ViewInput.h"
 
 #include "platform/View.h"
 
@@ -34,6 +34,17 @@ ViewKeyResult pressKeyOnView(View& view, const KeyEvent& key, long focusedPart, 
     if (part < 0)
         return {ViewKeyResult::Use::None, focusedPart};
     return {ViewKeyResult::Use::Walk, part};
+}
+
+void pointerOverView(View& view, const PointerEvent& event, bool shown)
+{
+    const Rect bounds = view.bounds();
+    const Point at = event.at;
+    if (shown && event.kind != PointerEvent::Kind::Leave && at.x >= bounds.minX() && at.y >= bounds.minY()
+        && at.x < bounds.maxX() && at.y < bounds.maxY())
+        view.pointerMoved(at);
+    else
+        view.pointerMoved(std::nullopt);
 }
 
 } // namespace platform

@@ -1,21 +1,23 @@
-// What a key does to a view that holds the keyboard focus, and whether the focus shows, as the
-// core decides them for every backend.
+// What a key does to a view that holds the keyboard focus, what the pointer tells a view that
+// tracks it, and whether the focus shows, as the core decides them for every backend.
 
 #include "MemoryViewBacking.h"
 
 #include "platform/View.h"
 #include "platform/core/FocusVisibility.h"
-#include "platform/core/ViewKeys.h"
+#include "platform/core/ViewInput.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
 using platform::FocusVisibility;
+using platform::Point;
 using platform::KeyEvent;
 using platform::PointerEvent;
 using platform::Rect;
@@ -57,8 +59,10 @@ public:
     {
         return {{0, 0, 320, 200}, {0, 200, 10, 10}, {155, 200, 10, 10}, {310, 200, 10, 10}};
     }
+    void pointerMoved(std::optional<Point> at) override { pointer = at; }
 
     bool modeOn = false;
+    std::optional<Point> pointer {Point {-1, -1}}; // what the last move told
 };
 
 // ---- the arrows' walk among the parts ----
@@ -84,7 +88,7 @@ const WalkCase walkCases[] = {
     {"TabIsNotTheWalk's", key(Key::Tab), 2, -1},
 };
 
-TEST(ViewKeys, TheArrowsWalkThePartsInTheirOrderHeldAtTheEnds)
+TEST(ViewInput, TheArrowsWalkThePartsInTheirOrderHeldAtTheEnds)
 {
     for (const WalkCase& c : walkCases) {
         SCOPED_TRACE(c.name);
@@ -92,12 +96,12 @@ TEST(ViewKeys, TheArrowsWalkThePartsInTheirOrderHeldAtTheEnds)
     }
 }
 
-TEST(ViewKeys, AViewWithoutPartsHasNoWalk)
+TEST(ViewInput, AViewWithoutPartsHasNoWalk)
 {
     EXPECT_EQ(platform::partAfterKey(key(Key::Right), 0, 0), -1);
 }
 
-TEST(ViewKeys, RightAndLeftGoThroughTheGraphsPartsInOrderAndBack)
+TEST(ViewInput, RightAndLeftGoThroughTheGraphsPartsInOrderAndBack)
 {
     PartsView view;
     const long parts = static_cast<long>(view.focusableParts().size());
@@ -109,7 +113,7 @@ TEST(ViewKeys, RightAndLeftGoThroughTheGraphsPartsInOrderAndBack)
     EXPECT_EQ(visited, (std::vector<long> {0, 1, 2, 3, 3, 2, 1, 0, 0}));
 }
 
-TEST(ViewKeys, TheViewsOwnKeysComeBeforeTheWalkAndEscapeGoesOnWhenTheViewLeavesIt)
+TEST(ViewInput, TheViewsOwnKeysComeBeforeTheWalkAndEscapeGoesOnWhenTheViewLeavesIt)
 {
     PartsView view;
     const ViewKeyResult own = platform::pressKeyOnView(view, key(Key::Character, false, false, "t"), 2, 4);
@@ -128,6 +132,40 @@ TEST(ViewKeys, TheViewsOwnKeysComeBeforeTheWalkAndEscapeGoesOnWhenTheViewLeavesI
     EXPECT_EQ(walk.part, 3);
     EXPECT_EQ(platform::pressKeyOnView(view, key(Key::Right), 2, 0).use, ViewKeyResult::Use::None)
         << "a view that does not walk its parts leaves the arrows to what lies around";
+}
+
+// ---- the pointer ----
+
+struct PointerCase {
+    const char* name;
+    PointerEvent event;
+    bool shown;
+    std::optional<Point> told;
+};
+
+const PointerCase pointerCases[] = {
+    {"AMoveInTheBoundsIsTold", {PointerEvent::Kind::Move, {12.5f, 30}}, true, Point {12.5f, 30}},
+    {"ThePointAtTheTopLeftIsIn", {PointerEvent::Kind::Move, {0, 0}}, true, Point {0, 0}},
+    {"TheRightEdgeIsOut", {PointerEvent::Kind::Move, {320, 30}}, true, std::nullopt},
+    {"TheBottomEdgeIsOut", {PointerEvent::Kind::Move, {30, 210}}, true, std::nullopt},
+    {"LeftOfTheBoundsIsOut", {PointerEvent::Kind::Move, {-0.5f, 30}}, true, std::nullopt},
+    {"AHiddenViewIsNotUnderThePointer", {PointerEvent::Kind::Move, {12.5f, 30}}, false, std::nullopt},
+    {"LeavingIsNowhere", {PointerEvent::Kind::Leave, {}}, true, std::nullopt},
+};
+
+TEST(ViewInput, TheViewHearsWhereThePointerIsOverItsBoundsOrThatItIsNot)
+{
+    for (const PointerCase& c : pointerCases) {
+        SCOPED_TRACE(c.name);
+        PartsView view;
+        view.setFrame({5, 5, 320, 210});
+        platform::pointerOverView(view, c.event, c.shown);
+        ASSERT_EQ(view.pointer.has_value(), c.told.has_value());
+        if (c.told) {
+            EXPECT_EQ(view.pointer->x, c.told->x);
+            EXPECT_EQ(view.pointer->y, c.told->y);
+        }
+    }
 }
 
 // ---- whether the focus shows ----
