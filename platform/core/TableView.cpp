@@ -104,7 +104,12 @@ void TableView::setContentOffset(float offset)
     if (offset == m_offset)
         return;
     m_offset = offset;
-    updateScrollRange();
+    if (m_inLayout || !m_dataSource) {
+        // The layout under way shows the offset as it ends; with no rows, there is none to run.
+        if (!m_inLayout)
+            updateScrollRange();
+        return;
+    }
     layoutRows();
 }
 
