@@ -24,7 +24,8 @@ public:
     bool isAccessibilityElement() const override { return true; }
 
 protected:
-    TableViewCell(std::unique_ptr<ViewBacking> backing, TableViewCellStyle style, const char* reuseIdentifier);
+    TableViewCell(
+        std::unique_ptr<ViewBacking> backing, TableViewCellStyle style, const char* reuseIdentifier);
 
 private:
     TableViewCellStyle m_style;

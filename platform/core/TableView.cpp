@@ -154,8 +154,9 @@ void TableView::layoutRows()
         const bool comesIntoView = inView(row) && !(row >= m_shown.first && row <= m_shown.second);
         if (!cell || comesIntoView) {
             std::unique_ptr<TableViewCell> made;
-            dispatch("the table's data source",
-                [&] { made = m_dataSource->tableViewCellForRowAtIndexPath(this, {0, row}); });
+            dispatch("the table's data source", [&] {
+                made = m_dataSource->tableViewCellForRowAtIndexPath(this, {0, row});
+            });
             if (!made)
                 continue;
             const bool hadFocus = cell && m_rows->rowHasFocus(row);

@@ -113,7 +113,8 @@ void FocusRing::refresh()
     QWidget* parent = target ? target->parentWidget() : nullptr;
     auto* holder = dynamic_cast<HasFocusedElement*>(target);
     std::optional<QRectF> around;
-    if (m_visibility.isVisible() && parent && target->isVisible() && !dynamic_cast<MarksItsOwnFocus*>(target)) {
+    if (m_visibility.isVisible() && parent && target->isVisible()
+        && !dynamic_cast<MarksItsOwnFocus*>(target)) {
         if (holder) {
             if (const auto frame = holder->focusedElementFrame())
                 around = frame->translated(target->pos());

@@ -313,7 +313,10 @@ public:
     }
     void forgetRows() override { m_widget->forgetKeptLabel(); }
 
-    void showScrollPosition(float offset, float maximum) override { m_widget->showScrollPosition(offset, maximum); }
+    void showScrollPosition(float offset, float maximum) override
+    {
+        m_widget->showScrollPosition(offset, maximum);
+    }
     void showFocusedRow() override { m_widget->placeFocusRing(); }
     // The list as a whole takes the keyboard focus; its focused row is where the keys are.
     bool rowHasFocus(long row) const override { return row == m_table.focusedRow(); }

@@ -149,8 +149,8 @@ void ViewWidget::pointerMovedInWindow(std::optional<QPointF> global)
         return;
     }
     const QPointF at = inView(*global);
-    pointerOverView(m_view, {PointerEvent::Kind::Move, {static_cast<float>(at.x()), static_cast<float>(at.y())}},
-        isVisible());
+    pointerOverView(m_view,
+        {PointerEvent::Kind::Move, {static_cast<float>(at.x()), static_cast<float>(at.y())}}, isVisible());
 }
 
 std::optional<QRectF> ViewWidget::focusedElementFrame() const

@@ -111,8 +111,9 @@ Screen::Screen(Application& application)
     // that was covered let it go).
     m_keys
         = std::make_unique<DomListener>(document(), "keydown", [this](const val& event) { keyDown(event); });
-    m_presses = std::make_unique<DomListener>(document(), "pointerdown",
-        [this](const val&) { m_focusVisibility.pointer({PointerEvent::Kind::Down, {}}); });
+    m_presses = std::make_unique<DomListener>(document(), "pointerdown", [this](const val&) {
+        m_focusVisibility.pointer({PointerEvent::Kind::Down, {}});
+    });
 
     m_resize = std::make_unique<DomListener>(
         val::global("window"), "resize", [this](const val&) { fitToViewport(); });

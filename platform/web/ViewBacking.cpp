@@ -117,8 +117,10 @@ public:
         // The whole page's moves: the view may draw beyond its frame, under other elements.
         m_pointerMove = std::make_unique<DomListener>(
             val::global("window"), "pointermove", [this](const val& event) { pointerMovedTo(event); });
-        m_pointerLeave = std::make_unique<DomListener>(document()["documentElement"], "pointerleave",
-            [this](const val&) { pointerOverView(view(), {PointerEvent::Kind::Leave, {}}); });
+        m_pointerLeave = std::make_unique<DomListener>(
+            document()["documentElement"], "pointerleave", [this](const val&) {
+                pointerOverView(view(), {PointerEvent::Kind::Leave, {}});
+            });
     }
 
 protected:
@@ -317,7 +319,8 @@ private:
             if (visibility->isVisible())
                 redraw();
         }
-        const long parts = m_elements && m_elements->isTabStop() && m_focusedElement >= 0 ? m_elements->count() : 0;
+        const long parts
+            = m_elements && m_elements->isTabStop() && m_focusedElement >= 0 ? m_elements->count() : 0;
         const ViewKeyResult result = pressKeyOnView(view(), key, m_focusedElement, parts);
         if (result.use == ViewKeyResult::Use::View) {
             // Handled here, and by nothing around: an Escape that ends trace mode closes nothing.

@@ -17,8 +17,8 @@
 namespace {
 
 using platform::FocusVisibility;
-using platform::Point;
 using platform::KeyEvent;
+using platform::Point;
 using platform::PointerEvent;
 using platform::Rect;
 using platform::ViewKeyResult;
@@ -96,10 +96,7 @@ TEST(ViewInput, TheArrowsWalkThePartsInTheirOrderHeldAtTheEnds)
     }
 }
 
-TEST(ViewInput, AViewWithoutPartsHasNoWalk)
-{
-    EXPECT_EQ(platform::partAfterKey(key(Key::Right), 0, 0), -1);
-}
+TEST(ViewInput, AViewWithoutPartsHasNoWalk) { EXPECT_EQ(platform::partAfterKey(key(Key::Right), 0, 0), -1); }
 
 TEST(ViewInput, RightAndLeftGoThroughTheGraphsPartsInOrderAndBack)
 {
