@@ -48,11 +48,10 @@ public:
 
 // A scrolling list of rows in one section. Up, Down, Page Up, Page Down (and Space), Home and End
 // move the focused row, which a screen reader reads by its cell's accessibility label. It asks its
-// data source for the number of rows and for the cell of each row when that row comes into view,
-// and for nothing else: a row that comes back into view is asked for again, and so shows what its
-// cell says at that moment. Whether a row out of view keeps a cell is the backend's: the desktop
-// drops it, the page keeps one for every row, which a reader of the page reads also out of sight.
-// Cells are never reused.
+// data source for the number of rows, for a cell for each row it holds, and again for a row that
+// comes into view, which so shows what its cell says at that moment; for nothing else. Which rows
+// it holds is the backend's: the desktop only those in view (a row that scrolls out is dropped),
+// the page every row, which a reader of the page reads also out of sight. Cells are never reused.
 class TableView : public View {
 public:
     static constexpr float defaultRowHeight = 44.0f;
