@@ -82,6 +82,9 @@ public:
     // the row into view.
     long focusedRow() const { return m_focusedRow; }
     void setFocusedRow(long row);
+    // The row the keyboard comes to as it comes into the list: the focused one, else the first in
+    // view.
+    long rowTakingFocus() const { return m_focusedRow >= 0 ? m_focusedRow : visibleRows().first; }
     // Where a row lies, in the table's own coordinates (it may lie outside them).
     Rect rectForRow(long row) const;
 

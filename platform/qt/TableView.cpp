@@ -133,7 +133,7 @@ protected:
         if (m_table.numberOfRows() <= 0)
             return;
         if (m_table.focusedRow() < 0)
-            m_table.setFocusedRow(m_table.visibleRows().first);
+            m_table.setFocusedRow(m_table.rowTakingFocus());
         placeFocusRing();
         focusAccessibleChild(this, static_cast<int>(m_table.focusedRow()), true);
     }

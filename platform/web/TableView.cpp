@@ -137,9 +137,7 @@ private:
     // in the Tab order; the keys move among the others.
     void markRows()
     {
-        long stop = m_table.focusedRow();
-        if (stop < 0)
-            stop = m_table.visibleRows().first;
+        const long stop = m_table.rowTakingFocus();
         for (long row : {m_tabStop, m_selected}) {
             if (TableViewCell* cell = cellOf(row)) {
                 setAttribute(ElementBacking::of(*cell).element(), "tabindex", "-1");

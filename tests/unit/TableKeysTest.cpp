@@ -197,6 +197,15 @@ TEST_P(TableKeysTest, AKeyThatStaysOnTheRowBringsTheKeyboardFocusBackToIt)
     EXPECT_EQ(table.rows().keyboardRow, 0) << "the focus is brought to the row";
 }
 
+TEST_P(TableKeysTest, TheKeyboardComesToTheFocusedRowElseToTheFirstInView)
+{
+    table.setContentOffset(30 * rowHeight);
+    EXPECT_EQ(table.rowTakingFocus(), 30) << "no row focused yet";
+    table.setFocusedRow(32);
+    table.setContentOffset(60 * rowHeight);
+    EXPECT_EQ(table.rowTakingFocus(), 32) << "the focused row, scrolled out of view";
+}
+
 // ---- the rows ----
 
 TEST_P(TableKeysTest, TheRowsInViewHaveCellsAskedForOnce)
