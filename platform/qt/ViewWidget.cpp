@@ -1,7 +1,9 @@
 #include "platform/qt/ViewWidget_p.h"
 
 #include "platform/View.h"
+#include "platform/core/ViewInput.h"
 #include "platform/qt/Accessibility.h"
+#include "platform/qt/KeyEvents_p.h"
 #include "platform/qt/Screen_p.h"
 #include "platform/qt/ViewServices_p.h"
 #include "platform/qt/WidgetBacking_p.h"
@@ -101,52 +103,10 @@ void ViewWidget::paintOverlayMark(QPainter& painter) const
     painter.restore();
 }
 
-namespace {
-
-KeyPress keyPressOf(const QKeyEvent* event)
-{
-    KeyPress key;
-    switch (event->key()) {
-    case Qt::Key_Left:
-        key.key = KeyPress::Key::Left;
-        break;
-    case Qt::Key_Right:
-        key.key = KeyPress::Key::Right;
-        break;
-    case Qt::Key_Up:
-        key.key = KeyPress::Key::Up;
-        break;
-    case Qt::Key_Down:
-        key.key = KeyPress::Key::Down;
-        break;
-    case Qt::Key_Home:
-        key.key = KeyPress::Key::Home;
-        break;
-    case Qt::Key_End:
-        key.key = KeyPress::Key::End;
-        break;
-    case Qt::Key_Escape:
-        key.key = KeyPress::Key::Escape;
-        break;
-    default:
-        if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
-            key.key = KeyPress::Key::Character;
-            key.text = event->text().toStdString();
-        }
-        break;
-    }
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    key.shift = modifiers & Qt::ShiftModifier;
-    key.otherModifiers = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    return key;
-}
-
-} // namespace
-
 bool ViewWidget::event(QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride
-        && m_view.takesKeyBeforeShortcuts(keyPressOf(static_cast<QKeyEvent*>(event)))) {
+        && m_view.takesKeyBeforeShortcuts(keyEventOf(*static_cast<QKeyEvent*>(event)))) {
         event->accept();
         return true;
     }
@@ -185,14 +145,12 @@ void ViewWidget::pointerPressedInWindow(QPointF global)
 void ViewWidget::pointerMovedInWindow(std::optional<QPointF> global)
 {
     if (!global) {
-        m_view.pointerMoved(std::nullopt);
+        pointerOverView(m_view, {PointerEvent::Kind::Leave, {}});
         return;
     }
     const QPointF at = inView(*global);
-    if (isVisible() && toQRectF(m_view.bounds()).contains(at))
-        m_view.pointerMoved(Point {static_cast<float>(at.x()), static_cast<float>(at.y())});
-    else
-        m_view.pointerMoved(std::nullopt);
+    pointerOverView(m_view,
+        {PointerEvent::Kind::Move, {static_cast<float>(at.x()), static_cast<float>(at.y())}}, isVisible());
 }
 
 std::optional<QRectF> ViewWidget::focusedElementFrame() const
@@ -237,28 +195,19 @@ void ViewWidget::focusOutEvent(QFocusEvent* event)
 
 void ViewWidget::keyPressEvent(QKeyEvent* event)
 {
-    if (m_view.keyPressed(keyPressOf(event))) {
-        event->accept();
-        return;
-    }
-    const long count = (focusPolicy() & Qt::TabFocus) ? static_cast<long>(m_view.focusableParts().size()) : 0;
-    int step = 0;
-    if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Up)
-        step = -1;
-    else if (event->key() == Qt::Key_Right || event->key() == Qt::Key_Down)
-        step = 1;
-    if (count <= 0 || step == 0 || event->modifiers() != Qt::NoModifier) {
+    const long parts = (focusPolicy() & Qt::TabFocus) ? static_cast<long>(m_view.focusableParts().size()) : 0;
+    const ViewKeyResult result = pressKeyOnView(m_view, keyEventOf(*event), m_focusedElement, parts);
+    if (result.use == ViewKeyResult::Use::None) {
         QWidget::keyPressEvent(event);
         return;
     }
     event->accept();
-    const int next = std::clamp(m_focusedElement + step, 0, static_cast<int>(count) - 1);
-    if (next == m_focusedElement)
+    if (result.use != ViewKeyResult::Use::Walk || result.part == m_focusedElement)
         return;
-    m_focusedElement = next;
+    m_focusedElement = static_cast<int>(result.part);
     if (WidgetServices* services = widgetServices(m_view.backing()))
         services->focusedElementChanged();
-    focusAccessibleChild(this, next);
+    focusAccessibleChild(this, m_focusedElement);
 }
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include "platform/core/Files.h"
 #include "platform/web/Dom.h"
 #include "platform/web/ElementBacking.h"
+#include "platform/web/KeyEvents.h"
 #include "platform/web/PageHold.h"
 
 #include <emscripten/emscripten.h>
@@ -132,6 +133,9 @@ Screen::Screen(Application& application)
     // that was covered let it go).
     m_keys
         = std::make_unique<DomListener>(document(), "keydown", [this](const val& event) { keyDown(event); });
+    m_presses = std::make_unique<DomListener>(document(), "pointerdown", [this](const val&) {
+        m_focusVisibility.pointer({PointerEvent::Kind::Down, {}});
+    });
 
     m_resize = std::make_unique<DomListener>(
         val::global("window"), "resize", [this](const val&) { fitToViewport(); });
@@ -202,12 +206,12 @@ void Screen::launchFinished()
 
 void Screen::keyDown(const val& event)
 {
-    if (m_screen.call<bool>("hasAttribute", std::string("inert")) || event["defaultPrevented"].as<bool>())
+    const KeyEvent key = keyEventOf(event);
+    m_focusVisibility.keyPressed(key);
+    if (m_screen.call<bool>("hasAttribute", std::string("inert")) || event["defaultPrevented"].as<bool>()
+        || key.otherModifiers)
         return;
-    const std::string key = event["key"].as<std::string>();
-    const bool otherModifiers
-        = event["ctrlKey"].as<bool>() || event["altKey"].as<bool>() || event["metaKey"].as<bool>();
-    if (key == "Escape" && !otherModifiers) {
+    if (key.key == KeyEvent::Key::Escape) {
         // Escape puts an error message away, or else closes the screen in front, as its own
         // closing control would.
         if (getComputedStyle(m_errorMessage)["display"].as<std::string>() != "none")
@@ -215,9 +219,9 @@ void Screen::keyDown(const val& event)
         else
             m_focusKeeper.closeFrontmostScreen();
         event.call<void>("preventDefault");
-    } else if (key == "Tab" && !otherModifiers) {
+    } else if (key.key == KeyEvent::Key::Tab) {
         // Tab goes round the screen in front, as in the desktop's window.
-        if (m_focusKeeper.tabAround(event["shiftKey"].as<bool>()))
+        if (m_focusKeeper.tabAround(key.shift))
             event.call<void>("preventDefault");
     }
 }

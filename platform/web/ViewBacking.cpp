@@ -13,6 +13,8 @@
 #include "platform/View.h"
 #include "platform/core/Contrast.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/FocusVisibility.h"
+#include "platform/core/ViewInput.h"
 #include "platform/core/ViewServices.h"
 #include "platform/web/ContainerElements.h"
 #include "platform/web/Dom.h"
@@ -115,8 +117,10 @@ public:
         // The whole page's moves: the view may draw beyond its frame, under other elements.
         m_pointerMove = std::make_unique<DomListener>(
             val::global("window"), "pointermove", [this](const val& event) { pointerMovedTo(event); });
-        m_pointerLeave = std::make_unique<DomListener>(document()["documentElement"], "pointerleave",
-            [this](const val&) { view().pointerMoved(std::nullopt); });
+        m_pointerLeave = std::make_unique<DomListener>(
+            document()["documentElement"], "pointerleave", [this](const val&) {
+                pointerOverView(view(), {PointerEvent::Kind::Leave, {}});
+            });
     }
 
 protected:
@@ -242,16 +246,6 @@ private:
         element().call<void>("removeAttribute", std::string("aria-label"));
         setDescription(element(), std::string());
         m_elements = std::make_unique<ContainerElements>(v, element(), tabStop);
-        // Whether the keyboard is in use, anywhere on the page: a key press says so, a press of the
-        // pointer or a finger says not. The ring shows on an element that takes the focus only
-        // then, as on the desktop; the browser's own :focus-visible also holds for the focus that
-        // the program gives at the launch, before anyone has used the keyboard.
-        m_pageKeys = std::make_unique<DomListener>(document(), "keydown", [this](const val& event) {
-            if (!isModifierKey(event))
-                m_keyboardInUse = true;
-        });
-        m_pagePresses = std::make_unique<DomListener>(
-            document(), "pointerdown", [this](const val&) { m_keyboardInUse = false; });
         placeElements();
     }
 
@@ -265,7 +259,7 @@ private:
     // bounds, while the keyboard's focus is on an element and has been shown.
     std::optional<Rect> ringBand() const
     {
-        if (!m_elements || m_focusedElement < 0 || !m_focusVisible)
+        if (!m_elements || m_focusedElement < 0 || !focusVisibility() || !focusVisibility()->isVisible())
             return std::nullopt;
         const Rect f = m_elements->frameInView(m_focusedElement);
         const float out = FocusRingPainter::gap + FocusRingPainter::width;
@@ -304,37 +298,39 @@ private:
 
     // ---- the keyboard ----
 
+    // Whether the keyboard is in use on the screen: the ring shows on an element that takes the
+    // focus only then, as on the desktop; the browser's own :focus-visible also holds for the
+    // focus that the program gives at the launch, before anyone has used the keyboard.
+    FocusVisibility* focusVisibility() const
+    {
+        return services() ? &static_cast<Screen*>(services())->focusVisibility() : nullptr;
+    }
+
     void keyDown(const val& event)
     {
         // Keys for this view only, not those bubbling up from the views inside it.
         const val target = event["target"];
         if (!(target == element()) && !(m_elements && m_elements->indexOf(target) >= 0))
             return;
-        if (!isModifierKey(event) && !m_focusVisible) {
-            m_focusVisible = true;
-            redraw();
+        const KeyEvent key = keyEventOf(event);
+        // Told here too: the screen hears the page's keys only as they come up to it.
+        if (FocusVisibility* visibility = focusVisibility(); visibility && !visibility->isVisible()) {
+            visibility->keyPressed(key);
+            if (visibility->isVisible())
+                redraw();
         }
-        const KeyPress key = keyPressOf(event);
-        if (view().keyPressed(key)) {
+        const long parts
+            = m_elements && m_elements->isTabStop() && m_focusedElement >= 0 ? m_elements->count() : 0;
+        const ViewKeyResult result = pressKeyOnView(view(), key, m_focusedElement, parts);
+        if (result.use == ViewKeyResult::Use::View) {
             // Handled here, and by nothing around: an Escape that ends trace mode closes nothing.
             event.call<void>("preventDefault");
             event.call<void>("stopPropagation");
-            return;
+        } else if (result.use == ViewKeyResult::Use::Walk) {
+            event.call<void>("preventDefault");
+            if (result.part != m_focusedElement)
+                m_elements->focus(static_cast<int>(result.part));
         }
-        if (!m_elements || !m_elements->isTabStop() || m_focusedElement < 0 || key.shift
-            || key.otherModifiers)
-            return;
-        int step = 0;
-        if (key.key == KeyPress::Key::Left || key.key == KeyPress::Key::Up)
-            step = -1;
-        else if (key.key == KeyPress::Key::Right || key.key == KeyPress::Key::Down)
-            step = 1;
-        if (step == 0)
-            return;
-        event.call<void>("preventDefault");
-        const int next = std::clamp(m_focusedElement + step, 0, m_elements->count() - 1);
-        if (next != m_focusedElement)
-            m_elements->focus(next);
     }
 
     void focusIn(const val& event)
@@ -344,10 +340,6 @@ private:
         const int index = m_elements->indexOf(event["target"]);
         if (index < 0)
             return;
-        // Come by the keyboard (or while it is in use), the ring shows at once; not for a press,
-        // nor for the focus the program gives before the keyboard has been used.
-        if (!m_focusingByPointer && m_keyboardInUse)
-            m_focusVisible = true;
         m_focusedElement = index;
         redraw();
     }
@@ -370,8 +362,8 @@ private:
 
     void pointerDown()
     {
-        if (m_focusVisible) {
-            m_focusVisible = false;
+        if (FocusVisibility* visibility = focusVisibility(); visibility && visibility->isVisible()) {
+            visibility->pointer({PointerEvent::Kind::Down, {}});
             redraw();
         }
     }
@@ -383,9 +375,7 @@ private:
         // A press focuses the view as a whole: its first element (in place of the page's own
         // focusing, which would find no focusable element under the pointer).
         event.call<void>("preventDefault");
-        m_focusingByPointer = true;
         m_elements->focus(0);
-        m_focusingByPointer = false;
     }
 
     // Whether a press lies on the view's own element: its canvas may reach beyond it, when the
@@ -400,8 +390,9 @@ private:
 
     void pointerMovedTo(const val& event)
     {
+        // A touch shows no hover.
         if (event["pointerType"].as<std::string>() != "mouse") {
-            view().pointerMoved(std::nullopt);
+            pointerOverView(view(), {PointerEvent::Kind::Leave, {}});
             return;
         }
         const Rect bounds = view().bounds();
@@ -410,17 +401,14 @@ private:
         const bool shown = !element()["offsetParent"].isNull()
             && element().call<val>("closest", std::string("[inert]")).isNull();
         if (!shown || boxWidth <= 0.0 || bounds.width() <= 0.0f) {
-            view().pointerMoved(std::nullopt);
+            pointerOverView(view(), {PointerEvent::Kind::Leave, {}});
             return;
         }
         // The element's box on the page is the bounds scaled by the screen's fit.
         const double scale = boxWidth / bounds.width();
         const double x = (event["clientX"].as<double>() - box["left"].as<double>()) / scale;
         const double y = (event["clientY"].as<double>() - box["top"].as<double>()) / scale;
-        if (x >= 0.0 && y >= 0.0 && x < bounds.width() && y < bounds.height())
-            view().pointerMoved(Point {static_cast<float>(x), static_cast<float>(y)});
-        else
-            view().pointerMoved(std::nullopt);
+        pointerOverView(view(), {PointerEvent::Kind::Move, {static_cast<float>(x), static_cast<float>(y)}});
     }
 
     val m_canvas;
@@ -438,11 +426,6 @@ private:
     std::unique_ptr<ContainerElements> m_elements;
     long m_buildTimeout = 0;
     int m_focusedElement = -1;
-    bool m_focusVisible = false;
-    bool m_focusingByPointer = false;
-    std::unique_ptr<DomListener> m_pageKeys;
-    std::unique_ptr<DomListener> m_pagePresses;
-    bool m_keyboardInUse = false;
 };
 
 } // namespace
