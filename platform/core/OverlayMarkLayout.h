@@ -1,0 +1,48 @@
+#pragma once
+
+// Where a view's overlay mark goes: worked out once here, drawn by each backend as it says.
+
+#include "platform/StrokeJoin.h"
+
+#include <optional>
+
+namespace platform {
+
+class View;
+
+struct MarkBox {
+    double left = 0.0, top = 0.0, width = 0.0, height = 0.0;
+    double right() const { return left + width; }
+    double bottom() const { return top + height; }
+    friend bool operator==(const MarkBox&, const MarkBox&) = default;
+};
+
+// The label's text as the backend's font measures it: its advance and the font's ascent and
+// descent, in points.
+struct TextExtent {
+    double width = 0.0;
+    double ascent = 0.0;
+    double descent = 0.0;
+};
+
+// Inside the border (the mark is clipped to `inside`): the dot, a disc of `dotRadius` filled in
+// the highlight colour and ringed `ringWidth` wide in the colour written on it, held inside the
+// frame (a point beyond it on the edge it lies beyond); the label's box along the top, on the side
+// away from the dot, with corners of `labelCornerRadius`, filled in the highlight colour, and its
+// text from `textOrigin` on the baseline in the colour written on it, `fontPixels` high.
+struct OverlayMarkLayout {
+    static constexpr double dotRadius = 4.0;
+    static constexpr double ringWidth = 1.5;
+    static constexpr double labelCornerRadius = 3.0;
+    static constexpr int fontPixels = 12;
+    MarkBox inside;
+    std::optional<StrokePoint> dot;
+    MarkBox label;
+    StrokePoint textOrigin;
+};
+
+// The layout of the view's overlay mark for a label that measures `text`; none where the view has
+// no mark or no room inside its border.
+std::optional<OverlayMarkLayout> layOutOverlayMark(const View& view, TextExtent text);
+
+} // namespace platform
