@@ -11,9 +11,13 @@ std::optional<OverlayMarkLayout> layOutOverlayMark(const View& view, TextExtent 
 {
     if (!view.overlayMark())
         return std::nullopt;
-    const OverlayMark& mark = *view.overlayMark();
-    const double border = std::max(0.0f, view.layer().borderWidth());
-    const Rect b = view.bounds();
+    return layOutOverlayMark(*view.overlayMark(), view.bounds(), view.layer().borderWidth(), text);
+}
+
+std::optional<OverlayMarkLayout> layOutOverlayMark(
+    const OverlayMark& mark, const Rect& b, float borderWidth, TextExtent text)
+{
+    const double border = std::max(0.0f, borderWidth);
     const double left = b.minX() + border, top = b.minY() + border;
     const double right = b.maxX() - border, bottom = b.maxY() - border;
     if (right <= left || bottom <= top)

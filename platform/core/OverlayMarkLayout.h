@@ -2,6 +2,7 @@
 
 // Where a view's overlay mark goes: worked out once here, drawn by each backend as it says.
 
+#include "platform/Geometry.h"
 #include "platform/StrokeJoin.h"
 
 #include <optional>
@@ -9,6 +10,7 @@
 namespace platform {
 
 class View;
+struct OverlayMark;
 
 struct MarkBox {
     double left = 0.0, top = 0.0, width = 0.0, height = 0.0;
@@ -41,8 +43,12 @@ struct OverlayMarkLayout {
     StrokePoint textOrigin;
 };
 
-// The layout of the view's overlay mark for a label that measures `text`; none where the view has
-// no mark or no room inside its border.
+// The layout of `mark` over a view of `bounds` with a border `borderWidth` wide, for a label that
+// measures `text`; none where there is no room inside the border.
+std::optional<OverlayMarkLayout> layOutOverlayMark(
+    const OverlayMark& mark, const Rect& bounds, float borderWidth, TextExtent text);
+
+// The same for the view's own mark; none where it has none.
 std::optional<OverlayMarkLayout> layOutOverlayMark(const View& view, TextExtent text);
 
 } // namespace platform

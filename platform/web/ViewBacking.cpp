@@ -86,7 +86,22 @@ public:
         redraw();
     }
 
-    void update(const std::vector<Rect>&) override { redraw(); }
+    // Only the areas asked for are drawn again, in the next animation frame; none means all of it.
+    void update(const std::vector<Rect>& areas) override
+    {
+        const bool some = std::any_of(
+            areas.begin(), areas.end(), [](const Rect& a) { return a.width() > 0.0f || a.height() > 0.0f; });
+        if (!some) {
+            redraw();
+            return;
+        }
+        if (!m_wholeCanvas) {
+            for (const Rect& a : areas)
+                if (a.width() > 0.0f || a.height() > 0.0f)
+                    m_damage.push_back(a);
+        }
+        requestFrame();
+    }
 
     // A container is read by its elements, not by a name of its own.
     void accessibilityChanged() override
@@ -162,6 +177,13 @@ private:
     // it is drawn once, and the event's own work is not held up by the drawing.
     void redraw()
     {
+        m_wholeCanvas = true;
+        m_damage.clear();
+        requestFrame();
+    }
+
+    void requestFrame()
+    {
         if (m_frameRequest)
             return;
         m_frameRequest = emscripten_request_animation_frame(
@@ -178,7 +200,9 @@ private:
     {
         const Rect area = canvasArea();
         const double scale = pixelScale();
+        const double drawnScale = m_scale;
         m_scale = scale;
+        const bool resized = area != m_area;
         const int width = static_cast<int>(std::ceil(area.width() * scale));
         const int height = static_cast<int>(std::ceil(area.height() * scale));
         if (width != m_width || height != m_height) {
@@ -197,11 +221,41 @@ private:
         if (m_context.isUndefined())
             m_context = m_canvas.call<val>("getContext", std::string("2d"));
         val context = m_context;
+        const bool whole = m_wholeCanvas || scale != drawnScale || resized;
+        m_wholeCanvas = false;
+        const std::vector<Rect> damage = std::move(m_damage);
+        m_damage.clear();
         context.call<void>("setTransform", 1, 0, 0, 1, 0, 0);
-        context.call<void>("clearRect", 0, 0, width, height);
-        if (width == 0 || height == 0)
-            return;
-        context.call<void>("setTransform", scale, 0, 0, scale, -area.minX() * scale, -area.minY() * scale);
+        if (whole) {
+            context.call<void>("clearRect", 0, 0, width, height);
+        } else {
+            // The damaged areas on whole device pixels, a pixel wider for the edges' antialiasing:
+            // cleared and drawn again, and nothing outside them touched.
+            context.call<void>("save");
+            context.call<void>("beginPath");
+            for (const Rect& r : damage) {
+                const double x0 = std::max(0.0, std::floor((r.minX() - area.minX()) * scale) - 1.0);
+                const double y0 = std::max(0.0, std::floor((r.minY() - area.minY()) * scale) - 1.0);
+                const double x1 = std::min<double>(width, std::ceil((r.maxX() - area.minX()) * scale) + 1.0);
+                const double y1 = std::min<double>(height, std::ceil((r.maxY() - area.minY()) * scale) + 1.0);
+                if (x1 <= x0 || y1 <= y0)
+                    continue;
+                context.call<void>("clearRect", x0, y0, x1 - x0, y1 - y0);
+                context.call<void>("rect", x0, y0, x1 - x0, y1 - y0);
+            }
+            context.call<void>("clip");
+        }
+        if (width > 0 && height > 0) {
+            context.call<void>(
+                "setTransform", scale, 0, 0, scale, -area.minX() * scale, -area.minY() * scale);
+            drawLayers(context);
+        }
+        if (!whole)
+            context.call<void>("restore");
+    }
+
+    void drawLayers(val context)
+    {
         const std::optional<Rect> band = ringBand();
         if (!band) {
             drawViewLayers(view(), context);
@@ -426,6 +480,8 @@ private:
     val m_canvas;
     val m_context = val::undefined();
     long m_frameRequest = 0;
+    bool m_wholeCanvas = true; // else only m_damage is drawn again
+    std::vector<Rect> m_damage;
     bool m_overdraws = false;
     int m_width = -1;
     int m_height = -1;
