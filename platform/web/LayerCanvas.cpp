@@ -52,7 +52,7 @@ void drawShape(const ShapeLayer& shape, val context)
         context.call<void>("fill");
     }
     // The stroke is its outline, filled as one path: the pieces overlap, and the non-zero rule
-    // lays the colour down once where they do.
+    // covers each pixel once for their union (no seam where two pieces' edges meet).
     const std::vector<OutlinePiece> outline = strokeOutline(shape, OutlineResolution(pixelsPerPoint(context)));
     if (outline.empty())
         return;
