@@ -137,17 +137,20 @@ void outlineRun(const std::vector<StrokePoint>& run, const StrokeStyle& style, c
         const Direction& in = directions[i - 1];
         const Direction& out = directions[i];
         const StrokePoint p = run[i];
-        // Along the segments, no further than they reach: what a join's piece covers of them lies
-        // within their rectangles.
+        // Back along the segments, no further than they reach: what a join's piece covers of
+        // them lies within their rectangles.
         const Vector back = in.d * std::min(overlap, in.length), ahead = out.d * std::min(overlap, out.length);
         const JoinWedge wedge = joinWedge(run[i - 1], p, run[i + 1], halfWidth, style.miterLimit);
         std::vector<StrokePoint> piece;
         if (wedge.count > 0) {
             const StrokePoint a = wedge.points[1], b = wedge.points[static_cast<size_t>(wedge.count) - 1];
-            piece = {p - back, a - back, a};
+            // From the centre lines straight to the outer corners: no edge of the piece runs along
+            // a rectangle's, where both would cover the same part of the pixels on it and,
+            // filled one over the other, blend it in twice.
+            piece = {p - back, a};
             if (wedge.mitred())
                 piece.push_back(wedge.tip());
-            piece.insert(piece.end(), {b, b + ahead, p + ahead});
+            piece.insert(piece.end(), {b, p + ahead});
         } else if (in.d.x * out.d.x + in.d.y * out.d.y > 0.0) {
             // Straight on: the two ends meet square; a band across them.
             const Vector n = normal(in.d) * halfWidth;

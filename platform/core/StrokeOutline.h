@@ -7,8 +7,8 @@
 // line width to either side), at each point where two segments meet the wedge on the outer side
 // of the turn (a mitre up to the miter limit, a bevel beyond it, StrokeJoin), and a cap at either
 // end of a run. Pieces that only touched would leave a faint seam where each blends a pixel's
-// coverage with what lies under it, so a join's piece reaches a little way (`overlap`) along its
-// segments, which lies inside the stroke all the same. Every piece runs the same way round (its
+// coverage with what lies under it, so a join's piece reaches a little way (`overlap`) back along
+// its segments' centre lines, which lies inside the stroke all the same. Every piece runs the same way round (its
 // signed area positive in coordinates whose y axis grows downwards: clockwise on the screen), so
 // that filled together with the non-zero rule they make the union.
 
