@@ -218,8 +218,13 @@ private:
             setStyle(m_canvas, "height", cssPixels(area.height()));
             m_area = area;
         }
-        if (m_context.isUndefined())
-            m_context = m_canvas.call<val>("getContext", std::string("2d"));
+        if (m_context.isUndefined()) {
+            // Drawn on the processor, whose antialiasing is each pixel's covered share in every
+            // engine: a canvas on the graphics card (WebKitGTK's) covers edges more coarsely.
+            val options = val::object();
+            options.set("willReadFrequently", true);
+            m_context = m_canvas.call<val>("getContext", std::string("2d"), options);
+        }
         val context = m_context;
         const bool whole = m_wholeCanvas || scale != drawnScale || resized;
         m_wholeCanvas = false;

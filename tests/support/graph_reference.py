@@ -44,6 +44,7 @@ REFERENCES = [
     ("c-0.9-ratio1.png", -0.9, 1),
     ("c1-ratio2.png", 1.0, 2),
     ("c2-ratio2.png", 2.0, 2),
+    ("c-0.9-ratio2.png", -0.9, 2),
 ]
 
 HALF_WIDTH = 2.0

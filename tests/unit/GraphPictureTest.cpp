@@ -263,7 +263,8 @@ INSTANTIATE_TEST_SUITE_P(Files, GraphReferenceFile,
         ReferenceFileCase {"Two", "2", "c2-ratio1.png", 1.0},
         ReferenceFileCase {"MinusNineTenths", "-0.9", "c-0.9-ratio1.png", 1.0},
         ReferenceFileCase {"OneAtRatioTwo", "1", "c1-ratio2.png", 2.0},
-        ReferenceFileCase {"TwoAtRatioTwo", "2", "c2-ratio2.png", 2.0}),
+        ReferenceFileCase {"TwoAtRatioTwo", "2", "c2-ratio2.png", 2.0},
+        ReferenceFileCase {"MinusNineTenthsAtRatioTwo", "-0.9", "c-0.9-ratio2.png", 2.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The background and the border are kept as images of device pixels. Whatever changes what they
