@@ -177,4 +177,15 @@ std::vector<OutlinePiece> strokeOutline(const ShapeLayer& shape, const OutlineRe
     return pieces;
 }
 
+BorderBand borderBand(const RoundedBox& bounds, double borderWidth)
+{
+    const double w = std::max(0.0, borderWidth);
+    BorderBand band;
+    band.outer = bounds;
+    band.outer.radius = std::max(0.0, bounds.radius);
+    band.inner = {bounds.left + w, bounds.top + w, std::max(0.0, bounds.width - 2 * w),
+        std::max(0.0, bounds.height - 2 * w), std::max(0.0, band.outer.radius - w)};
+    return band;
+}
+
 } // namespace platform

@@ -49,4 +49,18 @@ void outlineRun(const std::vector<StrokePoint>& run, const StrokeStyle& style, c
 // no stroke (a clear colour or no width).
 std::vector<OutlinePiece> strokeOutline(const ShapeLayer& shape, const OutlineResolution& resolution);
 
+// A layer's border, filled rather than stroked: the band between the rounded edge of its bounds
+// and the edge `borderWidth` further in, whose corners keep what is left of the radius, to be
+// filled with the even-odd rule. (The stroke of the edge half the width in, as wide.) Where the
+// border fills the bounds there is no inner edge (width or height 0).
+struct RoundedBox {
+    double left = 0.0, top = 0.0, width = 0.0, height = 0.0, radius = 0.0;
+    bool isEmpty() const { return !(width > 0.0) || !(height > 0.0); }
+};
+struct BorderBand {
+    RoundedBox outer;
+    RoundedBox inner;
+};
+BorderBand borderBand(const RoundedBox& bounds, double borderWidth);
+
 } // namespace platform

@@ -129,14 +129,16 @@ void fillBackground(QPainter& painter, const QRectF& bounds, qreal radius, const
     painter.fillPath(background, color);
 }
 
-void strokeBorder(QPainter& painter, const QRectF& bounds, qreal radius, qreal width, const QColor& color)
+void fillBorder(QPainter& painter, const QRectF& bounds, qreal radius, qreal width, const QColor& color)
 {
-    // The border lies inside the bounds and follows the rounded corners.
-    const QRectF inner = bounds.adjusted(width / 2, width / 2, -width / 2, -width / 2);
-    const qreal innerRadius = std::max<qreal>(0.0, radius - width / 2);
+    const BorderBand band = borderBand({bounds.x(), bounds.y(), bounds.width(), bounds.height(), radius}, width);
     QPainterPath border;
-    border.addRoundedRect(inner, innerRadius, innerRadius);
-    painter.strokePath(border, QPen(color, width));
+    for (const RoundedBox& box : {band.outer, band.inner}) {
+        if (!box.isEmpty())
+            border.addRoundedRect(QRectF(box.left, box.top, box.width, box.height), box.radius, box.radius);
+    }
+    border.setFillRule(Qt::OddEvenFill);
+    painter.fillPath(border, color);
 }
 
 // Makes `images` show the layer's background and border as `painter` would draw them at `bounds`;
@@ -200,7 +202,7 @@ bool prepareFrameImages(
                 = draw(rect, [&](QPainter& p) { fillBackground(p, bounds, key.radius, key.background); });
         if (hasBorder)
             strip.border = draw(
-                rect, [&](QPainter& p) { strokeBorder(p, bounds, key.radius, key.borderWidth, key.border); });
+                rect, [&](QPainter& p) { fillBorder(p, bounds, key.radius, key.borderWidth, key.border); });
         images.strips.push_back(std::move(strip));
     }
     return true;
@@ -273,7 +275,7 @@ void paintViewLayers(View& view, QPainter& painter, const QRegion* region,
         if (frame)
             blitFrame(*frame, corner, painter, &FrameImages::Strip::border, QColor());
         else
-            strokeBorder(painter, bounds, radius, layer.borderWidth(), toQColor(layer.borderColor()));
+            fillBorder(painter, bounds, radius, layer.borderWidth(), toQColor(layer.borderColor()));
     }
 }
 

@@ -17,16 +17,21 @@ namespace {
 
 using emscripten::val;
 
-void roundedRect(val context, double x, double y, double width, double height, double radius)
+void addRoundedRect(val context, double x, double y, double width, double height, double radius)
 {
     const double r = std::clamp(radius, 0.0, std::min(width, height) / 2.0);
-    context.call<void>("beginPath");
     context.call<void>("moveTo", x + r, y);
     context.call<void>("arcTo", x + width, y, x + width, y + height, r);
     context.call<void>("arcTo", x + width, y + height, x, y + height, r);
     context.call<void>("arcTo", x, y + height, x, y, r);
     context.call<void>("arcTo", x, y, x + width, y, r);
     context.call<void>("closePath");
+}
+
+void roundedRect(val context, double x, double y, double width, double height, double radius)
+{
+    context.call<void>("beginPath");
+    addRoundedRect(context, x, y, width, height, radius);
 }
 
 // Device pixels per point where `context` draws now.
@@ -93,13 +98,14 @@ void drawViewLayers(View& view, val context, const std::function<void(val)>& aft
     }
     drawSublayers(layer, context);
     if (layer.borderWidth() > 0.0f && !layer.borderColor().isClear()) {
-        const double width = layer.borderWidth();
-        roundedRect(context, width / 2.0, width / 2.0, bounds.width() - width, bounds.height() - width,
-            std::max(0.0, radius - width / 2.0));
-        context.set("strokeStyle", cssColor(layer.borderColor()));
-        context.set("lineWidth", width);
-        context.set("lineJoin", std::string("miter"));
-        context.call<void>("stroke");
+        const BorderBand band = borderBand({0.0, 0.0, bounds.width(), bounds.height(), radius}, layer.borderWidth());
+        context.call<void>("beginPath");
+        for (const RoundedBox& box : {band.outer, band.inner}) {
+            if (!box.isEmpty())
+                addRoundedRect(context, box.left, box.top, box.width, box.height, box.radius);
+        }
+        context.set("fillStyle", cssColor(layer.borderColor()));
+        context.call<void>("fill", std::string("evenodd"));
     }
     if (view.overlayMark())
         drawOverlayMark(view, context);

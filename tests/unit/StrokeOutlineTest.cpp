@@ -247,3 +247,40 @@ TEST(PointerMarkRoom, NoneWhereTheBorderLeavesNoRoom)
 }
 
 } // namespace
+
+namespace {
+
+// The border's band: from the rounded edge of the bounds to the edge the border's width further
+// in, whose corners keep what is left of the radius (none once the width takes it all).
+struct BandCase {
+    const char* name;
+    double radius, width;
+    platform::RoundedBox inner;
+};
+
+class BorderBand : public ::testing::TestWithParam<BandCase> { };
+
+TEST_P(BorderBand, RunsFromTheRoundedEdgeToTheEdgeTheWidthIn)
+{
+    const BandCase& c = GetParam();
+    const platform::BorderBand band = platform::borderBand({10, 20, 280, 200, c.radius}, c.width);
+    EXPECT_EQ(band.outer.left, 10);
+    EXPECT_EQ(band.outer.top, 20);
+    EXPECT_EQ(band.outer.width, 280);
+    EXPECT_EQ(band.outer.height, 200);
+    EXPECT_EQ(band.outer.radius, c.radius);
+    EXPECT_EQ(band.inner.left, c.inner.left);
+    EXPECT_EQ(band.inner.top, c.inner.top);
+    EXPECT_EQ(band.inner.width, c.inner.width);
+    EXPECT_EQ(band.inner.height, c.inner.height);
+    EXPECT_EQ(band.inner.radius, c.inner.radius);
+}
+
+INSTANTIATE_TEST_SUITE_P(Borders, BorderBand,
+    ::testing::Values(BandCase {"TheGraphs", 4, 3, {13, 23, 274, 194, 1}},
+        BandCase {"WiderThanTheRadius", 2, 3, {13, 23, 274, 194, 0}},
+        BandCase {"SquareCorners", 0, 1, {11, 21, 278, 198, 0}},
+        BandCase {"FillingTheBounds", 4, 120, {130, 140, 40, 0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
