@@ -31,48 +31,46 @@ Direction directionOf(const StrokePoint& from, const StrokePoint& to)
     return {length > 0.0 ? Vector {dx / length, dy / length} : Vector {}, length};
 }
 
-double signedArea(const std::vector<StrokePoint>& polygon)
-{
-    double twice = 0.0;
-    const size_t n = polygon.size();
-    for (size_t i = 0; i < n; ++i) {
-        const StrokePoint& a = polygon[i];
-        const StrokePoint& b = polygon[(i + 1) % n];
-        twice += a.x * b.y - b.x * a.y;
-    }
-    return twice / 2.0;
-}
+// A polygon's signed area (positive where it runs clockwise on the screen) and whether it is
+// convex (its corners all turn the same way, leaving out those that hardly turn).
+struct Measure {
+    double area = 0.0;
+    bool convex = true;
+};
 
-bool isConvex(const std::vector<StrokePoint>& polygon)
+Measure measure(const std::vector<StrokePoint>& polygon)
 {
+    Measure m;
+    double twice = 0.0;
     int sign = 0;
     const size_t n = polygon.size();
     for (size_t i = 0; i < n; ++i) {
         const StrokePoint& p0 = polygon[i];
         const StrokePoint& p1 = polygon[(i + 1) % n];
         const StrokePoint& p2 = polygon[(i + 2) % n];
+        twice += p0.x * p1.y - p1.x * p0.y;
         const double ax = p1.x - p0.x, ay = p1.y - p0.y, bx = p2.x - p1.x, by = p2.y - p1.y;
         const double cross = ax * by - ay * bx;
         if (std::abs(cross) < 1e-9)
             continue;
         const int s = cross > 0 ? 1 : -1;
         if (sign != 0 && s != sign)
-            return false;
+            m.convex = false;
         sign = s;
     }
-    return true;
+    m.area = twice / 2.0;
+    return m;
 }
 
 // Adds `points` as a piece turned the common way round; a piece with no area adds nothing.
 void addPiece(std::vector<StrokePoint> points, std::vector<OutlinePiece>& pieces)
 {
-    const double area = signedArea(points);
-    if (!(area != 0.0))
+    const Measure m = measure(points);
+    if (!(m.area != 0.0))
         return;
-    if (area < 0.0)
+    if (m.area < 0.0)
         std::reverse(points.begin(), points.end());
-    const bool convex = isConvex(points);
-    pieces.push_back({std::move(points), convex});
+    pieces.push_back({std::move(points), m.convex});
 }
 
 // The cap at `end`, on the side away from `inward` (the unit vector into the stroke), reaching
