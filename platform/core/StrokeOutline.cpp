@@ -63,14 +63,15 @@ Measure measure(const std::vector<StrokePoint>& polygon)
 }
 
 // Adds `points` as a piece turned the common way round; a piece with no area adds nothing.
-void addPiece(std::vector<StrokePoint> points, std::vector<OutlinePiece>& pieces)
+void addPiece(std::vector<StrokePoint> points, std::vector<OutlinePiece>& pieces,
+    std::optional<OutlineBand> band = std::nullopt)
 {
     const Measure m = measure(points);
     if (!(m.area != 0.0))
         return;
     if (m.area < 0.0)
         std::reverse(points.begin(), points.end());
-    pieces.push_back({std::move(points), m.convex});
+    pieces.push_back({std::move(points), m.convex, band});
 }
 
 // The cap at `end`, on the side away from `inward` (the unit vector into the stroke), reaching
@@ -129,7 +130,8 @@ void outlineRun(const std::vector<StrokePoint>& run, const StrokeStyle& style, c
 
     for (size_t i = 0; i < segments; ++i) {
         const Vector n = normal(directions[i].d) * halfWidth;
-        addPiece({run[i] + n, run[i + 1] + n, run[i + 1] - n, run[i] - n}, pieces);
+        addPiece({run[i] + n, run[i + 1] + n, run[i + 1] - n, run[i] - n}, pieces,
+            OutlineBand {run[i], run[i + 1], halfWidth});
     }
     for (size_t i = 1; i < segments; ++i) {
         const Direction& in = directions[i - 1];

@@ -15,13 +15,23 @@
 #include "platform/Layer.h"
 #include "platform/StrokeJoin.h"
 
+#include <optional>
 #include <vector>
 
 namespace platform {
 
+// A segment's rectangle is also told as the segment and half the rectangle's width: a painter
+// may have a quicker way with a band about a line (Qt's rasterizer has) than with a polygon.
+struct OutlineBand {
+    StrokePoint from;
+    StrokePoint to;
+    double halfWidth = 0.0;
+};
+
 struct OutlinePiece {
     std::vector<StrokePoint> points;
     bool convex = true;
+    std::optional<OutlineBand> band;
 };
 
 struct StrokeStyle {

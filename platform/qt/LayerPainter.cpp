@@ -75,8 +75,21 @@ void fillStroke(const ShapeLayer& shape, QPainter& painter, const DirtyArea& dir
         painter.fillPath(path, color);
         return;
     }
+    // A segment's band as a flat-ended line as wide, which Qt's rasterizer fills quickest.
+    std::vector<QLineF> bands;
+    for (const OutlinePiece& piece : outline) {
+        if (piece.band && dirty.touches(polygonOf(piece).boundingRect()))
+            bands.emplace_back(piece.band->from.x, piece.band->from.y, piece.band->to.x, piece.band->to.y);
+    }
+    QPen band(color, shape.lineWidth());
+    band.setCapStyle(Qt::FlatCap);
+    painter.setPen(band);
+    painter.drawLines(bands.data(), static_cast<int>(bands.size()));
+    painter.setPen(Qt::NoPen);
     painter.setBrush(color);
     for (const OutlinePiece& piece : outline) {
+        if (piece.band)
+            continue;
         const QPolygonF polygon = polygonOf(piece);
         if (!dirty.touches(polygon.boundingRect()))
             continue;

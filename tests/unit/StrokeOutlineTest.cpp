@@ -84,6 +84,10 @@ TEST(StrokeOutline, ASegmentIsItsRectangleHalfAWidthToEitherSide)
         EXPECT_TRUE(found) << "corner (" << c.x << ", " << c.y << ")";
     }
     EXPECT_TRUE(pieces[0].convex);
+    ASSERT_TRUE(pieces[0].band);
+    EXPECT_EQ(pieces[0].band->from, (StrokePoint {1, 1}));
+    EXPECT_EQ(pieces[0].band->to, (StrokePoint {11, 1}));
+    EXPECT_EQ(pieces[0].band->halfWidth, halfWidth);
 }
 
 TEST(StrokeOutline, ARoundCapsPointsLieOnTheCircleAboutTheEnd)
