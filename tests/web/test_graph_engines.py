@@ -15,8 +15,9 @@ graph's canvas (which covers its superview, 320 x 460 points, the graph's frame 
 compared with the reference as the desktop compares: in premultiplied levels, where both pictures
 are settled (a pixel's 3 x 3 neighbourhood of one colour) they agree to within 2 levels; an edge
 pixel may differ by up to 80, and such pixels are at most 8 % of the reference's edge pixels.
-At C = 2 the curve has four sharp spikes mitred and four beyond the limit bevelled, which every
-engine's own stroker need not draw alike: the page draws the stroke's outline, not a stroke.
+At C = 2 two joins are mitred just within the limit (1 / sin(theta / 2) of 9.6 and 8.5) and six
+bevelled beyond it (10.02 to 32), which the engines' own strokers do not all draw alike (WebKitGTK's
+did not): the page fills the stroke's outline that the core works out, and strokes nothing.
 """
 
 import base64
