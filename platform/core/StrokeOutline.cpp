@@ -116,8 +116,8 @@ int OutlineResolution::roundCapSteps(double halfWidth) const
     return std::clamp(static_cast<int>(std::ceil(pi * deviceRadius / 1.5)), 6, 48);
 }
 
-void outlineRun(const std::vector<StrokePoint>& run, const StrokeStyle& style, const OutlineResolution& resolution,
-    std::vector<OutlinePiece>& pieces)
+void outlineRun(const std::vector<StrokePoint>& run, const StrokeStyle& style,
+    const OutlineResolution& resolution, std::vector<OutlinePiece>& pieces)
 {
     if (run.size() < 2 || !(style.halfWidth > 0.0))
         return;
@@ -139,7 +139,8 @@ void outlineRun(const std::vector<StrokePoint>& run, const StrokeStyle& style, c
         const StrokePoint p = run[i];
         // Back along the segments, no further than they reach: what a join's piece covers of
         // them lies within their rectangles.
-        const Vector back = in.d * std::min(overlap, in.length), ahead = out.d * std::min(overlap, out.length);
+        const Vector back = in.d * std::min(overlap, in.length),
+                     ahead = out.d * std::min(overlap, out.length);
         const JoinWedge wedge = joinWedge(run[i - 1], p, run[i + 1], halfWidth, style.miterLimit);
         std::vector<StrokePoint> piece;
         if (wedge.count > 0) {

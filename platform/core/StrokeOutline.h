@@ -8,9 +8,9 @@
 // of the turn (a mitre up to the miter limit, a bevel beyond it, StrokeJoin), and a cap at either
 // end of a run. Pieces that only touched would leave a faint seam where each blends a pixel's
 // coverage with what lies under it, so a join's piece reaches a little way (`overlap`) back along
-// its segments' centre lines, which lies inside the stroke all the same. Every piece runs the same way round (its
-// signed area positive in coordinates whose y axis grows downwards: clockwise on the screen), so
-// that filled together with the non-zero rule they make the union.
+// its segments' centre lines, which lies inside the stroke all the same. Every piece runs the same way round
+// (its signed area positive in coordinates whose y axis grows downwards: clockwise on the screen), so that
+// filled together with the non-zero rule they make the union.
 
 #include "platform/Layer.h"
 #include "platform/StrokeJoin.h"
@@ -52,8 +52,8 @@ struct OutlineResolution {
 // The outline of one run of points (as ShapeLayer::strokeRuns gives them), added to `pieces` in
 // this order: the segments' rectangles, the joins' wedges, the start cap, the end cap. A run of
 // fewer than two points has no outline.
-void outlineRun(const std::vector<StrokePoint>& run, const StrokeStyle& style, const OutlineResolution& resolution,
-    std::vector<OutlinePiece>& pieces);
+void outlineRun(const std::vector<StrokePoint>& run, const StrokeStyle& style,
+    const OutlineResolution& resolution, std::vector<OutlinePiece>& pieces);
 
 // The outline of a shape layer's stroke, every run's pieces in turn; none where the layer draws
 // no stroke (a clear colour or no width).

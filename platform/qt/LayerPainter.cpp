@@ -144,7 +144,8 @@ void fillBackground(QPainter& painter, const QRectF& bounds, qreal radius, const
 
 void fillBorder(QPainter& painter, const QRectF& bounds, qreal radius, qreal width, const QColor& color)
 {
-    const BorderBand band = borderBand({bounds.x(), bounds.y(), bounds.width(), bounds.height(), radius}, width);
+    const BorderBand band
+        = borderBand({bounds.x(), bounds.y(), bounds.width(), bounds.height(), radius}, width);
     QPainterPath border;
     for (const RoundedBox& box : {band.outer, band.inner}) {
         if (!box.isEmpty())

@@ -65,8 +65,8 @@ void ViewWidget::paintOverlayMark(QPainter& painter) const
     font.setPixelSize(OverlayMarkLayout::fontPixels);
     const QFontMetricsF metrics(font);
     const QString label = QString::fromStdString(m_view.overlayMark()->label);
-    const auto layout = layOutOverlayMark(
-        m_view, {metrics.horizontalAdvance(label), metrics.ascent(), metrics.descent()});
+    const auto layout
+        = layOutOverlayMark(m_view, {metrics.horizontalAdvance(label), metrics.ascent(), metrics.descent()});
     if (!layout)
         return;
     const auto rect = [](const MarkBox& box) { return QRectF(box.left, box.top, box.width, box.height); };
@@ -78,8 +78,8 @@ void ViewWidget::paintOverlayMark(QPainter& painter) const
     if (layout->dot) {
         painter.setPen(QPen(onHighlight, OverlayMarkLayout::ringWidth));
         painter.setBrush(highlight);
-        painter.drawEllipse(
-            QPointF(layout->dot->x, layout->dot->y), OverlayMarkLayout::dotRadius, OverlayMarkLayout::dotRadius);
+        painter.drawEllipse(QPointF(layout->dot->x, layout->dot->y), OverlayMarkLayout::dotRadius,
+            OverlayMarkLayout::dotRadius);
     }
     painter.setFont(font);
     painter.setPen(Qt::NoPen);

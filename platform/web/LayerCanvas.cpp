@@ -58,7 +58,8 @@ void drawShape(const ShapeLayer& shape, val context)
     }
     // The stroke is its outline, filled as one path: the pieces overlap, and the non-zero rule
     // covers each pixel once for their union (no seam where two pieces' edges meet).
-    const std::vector<OutlinePiece> outline = strokeOutline(shape, OutlineResolution(pixelsPerPoint(context)));
+    const std::vector<OutlinePiece> outline
+        = strokeOutline(shape, OutlineResolution(pixelsPerPoint(context)));
     if (outline.empty())
         return;
     context.call<void>("beginPath");
@@ -98,7 +99,8 @@ void drawViewLayers(View& view, val context, const std::function<void(val)>& aft
     }
     drawSublayers(layer, context);
     if (layer.borderWidth() > 0.0f && !layer.borderColor().isClear()) {
-        const BorderBand band = borderBand({0.0, 0.0, bounds.width(), bounds.height(), radius}, layer.borderWidth());
+        const BorderBand band
+            = borderBand({0.0, 0.0, bounds.width(), bounds.height(), radius}, layer.borderWidth());
         context.call<void>("beginPath");
         for (const RoundedBox& box : {band.outer, band.inner}) {
             if (!box.isEmpty())
@@ -116,8 +118,9 @@ void drawOverlayMark(const View& view, val context)
     context.set("font", std::to_string(OverlayMarkLayout::fontPixels) + "px " + palette::fontFamily);
     const std::string label = view.overlayMark()->label;
     const val metrics = context.call<val>("measureText", label);
-    const auto layout = layOutOverlayMark(view, {metrics["width"].as<double>(),
-        metrics["fontBoundingBoxAscent"].as<double>(), metrics["fontBoundingBoxDescent"].as<double>()});
+    const auto layout = layOutOverlayMark(view,
+        {metrics["width"].as<double>(), metrics["fontBoundingBoxAscent"].as<double>(),
+            metrics["fontBoundingBoxDescent"].as<double>()});
     if (!layout)
         return;
     const MarkBox& inside = layout->inside;
@@ -129,7 +132,8 @@ void drawOverlayMark(const View& view, val context)
     const std::string onHighlight = cssColor(palette::onHighlight);
     if (layout->dot) {
         context.call<void>("beginPath");
-        context.call<void>("arc", layout->dot->x, layout->dot->y, OverlayMarkLayout::dotRadius, 0.0, 2.0 * M_PI);
+        context.call<void>(
+            "arc", layout->dot->x, layout->dot->y, OverlayMarkLayout::dotRadius, 0.0, 2.0 * M_PI);
         context.set("fillStyle", highlight);
         context.call<void>("fill");
         context.set("strokeStyle", onHighlight);

@@ -248,8 +248,8 @@ TEST_P(GraphReferenceFile, ProgramDrawsTheReferencePicture)
     ASSERT_EQ(program.size(), reference.size());
     const Comparison result = compare(program, reference);
     expectAlike(result);
-    RecordProperty("edge pixels differing", std::to_string(result.edgeDiffering) + " of "
-            + std::to_string(result.referenceEdgePixels));
+    RecordProperty("edge pixels differing",
+        std::to_string(result.edgeDiffering) + " of " + std::to_string(result.referenceEdgePixels));
     if (HasFailure()) {
         program.save(QString::fromStdString("/tmp/graph-reference-program-" + std::string(c.name) + ".png"));
         ADD_FAILURE() << "differences within (" << result.where.x() << ", " << result.where.y() << ") "

@@ -4,17 +4,17 @@
 // exceed the miter limit of 10 half widths. Whether a point is covered is the outline's winding
 // number, counted here, so that the pieces must also turn the same way round.
 
+#include "platform/core/StrokeOutline.h"
 #include "platform/Layer.h"
 #include "platform/View.h"
 #include "platform/core/OverlayMarkLayout.h"
-#include "platform/core/StrokeOutline.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <optional>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -27,7 +27,8 @@ using platform::StrokeStyle;
 
 constexpr double halfWidth = 2.0;
 
-std::vector<OutlinePiece> outline(const std::vector<StrokePoint>& run, LineCap cap, double pixelsPerPoint = 1.0)
+std::vector<OutlinePiece> outline(
+    const std::vector<StrokePoint>& run, LineCap cap, double pixelsPerPoint = 1.0)
 {
     std::vector<OutlinePiece> pieces;
     platform::outlineRun(run, StrokeStyle {halfWidth, cap, 10.0}, OutlineResolution(pixelsPerPoint), pieces);
@@ -98,7 +99,8 @@ TEST(StrokeOutline, ARoundCapsPointsLieOnTheCircleAboutTheEnd)
         SCOPED_TRACE("pixels per point " + std::to_string(ratio));
         const auto pieces = outline({start, end}, LineCap::Round, ratio);
         ASSERT_EQ(pieces.size(), 3u); // the rectangle, then a cap at either end
-        const int steps = std::max(6, static_cast<int>(std::ceil(3.141592653589793 * halfWidth * ratio / 1.5)));
+        const int steps
+            = std::max(6, static_cast<int>(std::ceil(3.141592653589793 * halfWidth * ratio / 1.5)));
         for (const auto& [piece, centre, other] :
             {std::tuple {pieces[1], start, end}, std::tuple {pieces[2], end, start}}) {
             // Two points reach into the stroke; the rest run round the back of the end.
@@ -109,7 +111,8 @@ TEST(StrokeOutline, ARoundCapsPointsLieOnTheCircleAboutTheEnd)
                     continue;
                 ++onCircle;
                 // On the half away from the segment.
-                EXPECT_LE((p.x - centre.x) * (other.x - centre.x) + (p.y - centre.y) * (other.y - centre.y), 1e-9);
+                EXPECT_LE(
+                    (p.x - centre.x) * (other.x - centre.x) + (p.y - centre.y) * (other.y - centre.y), 1e-9);
             }
             EXPECT_EQ(onCircle, steps + 1);
             // The disc's far point is covered, a point just beyond it is not.
