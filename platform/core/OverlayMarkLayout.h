@@ -27,14 +27,18 @@ struct TextExtent {
     double descent = 0.0;
 };
 
-// Inside the border (the mark is clipped to `inside`): the dot, a disc of `dotRadius` filled in
-// the highlight colour and ringed `ringWidth` wide in the colour written on it, held inside the
-// frame (a point beyond it on the edge it lies beyond); the label's box along the top, on the side
-// away from the dot, with corners of `labelCornerRadius`, filled in the highlight colour, and its
-// text from `textOrigin` on the baseline in the colour written on it, `fontPixels` high.
+// Inside the border (the mark is clipped to `inside`): the dot, a disc of `dotRadius` in the
+// highlight colour ringed `ringWidth` wide (centred on its edge) in the colour written on it, drawn
+// as two filled discs: `ringOuterRadius` in the ring's colour, then `ringInnerRadius` in the
+// highlight colour; held inside the frame (a point beyond it on the edge it lies beyond). The
+// label's box along the top, on the side away from the dot, with corners of `labelCornerRadius`,
+// filled in the highlight colour, and its text from `textOrigin` on the baseline in the colour
+// written on it, `fontPixels` high.
 struct OverlayMarkLayout {
     static constexpr double dotRadius = 4.0;
     static constexpr double ringWidth = 1.5;
+    static constexpr double ringOuterRadius = dotRadius + ringWidth / 2.0;
+    static constexpr double ringInnerRadius = dotRadius - ringWidth / 2.0;
     static constexpr double labelCornerRadius = 3.0;
     static constexpr int fontPixels = 12;
     MarkBox inside;

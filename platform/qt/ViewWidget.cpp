@@ -76,10 +76,12 @@ void ViewWidget::paintOverlayMark(QPainter& painter) const
     const QColor highlight = palette().color(QPalette::Highlight);
     const QColor onHighlight = palette().color(QPalette::HighlightedText);
     if (layout->dot) {
-        painter.setPen(QPen(onHighlight, OverlayMarkLayout::ringWidth));
+        const QPointF centre(layout->dot->x, layout->dot->y);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(onHighlight);
+        painter.drawEllipse(centre, OverlayMarkLayout::ringOuterRadius, OverlayMarkLayout::ringOuterRadius);
         painter.setBrush(highlight);
-        painter.drawEllipse(QPointF(layout->dot->x, layout->dot->y), OverlayMarkLayout::dotRadius,
-            OverlayMarkLayout::dotRadius);
+        painter.drawEllipse(centre, OverlayMarkLayout::ringInnerRadius, OverlayMarkLayout::ringInnerRadius);
     }
     painter.setFont(font);
     painter.setPen(Qt::NoPen);

@@ -131,14 +131,13 @@ void drawOverlayMark(const View& view, val context)
     const std::string highlight = cssColor(palette::highlight);
     const std::string onHighlight = cssColor(palette::onHighlight);
     if (layout->dot) {
-        context.call<void>("beginPath");
-        context.call<void>(
-            "arc", layout->dot->x, layout->dot->y, OverlayMarkLayout::dotRadius, 0.0, 2.0 * M_PI);
-        context.set("fillStyle", highlight);
-        context.call<void>("fill");
-        context.set("strokeStyle", onHighlight);
-        context.set("lineWidth", OverlayMarkLayout::ringWidth);
-        context.call<void>("stroke");
+        for (const auto& [radius, colour] : {std::pair {OverlayMarkLayout::ringOuterRadius, &onHighlight},
+                 std::pair {OverlayMarkLayout::ringInnerRadius, &highlight}}) {
+            context.call<void>("beginPath");
+            context.call<void>("arc", layout->dot->x, layout->dot->y, radius, 0.0, 2.0 * M_PI);
+            context.set("fillStyle", *colour);
+            context.call<void>("fill");
+        }
     }
     const MarkBox& box = layout->label;
     roundedRect(context, box.left, box.top, box.width, box.height, OverlayMarkLayout::labelCornerRadius);

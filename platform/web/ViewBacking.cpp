@@ -144,6 +144,15 @@ protected:
 private:
     // ---- the picture ----
 
+    // Drawn on the processor, whose antialiasing is each pixel's covered share in every engine: a
+    // canvas on the graphics card (WebKitGTK's) covers edges more coarsely.
+    static val contextOf(val canvas)
+    {
+        val options = val::object();
+        options.set("willReadFrequently", true);
+        return canvas.call<val>("getContext", std::string("2d"), options);
+    }
+
     // Device pixels per point: what the screen's fit to the viewport makes of a point, times the
     // device's pixels per CSS pixel.
     static double pixelScale() { return val::global("devicePixelRatio").as<double>() * Screen::fitScale(); }
@@ -218,13 +227,8 @@ private:
             setStyle(m_canvas, "height", cssPixels(area.height()));
             m_area = area;
         }
-        if (m_context.isUndefined()) {
-            // Drawn on the processor, whose antialiasing is each pixel's covered share in every
-            // engine: a canvas on the graphics card (WebKitGTK's) covers edges more coarsely.
-            val options = val::object();
-            options.set("willReadFrequently", true);
-            m_context = m_canvas.call<val>("getContext", std::string("2d"), options);
-        }
+        if (m_context.isUndefined())
+            m_context = contextOf(m_canvas);
         val context = m_context;
         const bool whole = m_wholeCanvas || scale != drawnScale || resized;
         m_wholeCanvas = false;
@@ -233,34 +237,52 @@ private:
         context.call<void>("setTransform", 1, 0, 0, 1, 0, 0);
         if (whole) {
             context.call<void>("clearRect", 0, 0, width, height);
-        } else {
-            // The damaged areas on whole device pixels, a pixel wider for the edges' antialiasing:
-            // cleared and drawn again, and nothing outside them touched.
-            context.call<void>("save");
-            context.call<void>("beginPath");
-            for (const Rect& r : damage) {
-                const double x0 = std::max(0.0, std::floor((r.minX() - area.minX()) * scale) - 1.0);
-                const double y0 = std::max(0.0, std::floor((r.minY() - area.minY()) * scale) - 1.0);
-                const double x1 = std::min<double>(width, std::ceil((r.maxX() - area.minX()) * scale) + 1.0);
-                const double y1 = std::min<double>(height, std::ceil((r.maxY() - area.minY()) * scale) + 1.0);
-                if (x1 <= x0 || y1 <= y0)
-                    continue;
-                context.call<void>("clearRect", x0, y0, x1 - x0, y1 - y0);
-                context.call<void>("rect", x0, y0, x1 - x0, y1 - y0);
-            }
-            context.call<void>("clip");
+            if (width > 0 && height > 0)
+                drawLayers(context, area, scale);
+            return;
         }
-        if (width > 0 && height > 0) {
-            context.call<void>(
-                "setTransform", scale, 0, 0, scale, -area.minX() * scale, -area.minY() * scale);
-            drawLayers(context);
+        // The damaged areas on whole device pixels, a pixel wider for the edges' antialiasing, one
+        // at a time, and nothing outside them touched: each drawn on a canvas of its own size and
+        // put in its place. (A clip on this canvas would do as much, but through it the engines
+        // blend edges a level unlike the whole canvas drawn again; drawn on a canvas that ends
+        // where the area does, every pixel in it is what the whole canvas drawn again would hold.)
+        for (const Rect& r : damage) {
+            const double x0 = std::max(0.0, std::floor((r.minX() - area.minX()) * scale) - 1.0);
+            const double y0 = std::max(0.0, std::floor((r.minY() - area.minY()) * scale) - 1.0);
+            const double x1 = std::min<double>(width, std::ceil((r.maxX() - area.minX()) * scale) + 1.0);
+            const double y1 = std::min<double>(height, std::ceil((r.maxY() - area.minY()) * scale) + 1.0);
+            if (x1 <= x0 || y1 <= y0)
+                continue;
+            const int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
+            val scratch = scratchContext(w, h);
+            scratch.call<void>("setTransform", 1, 0, 0, 1, 0, 0);
+            scratch.call<void>("clearRect", 0, 0, w, h);
+            drawLayers(scratch, area, scale, x0, y0);
+            context.call<void>("clearRect", x0, y0, w, h);
+            context.call<void>("drawImage", m_scratch, 0, 0, w, h, x0, y0, w, h);
         }
-        if (!whole)
-            context.call<void>("restore");
     }
 
-    void drawLayers(val context)
+    // A canvas at least `width` × `height` pixels, kept for the damaged areas' drawing.
+    val scratchContext(int width, int height)
     {
+        if (m_scratch.isUndefined())
+            m_scratch = createElement("canvas");
+        if (m_scratchContext.isUndefined() || width > m_scratch["width"].as<int>()
+            || height > m_scratch["height"].as<int>()) {
+            m_scratch.set("width", std::max(width, m_scratch["width"].as<int>()));
+            m_scratch.set("height", std::max(height, m_scratch["height"].as<int>()));
+            m_scratchContext = contextOf(m_scratch);
+        }
+        return m_scratchContext;
+    }
+
+    // The layer tree on a canvas whose pixel (0, 0) is the picture's (`left`, `top`), the picture
+    // showing `area` of the view at `scale`.
+    void drawLayers(val context, const Rect& area, double scale, double left = 0.0, double top = 0.0)
+    {
+        context.call<void>(
+            "setTransform", scale, 0, 0, scale, -area.minX() * scale - left, -area.minY() * scale - top);
         const std::optional<Rect> band = ringBand();
         if (!band) {
             drawViewLayers(view(), context);
@@ -484,6 +506,8 @@ private:
 
     val m_canvas;
     val m_context = val::undefined();
+    val m_scratch = val::undefined();
+    val m_scratchContext = val::undefined();
     long m_frameRequest = 0;
     bool m_wholeCanvas = true; // else only m_damage is drawn again
     std::vector<Rect> m_damage;
