@@ -241,26 +241,73 @@ private:
                 drawLayers(context, area, scale);
             return;
         }
-        // The damaged areas on whole device pixels, a pixel wider for the edges' antialiasing, one
-        // at a time, and nothing outside them touched: each drawn on a canvas of its own size and
-        // put in its place. (A clip on this canvas would do as much, but through it the engines
-        // blend edges a level unlike the whole canvas drawn again; drawn on a canvas that ends
-        // where the area does, every pixel in it is what the whole canvas drawn again would hold.)
-        for (const Rect& r : damage) {
-            const double x0 = std::max(0.0, std::floor((r.minX() - area.minX()) * scale) - 1.0);
-            const double y0 = std::max(0.0, std::floor((r.minY() - area.minY()) * scale) - 1.0);
-            const double x1 = std::min<double>(width, std::ceil((r.maxX() - area.minX()) * scale) + 1.0);
-            const double y1 = std::min<double>(height, std::ceil((r.maxY() - area.minY()) * scale) + 1.0);
-            if (x1 <= x0 || y1 <= y0)
-                continue;
-            const int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
-            val scratch = scratchContext(w, h);
-            scratch.call<void>("setTransform", 1, 0, 0, 1, 0, 0);
-            scratch.call<void>("clearRect", 0, 0, w, h);
-            drawLayers(scratch, area, scale, x0, y0);
-            context.call<void>("clearRect", x0, y0, w, h);
-            context.call<void>("drawImage", m_scratch, 0, 0, w, h, x0, y0, w, h);
+        // The damaged areas, each drawn on a canvas of its own size and put in its place, and
+        // nothing outside them touched. (A clip on this canvas would do as much, but through it
+        // the engines blend edges a level unlike the whole canvas drawn again; drawn on a canvas
+        // that ends where the area does, every pixel in it is what the whole canvas drawn again
+        // would hold.) Each area costs a drawing of the layer tree: a few areas, else everything.
+        const std::vector<PixelBox> boxes = mergedDamage(damage, area, scale, width, height);
+        long covered = 0;
+        for (const PixelBox& b : boxes)
+            covered += static_cast<long>(b.width) * b.height;
+        if (covered * 4 >= static_cast<long>(width) * height * 3) {
+            context.call<void>("clearRect", 0, 0, width, height);
+            drawLayers(context, area, scale);
+            return;
         }
+        for (const PixelBox& b : boxes) {
+            val scratch = scratchContext(b.width, b.height);
+            scratch.call<void>("setTransform", 1, 0, 0, 1, 0, 0);
+            scratch.call<void>("clearRect", 0, 0, b.width, b.height);
+            drawLayers(scratch, area, scale, b.x, b.y);
+            context.call<void>("clearRect", b.x, b.y, b.width, b.height);
+            context.call<void>("drawImage", m_scratch, 0, 0, b.width, b.height, b.x, b.y, b.width, b.height);
+        }
+    }
+
+    struct PixelBox {
+        int x = 0, y = 0, width = 0, height = 0;
+        long size() const { return static_cast<long>(width) * height; }
+    };
+
+    static PixelBox unite(const PixelBox& a, const PixelBox& b)
+    {
+        const int x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+        return {x, y, std::max(a.x + a.width, b.x + b.width) - x, std::max(a.y + a.height, b.y + b.height) - y};
+    }
+
+    // The damaged areas on whole device pixels of a `width` × `height` canvas showing `area` at
+    // `scale`, a pixel wider for the edges' antialiasing, merged, the pair whose union adds least
+    // first, down to `most` boxes.
+    static std::vector<PixelBox> mergedDamage(
+        const std::vector<Rect>& damage, const Rect& area, double scale, int width, int height)
+    {
+        constexpr size_t most = 4;
+        std::vector<PixelBox> boxes;
+        for (const Rect& r : damage) {
+            const int x0 = std::max(0, static_cast<int>(std::floor((r.minX() - area.minX()) * scale)) - 1);
+            const int y0 = std::max(0, static_cast<int>(std::floor((r.minY() - area.minY()) * scale)) - 1);
+            const int x1 = std::min(width, static_cast<int>(std::ceil((r.maxX() - area.minX()) * scale)) + 1);
+            const int y1 = std::min(height, static_cast<int>(std::ceil((r.maxY() - area.minY()) * scale)) + 1);
+            if (x1 > x0 && y1 > y0)
+                boxes.push_back({x0, y0, x1 - x0, y1 - y0});
+        }
+        while (boxes.size() > most) {
+            size_t bestI = 0, bestJ = 1;
+            long bestGrowth = unite(boxes[0], boxes[1]).size() - boxes[0].size() - boxes[1].size();
+            for (size_t i = 0; i < boxes.size(); ++i)
+                for (size_t j = i + 1; j < boxes.size(); ++j) {
+                    const long growth = unite(boxes[i], boxes[j]).size() - boxes[i].size() - boxes[j].size();
+                    if (growth < bestGrowth) {
+                        bestGrowth = growth;
+                        bestI = i;
+                        bestJ = j;
+                    }
+                }
+            boxes[bestI] = unite(boxes[bestI], boxes[bestJ]);
+            boxes.erase(boxes.begin() + static_cast<long>(bestJ));
+        }
+        return boxes;
     }
 
     // A canvas at least `width` × `height` pixels, kept for the damaged areas' drawing.

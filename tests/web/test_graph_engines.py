@@ -18,6 +18,8 @@ pixel may differ by up to 80, and such pixels are at most 8 % of the reference's
 At C = 2 two joins are mitred just within the limit (1 / sin(theta / 2) of 9.6 and 8.5) and six
 bevelled beyond it (10.02 to 32), which the engines' own strokers do not all draw alike (WebKitGTK's
 did not): the page fills the stroke's outline that the core works out, and strokes nothing.
+Last the mouse over the graph marks a point, for which the page clears and draws anew the graph's
+frame alone, not the whole canvas.
 """
 
 import base64
@@ -41,6 +43,22 @@ CANVAS = """(() => {
   let s = '';
   for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
   return [canvas.width, canvas.height, -parseFloat(canvas.style.left), -parseFloat(canvas.style.top), btoa(s)];
+})()""" % element("graphingView")
+
+
+# Records the areas the page clears on the graph's canvas from now on: what it draws anew.
+WATCH_CLEARS = """(() => {
+  const canvas = %s.querySelector('canvas');
+  window.__cleared = [];
+  if (!window.__watching) {
+    window.__watching = true;
+    const clear = CanvasRenderingContext2D.prototype.clearRect;
+    CanvasRenderingContext2D.prototype.clearRect = function (x, y, w, h) {
+      if (this.canvas === document.querySelector('[data-name="graphingView"] canvas')) window.__cleared.push([x, y, w, h]);
+      return clear.call(this, x, y, w, h);
+    };
+  }
+  return [canvas.width, canvas.height];
 })()""" % element("graphingView")
 
 
@@ -136,9 +154,28 @@ def one_engine(engine, url, pictures):
                                                   r["edge"], r["reference_edge"]))
                 if not ok:
                     print("        first differences (x, y, program, reference): %s" % r["examples"])
+            check_mark_drawn_alone(browser, engine, ratio)
         finally:
             browser.close()
             print("        %s at %d: %.1f s" % (engine, ratio, time.monotonic() - started))
+
+
+def check_mark_drawn_alone(browser, engine, ratio):
+    """The mouse over the graph marks its point: the page clears and draws anew the graph's
+    frame, not the whole canvas, which covers the graph's superview."""
+    width, height = browser.evaluate(WATCH_CLEARS)
+    move = ("(() => { const r = %s.getBoundingClientRect(); window.dispatchEvent(new PointerEvent('pointermove',"
+            " {clientX: r.left + r.width / 2, clientY: r.top + r.height / 2, pointerType: 'mouse', bubbles: true}));"
+            " return true; })()" % element("graphingView"))
+    browser.evaluate(move)
+    after_frames(browser)
+    cleared = browser.evaluate("window.__cleared")
+    gx, gy, gw, gh = (v * ratio for v in graph_reference.FRAME)
+    inside = all(gx - 2 <= x and gy - 2 <= y and x + w <= gx + gw + 2 and y + h <= gy + gh + 2
+                 for x, y, w, h in cleared)
+    check(bool(cleared) and inside and sum(w * h for _, _, w, h in cleared) < width * height,
+          "%s at %d: the mouse's mark is drawn by clearing and drawing anew within the graph's frame alone"
+          " (%s, of a canvas %d x %d)" % (engine, ratio, cleared, width, height))
 
 
 def main():
