@@ -1,6 +1,7 @@
 #include "platform/qt/ViewWidget_p.h"
 
 #include "platform/View.h"
+#include "platform/core/OverlayMarkLayout.h"
 #include "platform/core/ViewInput.h"
 #include "platform/qt/Accessibility.h"
 #include "platform/qt/KeyEvents_p.h"
@@ -62,44 +63,35 @@ void ViewWidget::paintEvent(QPaintEvent* event)
 void ViewWidget::paintOverlayMark(QPainter& painter) const
 {
     // Above the curve, inside the border: nothing of it reaches over the frame.
-    const OverlayMark& mark = *m_view.overlayMark();
-    const qreal border = std::max(0.0f, m_view.layer().borderWidth());
-    const QRectF inside = toQRectF(m_view.bounds()).adjusted(border, border, -border, -border);
-    if (inside.isEmpty())
+    QFont font = painter.font();
+    font.setPixelSize(OverlayMarkLayout::fontPixels);
+    const QFontMetricsF metrics(font);
+    const QString label = QString::fromStdString(m_view.overlayMark()->label);
+    const auto layout
+        = layOutOverlayMark(m_view, {metrics.horizontalAdvance(label), metrics.ascent(), metrics.descent()});
+    if (!layout)
         return;
+    const auto rect = [](const MarkBox& box) { return QRectF(box.left, box.top, box.width, box.height); };
     painter.save();
-    painter.setClipRect(inside, Qt::IntersectClip);
+    painter.setClipRect(rect(layout->inside), Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing, true);
     const QColor highlight = palette().color(QPalette::Highlight);
     const QColor onHighlight = palette().color(QPalette::HighlightedText);
-
-    constexpr qreal radius = 4.0, ring = 1.5, padding = 3.0, spacing = 3.0;
-    std::optional<QPointF> dot;
-    if (mark.dot) {
-        // A value beyond the frame puts the dot on the frame's edge, on the side it lies beyond.
-        const QRectF room = inside.adjusted(radius, radius, -radius, -radius);
-        dot = QPointF(std::clamp<qreal>(mark.dot->x, room.left(), room.right()),
-            std::clamp<qreal>(mark.dot->y, room.top(), room.bottom()));
-        painter.setPen(QPen(onHighlight, ring));
+    if (layout->dot) {
+        const QPointF centre(layout->dot->x, layout->dot->y);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(onHighlight);
+        painter.drawEllipse(centre, OverlayMarkLayout::ringOuterRadius, OverlayMarkLayout::ringOuterRadius);
         painter.setBrush(highlight);
-        painter.drawEllipse(*dot, radius, radius);
+        painter.drawEllipse(centre, OverlayMarkLayout::ringInnerRadius, OverlayMarkLayout::ringInnerRadius);
     }
-
-    QFont font = painter.font();
-    font.setPixelSize(12);
     painter.setFont(font);
-    const QFontMetricsF metrics(font);
-    const QSizeF box(metrics.horizontalAdvance(QString::fromStdString(mark.label)) + 2 * padding,
-        metrics.height() + 2 * padding);
-    // Along the top, on the side away from the dot.
-    const bool right = dot && dot->x() < inside.center().x();
-    const QRectF label(right ? inside.right() - spacing - box.width() : inside.left() + spacing,
-        inside.top() + spacing, box.width(), box.height());
     painter.setPen(Qt::NoPen);
     painter.setBrush(highlight);
-    painter.drawRoundedRect(label, 3.0, 3.0);
+    painter.drawRoundedRect(
+        rect(layout->label), OverlayMarkLayout::labelCornerRadius, OverlayMarkLayout::labelCornerRadius);
     painter.setPen(onHighlight);
-    painter.drawText(label, Qt::AlignCenter, QString::fromStdString(mark.label));
+    painter.drawText(QPointF(layout->textOrigin.x, layout->textOrigin.y), label);
     painter.restore();
 }
 

@@ -88,7 +88,22 @@ public:
         redraw();
     }
 
-    void update(const std::vector<Rect>&) override { redraw(); }
+    // Only the areas asked for are drawn again, in the next animation frame; none means all of it.
+    void update(const std::vector<Rect>& areas) override
+    {
+        const bool some = std::any_of(
+            areas.begin(), areas.end(), [](const Rect& a) { return a.width() > 0.0f || a.height() > 0.0f; });
+        if (!some) {
+            redraw();
+            return;
+        }
+        if (!m_wholeCanvas) {
+            for (const Rect& a : areas)
+                if (a.width() > 0.0f || a.height() > 0.0f)
+                    m_damage.push_back(a);
+        }
+        requestFrame();
+    }
 
     // A container is read by its elements, not by a name of its own.
     void accessibilityChanged() override
@@ -133,6 +148,15 @@ protected:
 private:
     // ---- the picture ----
 
+    // Drawn on the processor, whose antialiasing is each pixel's covered share in every engine: a
+    // canvas on the graphics card (WebKitGTK's) covers edges more coarsely.
+    static val contextOf(val canvas)
+    {
+        val options = val::object();
+        options.set("willReadFrequently", true);
+        return canvas.call<val>("getContext", std::string("2d"), options);
+    }
+
     // Device pixels per point: what the screen's fit to the viewport makes of a point, times the
     // device's pixels per CSS pixel.
     static double pixelScale() { return val::global("devicePixelRatio").as<double>() * Screen::fitScale(); }
@@ -166,6 +190,13 @@ private:
     // it is drawn once, and the event's own work is not held up by the drawing.
     void redraw()
     {
+        m_wholeCanvas = true;
+        m_damage.clear();
+        requestFrame();
+    }
+
+    void requestFrame()
+    {
         if (m_frameRequest)
             return;
         m_frameRequest = emscripten_request_animation_frame(
@@ -182,7 +213,9 @@ private:
     {
         const Rect area = canvasArea();
         const double scale = pixelScale();
+        const double drawnScale = m_scale;
         m_scale = scale;
+        const bool resized = area != m_area;
         const int width = static_cast<int>(std::ceil(area.width() * scale));
         const int height = static_cast<int>(std::ceil(area.height() * scale));
         if (width != m_width || height != m_height) {
@@ -199,13 +232,108 @@ private:
             m_area = area;
         }
         if (m_context.isUndefined())
-            m_context = m_canvas.call<val>("getContext", std::string("2d"));
+            m_context = contextOf(m_canvas);
         val context = m_context;
+        const bool whole = m_wholeCanvas || scale != drawnScale || resized;
+        m_wholeCanvas = false;
+        const std::vector<Rect> damage = std::move(m_damage);
+        m_damage.clear();
         context.call<void>("setTransform", 1, 0, 0, 1, 0, 0);
-        context.call<void>("clearRect", 0, 0, width, height);
-        if (width == 0 || height == 0)
+        if (whole) {
+            context.call<void>("clearRect", 0, 0, width, height);
+            if (width > 0 && height > 0)
+                drawLayers(context, area, scale);
             return;
-        context.call<void>("setTransform", scale, 0, 0, scale, -area.minX() * scale, -area.minY() * scale);
+        }
+        // The damaged areas, each drawn on a canvas of its own size and put in its place, and
+        // nothing outside them touched. (A clip on this canvas would do as much, but through it
+        // the engines blend edges a level unlike the whole canvas drawn again; drawn on a canvas
+        // that ends where the area does, every pixel in it is what the whole canvas drawn again
+        // would hold.) Each area costs a drawing of the layer tree: a few areas, else everything.
+        const std::vector<PixelBox> boxes = mergedDamage(damage, area, scale, width, height);
+        long covered = 0;
+        for (const PixelBox& b : boxes)
+            covered += static_cast<long>(b.width) * b.height;
+        if (covered * 4 >= static_cast<long>(width) * height * 3) {
+            context.call<void>("clearRect", 0, 0, width, height);
+            drawLayers(context, area, scale);
+            return;
+        }
+        for (const PixelBox& b : boxes) {
+            val scratch = scratchContext(b.width, b.height);
+            scratch.call<void>("setTransform", 1, 0, 0, 1, 0, 0);
+            scratch.call<void>("clearRect", 0, 0, b.width, b.height);
+            drawLayers(scratch, area, scale, b.x, b.y);
+            context.call<void>("clearRect", b.x, b.y, b.width, b.height);
+            context.call<void>("drawImage", m_scratch, 0, 0, b.width, b.height, b.x, b.y, b.width, b.height);
+        }
+    }
+
+    struct PixelBox {
+        int x = 0, y = 0, width = 0, height = 0;
+        long size() const { return static_cast<long>(width) * height; }
+    };
+
+    static PixelBox unite(const PixelBox& a, const PixelBox& b)
+    {
+        const int x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+        return {x, y, std::max(a.x + a.width, b.x + b.width) - x, std::max(a.y + a.height, b.y + b.height) - y};
+    }
+
+    // The damaged areas on whole device pixels of a `width` × `height` canvas showing `area` at
+    // `scale`, a pixel wider for the edges' antialiasing, merged, the pair whose union adds least
+    // first, down to `most` boxes.
+    static std::vector<PixelBox> mergedDamage(
+        const std::vector<Rect>& damage, const Rect& area, double scale, int width, int height)
+    {
+        constexpr size_t most = 4;
+        std::vector<PixelBox> boxes;
+        for (const Rect& r : damage) {
+            const int x0 = std::max(0, static_cast<int>(std::floor((r.minX() - area.minX()) * scale)) - 1);
+            const int y0 = std::max(0, static_cast<int>(std::floor((r.minY() - area.minY()) * scale)) - 1);
+            const int x1 = std::min(width, static_cast<int>(std::ceil((r.maxX() - area.minX()) * scale)) + 1);
+            const int y1 = std::min(height, static_cast<int>(std::ceil((r.maxY() - area.minY()) * scale)) + 1);
+            if (x1 > x0 && y1 > y0)
+                boxes.push_back({x0, y0, x1 - x0, y1 - y0});
+        }
+        while (boxes.size() > most) {
+            size_t bestI = 0, bestJ = 1;
+            long bestGrowth = unite(boxes[0], boxes[1]).size() - boxes[0].size() - boxes[1].size();
+            for (size_t i = 0; i < boxes.size(); ++i)
+                for (size_t j = i + 1; j < boxes.size(); ++j) {
+                    const long growth = unite(boxes[i], boxes[j]).size() - boxes[i].size() - boxes[j].size();
+                    if (growth < bestGrowth) {
+                        bestGrowth = growth;
+                        bestI = i;
+                        bestJ = j;
+                    }
+                }
+            boxes[bestI] = unite(boxes[bestI], boxes[bestJ]);
+            boxes.erase(boxes.begin() + static_cast<long>(bestJ));
+        }
+        return boxes;
+    }
+
+    // A canvas at least `width` × `height` pixels, kept for the damaged areas' drawing.
+    val scratchContext(int width, int height)
+    {
+        if (m_scratch.isUndefined())
+            m_scratch = createElement("canvas");
+        if (m_scratchContext.isUndefined() || width > m_scratch["width"].as<int>()
+            || height > m_scratch["height"].as<int>()) {
+            m_scratch.set("width", std::max(width, m_scratch["width"].as<int>()));
+            m_scratch.set("height", std::max(height, m_scratch["height"].as<int>()));
+            m_scratchContext = contextOf(m_scratch);
+        }
+        return m_scratchContext;
+    }
+
+    // The layer tree on a canvas whose pixel (0, 0) is the picture's (`left`, `top`), the picture
+    // showing `area` of the view at `scale`.
+    void drawLayers(val context, const Rect& area, double scale, double left = 0.0, double top = 0.0)
+    {
+        context.call<void>(
+            "setTransform", scale, 0, 0, scale, -area.minX() * scale - left, -area.minY() * scale - top);
         const std::optional<Rect> band = ringBand();
         if (!band) {
             drawViewLayers(view(), context);
@@ -413,7 +541,11 @@ private:
 
     val m_canvas;
     val m_context = val::undefined();
+    val m_scratch = val::undefined();
+    val m_scratchContext = val::undefined();
     long m_frameRequest = 0;
+    bool m_wholeCanvas = true; // else only m_damage is drawn again
+    std::vector<Rect> m_damage;
     bool m_overdraws = false;
     int m_width = -1;
     int m_height = -1;
