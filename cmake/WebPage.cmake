@@ -18,7 +18,9 @@ target_link_options(sweepgraph PRIVATE
   # main returns at once; the page, the run loop and the application live on.
   -sEXIT_RUNTIME=0
   --pre-js ${web_glue}
-  --preload-file ${CMAKE_CURRENT_SOURCE_DIR}/resources@/resources)
+  --preload-file ${CMAKE_CURRENT_SOURCE_DIR}/resources@/resources
+  # The sounds are fetched when first played (below), not with the launch.
+  --exclude-file *.wav)
 set_property(TARGET sweepgraph APPEND PROPERTY LINK_DEPENDS ${web_glue})
 file(GLOB web_resources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/resources/*)
 set_property(TARGET sweepgraph APPEND PROPERTY LINK_DEPENDS ${web_resources})
@@ -36,10 +38,36 @@ add_custom_target(sweepgraph_page ALL
   COMMENT "Copying the page")
 add_dependencies(sweepgraph sweepgraph_page)
 
+# The sounds: none is needed before a run, so none is packed with the launch's resources; each is
+# fetched as sounds/NAME.mp3 when it is first played (platform/web/AudioPlayer.cpp), coded with
+# SWEEPGRAPH_WEB_SOUND_LEAD seconds of its loop on either side (scripts/make-web-sound.sh). The
+# desktop keeps the WAV files.
+set(SWEEPGRAPH_WEB_SOUND_LEAD 0.05)
+target_compile_definitions(platform PRIVATE SWEEPGRAPH_WEB_SOUND_LEAD=${SWEEPGRAPH_WEB_SOUND_LEAD})
+file(GLOB web_sound_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/resources/*.wav)
+set(web_sounds)
+foreach(sound IN LISTS web_sound_sources)
+  get_filename_component(stem ${sound} NAME_WE)
+  set(mp3 ${SWEEPGRAPH_WEB_PAGE_DIR}/sounds/${stem}.mp3)
+  add_custom_command(OUTPUT ${mp3}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${SWEEPGRAPH_WEB_PAGE_DIR}/sounds
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/make-web-sound.sh ${sound} ${mp3} ${SWEEPGRAPH_WEB_SOUND_LEAD}
+    DEPENDS ${sound} ${CMAKE_CURRENT_SOURCE_DIR}/scripts/make-web-sound.sh
+    COMMENT "Coding ${stem}.wav for the page"
+    VERBATIM)
+  list(APPEND web_sounds ${mp3})
+endforeach()
+add_custom_target(sweepgraph_sounds ALL DEPENDS ${web_sounds})
+add_dependencies(sweepgraph sweepgraph_sounds)
+
 # The service worker that keeps the page for offline use, with every file the page needs, written
 # after the program is linked: its version is a digest of them all. Run at every build, cheaply;
 # the worker's file changes only when one of them did.
 set(web_offline_files index.html manifest.webmanifest sweepgraph.js sweepgraph.wasm sweepgraph.data)
+foreach(sound IN LISTS web_sound_sources)
+  get_filename_component(stem ${sound} NAME_WE)
+  list(APPEND web_offline_files sounds/${stem}.mp3)
+endforeach()
 foreach(icon IN LISTS web_icons)
   list(APPEND web_offline_files icons/${icon})
 endforeach()

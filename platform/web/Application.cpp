@@ -12,6 +12,7 @@
 #include "platform/core/SettingsFile.h"
 #include "platform/core/WaveFile.h"
 #include "platform/web/Dom.h"
+#include "platform/web/FetchedSound.h"
 #include "platform/web/LaunchFailure.h"
 #include "platform/web/Screen.h"
 
@@ -83,7 +84,12 @@ std::optional<std::string> Application::launch()
     std::vector<std::string> warnings;
     try {
         const Settings settings = readSettingsFile(m_resourcePath);
-        warnings = soundWarnings(m_resourcePath, m_classes.sounds());
+        // A fetched sound is checked when it is first played, and said then if it cannot be.
+        std::vector<std::string> packedSounds;
+        for (const auto& name : m_classes.sounds())
+            if (fetchedSoundURL(pathIn(m_resourcePath, name)).empty())
+                packedSounds.push_back(name);
+        warnings = soundWarnings(m_resourcePath, packedSounds);
         std::vector<std::string> missingConnections = checkScreens(*this, m_classes);
         const std::string picturePath = pathIn(m_resourcePath, settings.launchPicture);
         const auto picture = readWholeFile(picturePath);
