@@ -8,7 +8,7 @@
 
 The pages (each one or more PAGE_DIRs as `make web` leaves them, named NAME or "Sweepgraph"):
   - the page: after its launch a click on Run, and from 9 s later, once the backdrop's slide is
-    over, `--seconds` of the sweep, whose ticks are counted by the slider's value text;
+    over, `--seconds` of the sweep, whose ticks are counted by the writes of the slider's value;
   - bench/naive_canvas.html, "plain canvas": the same 36-point curve redrawn whole on one canvas
     by a setInterval every 20 ms, measured from 2 s after it loads;
   - bench/plain_controls.html, "plain + controls": the same, and a range input and a text input
@@ -41,9 +41,12 @@ CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 LAUNCHED = ("(() => { const s = %s; return s && !s.hasAttribute('inert') && !document.querySelector('img'); })()"
             % element("screen"))
-COUNT_TICKS = """(() => { window.sweepTicks = 0;
-  new MutationObserver(r => { window.sweepTicks += r.length; })
-    .observe(%s, {attributes: true, attributeFilter: ['aria-valuetext']}); return true; })()""" % element("slider")
+# Each tick writes the slider's value once (its value text only when it changed).
+COUNT_TICKS = """(() => { window.sweepTicks = 0; const slider = %s;
+  const value = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value');
+  Object.defineProperty(slider, 'value', {configurable: true, get() { return value.get.call(this); },
+    set(v) { value.set.call(this, v); ++window.sweepTicks; }});
+  return true; })()""" % element("slider")
 
 
 def process_tree(pid):
