@@ -35,6 +35,7 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
 
 from engines import open_browser  # noqa: E402
 from harness import element, serve  # noqa: E402
+from web_sweep_cost import descendants  # noqa: E402
 
 SLIDE = 8.0
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
@@ -47,24 +48,6 @@ COUNT_TICKS = """(() => { window.sweepTicks = 0; const slider = %s;
   Object.defineProperty(slider, 'value', {configurable: true, get() { return value.get.call(this); },
     set(v) { value.set.call(this, v); ++window.sweepTicks; }});
   return true; })()""" % element("slider")
-
-
-def process_tree(pid):
-    children = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open("/proc/%s/stat" % entry) as f:
-                    parent = int(f.read().rsplit(")", 1)[1].split()[1])
-            except (OSError, ValueError, IndexError):
-                continue
-            children.setdefault(parent, []).append(int(entry))
-    found, todo = [], [pid]
-    while todo:
-        p = todo.pop()
-        found.append(p)
-        todo.extend(children.get(p, []))
-    return found
 
 
 def cpu_seconds(pid):
@@ -87,7 +70,7 @@ def browser_pid(browser):
 
 def cpu_of(browser):
     found = {}
-    for pid in process_tree(browser_pid(browser)):
+    for pid in descendants(browser_pid(browser)):
         found.update(cpu_seconds(pid))
     return found
 
