@@ -107,8 +107,9 @@ EM_JS(int, sweepgraph_sound_start,
             buffer.getChannelData(c).set(HEAPF32.subarray(from, from + frames));
         }
         var id = sound.next++;
-        var playing = sound.playing[id] = { source: null, gain: null, end: 0, volume: volume };
+        var playing = { source: null, gain: null, end: 0, volume: volume };
         sound.begin(id, playing, buffer, loops);
+        sound.playing[id] = playing;
         return id;
     } catch (error) {
         return 0;
