@@ -257,9 +257,17 @@ void SliderBacking::step(float fraction)
 void SliderBacking::showValue(float value, float minimum, float maximum, bool byUser)
 {
     val e = element();
+    // The limits seldom change (never in a sweep): written only when they do, so that a tick
+    // writes the value and its text alone.
     const std::string low = number(minimum), high = number(maximum);
-    setChangedAttribute(e, "min", low);
-    setChangedAttribute(e, "max", high);
+    if (low != m_minimum) {
+        setAttribute(e, "min", low);
+        m_minimum = low;
+    }
+    if (high != m_maximum) {
+        setAttribute(e, "max", high);
+        m_maximum = high;
+    }
     m_value = number(value);
     // What a screen reader says of the value: five decimals, as the field shows it.
     char text[48];
@@ -293,7 +301,10 @@ void SliderBacking::tellValue()
 {
     m_shown.hide();
     element().set("value", m_value);
-    setAttribute(element(), "aria-valuetext", m_valueText);
+    if (m_valueText != m_toldValueText) {
+        setAttribute(element(), "aria-valuetext", m_valueText);
+        m_toldValueText = m_valueText;
+    }
 }
 
 void SliderBacking::tellHeldNow()
