@@ -35,19 +35,13 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
 
 from engines import open_browser  # noqa: E402
 from harness import element, serve  # noqa: E402
-from web_sweep_cost import descendants  # noqa: E402
+from web_sweep_cost import COUNT_TICKS, descendants  # noqa: E402
 
 SLIDE = 8.0
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 LAUNCHED = ("(() => { const s = %s; return s && !s.hasAttribute('inert') && !document.querySelector('img'); })()"
             % element("screen"))
-# Each tick writes the slider's value once (its value text only when it changed).
-COUNT_TICKS = """(() => { window.sweepTicks = 0; const slider = %s;
-  const value = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value');
-  Object.defineProperty(slider, 'value', {configurable: true, get() { return value.get.call(this); },
-    set(v) { value.set.call(this, v); ++window.sweepTicks; }});
-  return true; })()""" % element("slider")
 
 
 def cpu_seconds(pid):

@@ -136,9 +136,13 @@ def measure(browser, seconds, count):
 
 
 TICKS = "window.sweepTicks || 0"
-COUNT_TICKS = """(() => { window.sweepTicks = 0;
-  new MutationObserver(r => { window.sweepTicks += r.length; })
-    .observe(%s, {attributes: true, attributeFilter: ['aria-valuetext']}); return true; })()""" % element("slider")
+# Each tick writes the slider's value once (its value text only when it changed: not at the turns,
+# where the value stays clamped).
+COUNT_TICKS = """(() => { window.sweepTicks = 0; const slider = %s;
+  const value = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value');
+  Object.defineProperty(slider, 'value', {configurable: true, get() { return value.get.call(this); },
+    set(v) { value.set.call(this, v); ++window.sweepTicks; }});
+  return true; })()""" % element("slider")
 LAUNCHED = ("(() => { const s = %s; return s && !s.hasAttribute('inert') && !document.querySelector('img'); })()"
             % element("screen"))
 

@@ -9,8 +9,8 @@ Each round is a fresh browser of each engine (as tests/web/engines.py starts it:
 headless, Firefox ESR and WebKitGTK with a window on the session's display) with a 320 × 480
 viewport, on the page served from 127.0.0.1. After the launch Run is clicked; from `--after`
 seconds later (by default 9 s, once the backdrop's 8 s slide is over), for `--seconds`, the page
-records the time of every tick on its own clock (performance.now, in a MutationObserver on the
-slider's value text, which every tick sets). Per round:
+records the time of every tick on its own clock (performance.now, as the tick writes the slider's
+value, which every tick does once). Per round:
   ticks/s     ticks less one over the time from the first to the last
   period      start-to-start time between ticks: median, 90th and 99th percentile and the
               largest, in ms (the sweep asks for 20 ms after each tick's work)
@@ -40,8 +40,11 @@ RECORD = """(() => { window.tickTimes = []; window.timeouts = [];
   const setTimeoutOfPage = window.setTimeout.bind(window);
   window.setTimeout = (f, ms, ...rest) => { const set = performance.now();
     return setTimeoutOfPage(() => { window.timeouts.push([ms, set, performance.now()]); f(...rest); }, ms); };
-  new MutationObserver(r => { const t = performance.now(); for (const _ of r) window.tickTimes.push(t); })
-    .observe(%s, {attributes: true, attributeFilter: ['aria-valuetext']}); return true; })()""" % element("slider")
+  const slider = %s;
+  const value = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value');
+  Object.defineProperty(slider, 'value', {configurable: true, get() { return value.get.call(this); },
+    set(v) { value.set.call(this, v); window.tickTimes.push(performance.now()); }});
+  return true; })()""" % element("slider")
 
 
 def percentile(values, p):
