@@ -33,6 +33,8 @@ public:
     void update(const std::vector<Rect>&) override { }
     // Not yet on the page: the graph's trace under the pointer needs it (pointerMoved).
     void setTracksPointer(bool) override { }
+    // Shown to a screen reader; a control on an element of its own kind shows it there.
+    void setEnabled(bool enabled) override;
 
     // A view whose frame and picture both lie wholly outside its superview is out of sight, as on
     // the desktop: it takes no keyboard focus and a screen reader passes it by. Checked as the
