@@ -23,7 +23,8 @@ std::unique_ptr<AudioPlayer> AudioPlayer::initWithContentsOfURL(const URL& url)
 std::unique_ptr<AudioPlayer> AudioPlayer::initWithSamples(
     std::vector<std::int16_t> samples, unsigned channels, unsigned sampleRate)
 {
-    if (channels == 0 || sampleRate == 0 || samples.size() < channels || !audioOutputTakes(channels, sampleRate))
+    if (channels == 0 || sampleRate == 0 || samples.size() < channels
+        || !audioOutputTakes(channels, sampleRate))
         return nullptr;
     return std::unique_ptr<AudioPlayer>(
         new AudioPlayer({}, std::make_shared<WaveSound>(soundOfSamples(samples, channels, sampleRate))));

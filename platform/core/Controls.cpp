@@ -1,7 +1,7 @@
 // What the controls keep of their own and do alike on every backend: a control's targets and the
 // actions it sends, its enabled state, a slider's value within its range and the keys' steps, what
 // a button's presses and a text field's edits and return key send. What shows them is each
-// backend's backing (ControlBackings.h), made in its own Controls.cpp.
+// backend's backing of the kind ControlBackings.h declares.
 
 #include "platform/Control.h"
 

@@ -57,7 +57,6 @@ private:
     W* m_native;
 };
 
-template <class W> W* nativeOf(const View& view) { return static_cast<W*>(widgetOf(view)); }
 
 // The program's change reaches a screen reader later, and at most once a second.
 void announceLater(const View& view, const QObject* source, std::function<void()> announce)
@@ -89,7 +88,8 @@ public:
     Font font() const override
     {
         const QFont f = native()->font();
-        return {f.family().toStdString(), static_cast<float>(f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF())};
+        return {
+            f.family().toStdString(), static_cast<float>(f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF())};
     }
     void setFont(const Font& font) override { native()->setFont(qtFont(font)); }
 };
@@ -534,14 +534,20 @@ public:
 
 } // namespace
 
-std::unique_ptr<ViewBacking> makeLabelBacking(Label& label) { return std::make_unique<LabelWidgetBacking>(label); }
+std::unique_ptr<ViewBacking> makeLabelBacking(Label& label)
+{
+    return std::make_unique<LabelWidgetBacking>(label);
+}
 
 std::unique_ptr<ViewBacking> makeButtonBacking(Button& button, ButtonType type)
 {
     return std::make_unique<ButtonWidgetBacking>(button, type);
 }
 
-std::unique_ptr<ViewBacking> makeSliderBacking(Slider& slider) { return std::make_unique<SliderWidgetBacking>(slider); }
+std::unique_ptr<ViewBacking> makeSliderBacking(Slider& slider)
+{
+    return std::make_unique<SliderWidgetBacking>(slider);
+}
 
 std::unique_ptr<ViewBacking> makeTextFieldBacking(TextField& field)
 {

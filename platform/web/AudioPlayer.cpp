@@ -213,10 +213,7 @@ public:
             sweepgraph_sound_set_volume(m_id, volume);
     }
     bool isAudible() const override { return m_id && sweepgraph_sound_audible(m_id); }
-    bool isUnavailable() const override
-    {
-        return m_started && (!m_id || !sweepgraph_sound_context_usable());
-    }
+    bool isUnavailable() const override { return m_started && (!m_id || !sweepgraph_sound_context_usable()); }
 
 private:
     int m_id = 0; // the page's number for the source playing, or 0

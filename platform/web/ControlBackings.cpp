@@ -405,7 +405,10 @@ std::unique_ptr<ViewBacking> makeButtonBacking(Button& button, ButtonType type)
     return std::make_unique<ButtonElement>(button, type);
 }
 
-std::unique_ptr<ViewBacking> makeSliderBacking(Slider& slider) { return std::make_unique<SliderElement>(slider); }
+std::unique_ptr<ViewBacking> makeSliderBacking(Slider& slider)
+{
+    return std::make_unique<SliderElement>(slider);
+}
 
 std::unique_ptr<ViewBacking> makeTextFieldBacking(TextField& field)
 {

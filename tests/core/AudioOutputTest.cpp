@@ -156,7 +156,8 @@ TEST(AudioOutput, ASoundOfSamplesLastsItsWholeFramesOverItsRate)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto player = AudioPlayer::initWithSamples(std::vector<std::int16_t>(c.samples, 1), c.channels, c.rate);
+        auto player
+            = AudioPlayer::initWithSamples(std::vector<std::int16_t>(c.samples, 1), c.channels, c.rate);
         ASSERT_NE(player, nullptr);
         EXPECT_DOUBLE_EQ(player->duration(), c.seconds);
     }
@@ -178,7 +179,8 @@ TEST(AudioOutput, RefusesWhatTheSoundSystemDoesNotTake)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(AudioPlayer::initWithSamples(std::vector<std::int16_t>(c.samples, 0), c.channels, c.rate), nullptr);
+        EXPECT_EQ(AudioPlayer::initWithSamples(std::vector<std::int16_t>(c.samples, 0), c.channels, c.rate),
+            nullptr);
     }
     EXPECT_NE(AudioPlayer::initWithSamples(std::vector<std::int16_t>(8, 0), 8, 192000), nullptr)
         << "its limits themselves are taken";

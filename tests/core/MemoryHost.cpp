@@ -4,14 +4,20 @@ namespace platform {
 
 std::unique_ptr<ViewBacking> makeViewBacking(View& view) { return std::make_unique<MemoryViewBacking>(view); }
 
-std::unique_ptr<ViewBacking> makeLabelBacking(Label& label) { return std::make_unique<MemoryLabelBacking>(label); }
+std::unique_ptr<ViewBacking> makeLabelBacking(Label& label)
+{
+    return std::make_unique<MemoryLabelBacking>(label);
+}
 
 std::unique_ptr<ViewBacking> makeButtonBacking(Button& button, ButtonType)
 {
     return std::make_unique<MemoryButtonBacking>(button);
 }
 
-std::unique_ptr<ViewBacking> makeSliderBacking(Slider& slider) { return std::make_unique<MemorySliderBacking>(slider); }
+std::unique_ptr<ViewBacking> makeSliderBacking(Slider& slider)
+{
+    return std::make_unique<MemorySliderBacking>(slider);
+}
 
 std::unique_ptr<ViewBacking> makeTextFieldBacking(TextField& field)
 {
@@ -25,6 +31,9 @@ std::unique_ptr<ViewBacking> makeNavigationBarBacking(NavigationBar& bar)
 
 std::unique_ptr<AudioOutput> makeAudioOutput() { return std::make_unique<MemoryAudioOutput>(); }
 
-bool audioOutputTakes(unsigned channels, unsigned sampleRate) { return channels <= 8 && sampleRate <= 192000; }
+bool audioOutputTakes(unsigned channels, unsigned sampleRate)
+{
+    return channels <= 8 && sampleRate <= 192000;
+}
 
 } // namespace platform
