@@ -57,7 +57,6 @@ private:
     W* m_native;
 };
 
-
 // The program's change reaches a screen reader later, and at most once a second.
 void announceLater(const View& view, const QObject* source, std::function<void()> announce)
 {
