@@ -231,12 +231,13 @@ SliderElement::SliderElement(Slider& slider)
             {"ArrowDown", SliderKey::Down}, {"PageUp", SliderKey::PageUp}, {"PageDown", SliderKey::PageDown},
             {"Home", SliderKey::Home}, {"End", SliderKey::End}};
         const std::string name = event["key"].as<std::string>();
-        for (const auto& k : keys)
+        for (const auto& k : keys) {
             if (name == k.name) {
                 event.call<void>("preventDefault");
                 moveSliderByKey(slider, k.key);
                 return;
             }
+        }
     });
 }
 
