@@ -43,6 +43,8 @@ std::string number(double value)
 
 // ---- label ----
 
+std::unique_ptr<ViewBacking> makeLabelBacking(Label& label) { return std::make_unique<LabelElement>(label); }
+
 LabelElement::LabelElement(Label& label)
     : ElementBacking(label, createElement("div"))
     , m_font {"Helvetica", 17.0f}
@@ -138,6 +140,11 @@ void LabelElement::setRichText(bool rich)
 
 // ---- button ----
 
+std::unique_ptr<ViewBacking> makeButtonBacking(Button& button, ButtonType type)
+{
+    return std::make_unique<ButtonElement>(button, type);
+}
+
 ButtonElement::ButtonElement(Button& button, ButtonType type)
     : ElementBacking(button, createElement("button"))
     , m_type(type)
@@ -205,6 +212,11 @@ void ButtonElement::accessibilityChanged()
 }
 
 // ---- slider ----
+
+std::unique_ptr<ViewBacking> makeSliderBacking(Slider& slider)
+{
+    return std::make_unique<SliderElement>(slider);
+}
 
 SliderElement::SliderElement(Slider& slider)
     : ElementBacking(slider, createElement("input"))
@@ -294,6 +306,11 @@ void SliderElement::setEnabled(bool enabled) { element().set("disabled", !enable
 
 // ---- text field ----
 
+std::unique_ptr<ViewBacking> makeTextFieldBacking(TextField& field)
+{
+    return std::make_unique<TextFieldElement>(field);
+}
+
 TextFieldElement::TextFieldElement(TextField& field)
     : ElementBacking(field, createElement("input"))
     , m_shown(element())
@@ -377,6 +394,11 @@ void TextFieldElement::setFont(const Font& font) { showFont(element(), font); }
 
 // ---- navigation bar ----
 
+std::unique_ptr<ViewBacking> makeNavigationBarBacking(NavigationBar& bar)
+{
+    return std::make_unique<NavigationBarElement>(bar);
+}
+
 NavigationBarElement::NavigationBarElement(NavigationBar& bar)
     : ElementBacking(bar, createElement("div"))
     , m_heading(createElement("h1"))
@@ -398,27 +420,5 @@ NavigationBarElement::NavigationBarElement(NavigationBar& bar)
 }
 
 void NavigationBarElement::showTitle(const std::string& title) { m_heading.set("textContent", title); }
-
-std::unique_ptr<ViewBacking> makeLabelBacking(Label& label) { return std::make_unique<LabelElement>(label); }
-
-std::unique_ptr<ViewBacking> makeButtonBacking(Button& button, ButtonType type)
-{
-    return std::make_unique<ButtonElement>(button, type);
-}
-
-std::unique_ptr<ViewBacking> makeSliderBacking(Slider& slider)
-{
-    return std::make_unique<SliderElement>(slider);
-}
-
-std::unique_ptr<ViewBacking> makeTextFieldBacking(TextField& field)
-{
-    return std::make_unique<TextFieldElement>(field);
-}
-
-std::unique_ptr<ViewBacking> makeNavigationBarBacking(NavigationBar& bar)
-{
-    return std::make_unique<NavigationBarElement>(bar);
-}
 
 } // namespace platform
