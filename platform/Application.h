@@ -14,6 +14,7 @@ class ClassRegistry;
 class InterfaceFile;
 class RunLoop;
 class Screen;
+class ScreenHost;
 class Window;
 
 class Application;
@@ -36,7 +37,11 @@ class Application : public Object {
     PLATFORM_BINDINGS(Application, Object)
 
 public:
+    // On the screen of the backend the program is built with.
     Application(RunLoop& runLoop, const ClassRegistry& classes, std::string resourcePath);
+    // On the screen that `makeScreen` builds, once the run loop and the animation blocks are there.
+    Application(RunLoop& runLoop, const ClassRegistry& classes, std::string resourcePath,
+        const std::function<std::unique_ptr<ScreenHost>(Application&)>& makeScreen);
     ~Application() override;
 
     // Runs the launch; returns an error message that names the file or outlet at fault. A sound
@@ -63,7 +68,9 @@ public:
     // screen now in front, wherever it was.
     void postScreenChangedNotification();
 
-    Screen& screen() { return *m_screen; }
+    // The backend's own screen (platform use); the one the core drives.
+    Screen& screen();
+    ScreenHost& screenHost() { return *m_screen; }
     void makeKeyAndVisible(Window& window);
 
 private:
@@ -71,7 +78,7 @@ private:
     const ClassRegistry& m_classes;
     std::string m_resourcePath;
     std::unique_ptr<Animator> m_animator;
-    std::unique_ptr<Screen> m_screen;
+    std::unique_ptr<ScreenHost> m_screen;
     std::unique_ptr<InterfaceFile> m_mainInterface;
     ApplicationDelegate* m_delegate = nullptr;
     Window* m_keyWindow = nullptr;

@@ -15,8 +15,8 @@ class Application;
 //   - A view is owned by its superview: addSubview takes it over, removeFromSuperview hands it
 //     back, and a view goes with its superview. A view that stands at the top of an interface
 //     file is owned by the file until it is added to a view.
-//   - A layer is owned by its view, a sublayer by its layer; the Qt widget that shows a view
-//     belongs to the view, whatever Qt parent it has for the moment.
+//   - A layer is owned by its view, a sublayer by its layer; what shows a view on the screen (a
+//     backend's widget or element) belongs to the view, whatever the toolkit holds it by.
 //   - A table's cells are owned by the table, as its subviews, from the data source's handing
 //     them over until they scroll out or the table reloads.
 //   - A controller is owned by whoever created it: the interface file that names it, or the

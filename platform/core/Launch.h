@@ -1,9 +1,9 @@
 #pragma once
 
-// The steps of the launch that every backend takes alike: the settings file read, the sounds and
-// every screen's interface file checked, and the main file's gaps told apart from the ones the
-// launch cannot do without. What is shown meanwhile (the launch picture, the window) is the
-// backend's.
+// Steps of the launch (Application::launch): the settings file read, the sounds and every
+// screen's interface file checked, and the main file's gaps told apart from the ones the launch
+// cannot do without. What is shown meanwhile (the launch picture, the window) is the screen's
+// (ScreenHost).
 
 #include "platform/core/SettingsFile.h"
 

@@ -33,4 +33,28 @@ bool leavingSight(const View& view)
     return f.maxX() <= b.minX() || f.minX() >= b.maxX() || f.maxY() <= b.minY() || f.minY() >= b.maxY();
 }
 
+std::vector<Covering> coveredViews(const View& window, Size size)
+{
+    std::vector<Covering> decisions;
+    const View* level = &window;
+    while (level) {
+        const auto subviews = level->subviews();
+        const View* filling = nullptr;
+        for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+            if (filling) {
+                const Rect a = filling->frame(), b = (*it)->frame();
+                const bool overlaps = a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY()
+                    && b.minY() < a.maxY();
+                decisions.push_back({*it, overlaps});
+                continue;
+            }
+            if (fillsScreen(**it, size))
+                filling = *it;
+            decisions.push_back({*it, false});
+        }
+        level = filling;
+    }
+    return decisions;
+}
+
 } // namespace platform

@@ -1,13 +1,18 @@
-// What a view controller does alike on every backend: its interface file loaded once, on the
-// first request for its view, and a dismissed screen let go in order. Presenting and dismissing,
-// with the turn between the screens, are each backend's.
+// A view controller on every backend: its interface file loaded once, on the first request for
+// its view; a screen presented over it and dismissed again, with the keyboard focus following the
+// screen in front; a dismissed screen let go in order. The turn between the screens is the
+// backend's (TransitionHost).
 
 #include "platform/ViewController.h"
 
 #include "platform/Application.h"
+#include "platform/RunLoop.h"
 #include "platform/View.h"
 #include "platform/core/InterfaceError.h"
 #include "platform/core/InterfaceFile.h"
+#include "platform/core/ScreenHost.h"
+#include "platform/core/TransitionHost.h"
+#include "platform/core/ViewBacking.h"
 
 namespace platform {
 
@@ -53,6 +58,91 @@ const Bindings<ViewController>& ViewController::bindings()
 {
     static const Bindings<ViewController> table {{outlet("view", &ViewController::m_view)}, {}};
     return table;
+}
+
+void ViewController::presentModalViewControllerAnimated(
+    std::unique_ptr<ViewController> controller, bool animated)
+{
+    if (!controller || (m_presented && !m_dismissing) || m_next)
+        return;
+    Application* app = application();
+    controller->setApplication(app);
+    controller->m_presenter = this;
+    // Loaded before this controller takes it: a view that cannot be loaded leaves nothing shown.
+    View* presentedView = controller->view();
+    if (m_dismissing) {
+        m_next = std::move(controller);
+        m_nextAnimated = animated;
+        return;
+    }
+    m_presented = std::move(controller);
+    View* ownView = view();
+    View* host = ownView ? ownView->superview() : nullptr;
+    if (!presentedView || !host)
+        return;
+
+    const ModalTransitionStyle style = m_presented->modalTransitionStyle();
+    const bool turns = animated && app && style != ModalTransitionStyle::None;
+    if (turns)
+        app->screenHost().transitions().screenLeaving(*ownView);
+    presentedView->backing().setModalScreen(true);
+    if (app)
+        app->screenHost().transitions().screenComing(*presentedView);
+    presentedView->setFrame(ownView->frame());
+    host->addSubview(presentedView);
+    auto arrived = [app] {
+        if (app)
+            app->postScreenChangedNotification();
+    };
+    if (turns)
+        app->screenHost().transitions().run(
+            {style, TransitionDirection::Forward, *host, ownView->frame(), *ownView, *presentedView}, *this,
+            arrived);
+    // The keyboard works on the screen that is coming, not on the one turning away.
+    arrived();
+}
+
+void ViewController::dismissModalViewControllerAnimated(bool animated)
+{
+    if (!m_presented) {
+        if (m_presenter)
+            m_presenter->dismissModalViewControllerAnimated(animated);
+        return;
+    }
+    if (m_dismissing)
+        return;
+    m_dismissing = true;
+    Application* app = application();
+    View* shown = m_presented->m_view;
+    View* ownView = view();
+    View* host = shown ? shown->superview() : nullptr;
+
+    // The request usually comes from a control on the presented screen: that screen is taken off
+    // at once but destroyed only once the control's event has been handled.
+    auto finish = [this, app] {
+        finishDismissal();
+        if (app)
+            app->postScreenChangedNotification();
+    };
+    if (!app) {
+        finish();
+        return;
+    }
+    if (shown && host) {
+        const ModalTransitionStyle style = m_presented->modalTransitionStyle();
+        const bool turns = animated && ownView && style != ModalTransitionStyle::None;
+        if (turns)
+            app->screenHost().transitions().screenLeaving(*shown);
+        const Rect area = shown->frame();
+        m_presentedViewHolder = shown->removeFromSuperview();
+        if (turns) {
+            app->screenHost().transitions().run(
+                {style, TransitionDirection::Back, *host, area, *shown, *ownView}, *this, finish);
+            app->postScreenChangedNotification();
+            return;
+        }
+    }
+    app->runLoop().performAfterDelay(0.0, *this, finish);
 }
 
 void ViewController::finishDismissal()

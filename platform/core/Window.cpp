@@ -1,12 +1,13 @@
 #include "platform/Window.h"
 
+#include "platform/core/ScreenSize.h"
 #include "platform/core/ViewBacking.h"
 #include "platform/core/ViewServices.h"
 
 namespace platform {
 
 Window::Window()
-    : Window(Rect {0.0f, 0.0f, 320.0f, 480.0f})
+    : Window(Rect {0.0f, 0.0f, screenSize.width, screenSize.height})
 {
 }
 

@@ -1,39 +1,26 @@
+// The process's application loop on the desktop: the display opened, the resource directory
+// found, the terminating signals handled, and the application built, launched and run.
+
 #include "platform/Application.h"
 
 #include "platform/RunLoop.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
-#include "platform/core/Animator.h"
-#include "platform/core/Dispatch.h"
 #include "platform/core/DisplayFailure.h"
-#include "platform/core/InterfaceFile.h"
-#include "platform/core/Launch.h"
-#include "platform/core/SettingsFile.h"
-#include "platform/core/WaveFile.h"
+#include "platform/core/InterfaceError.h"
 #include "platform/qt/Accessibility.h"
 #include "platform/qt/CommandLine.h"
 #include "platform/qt/Desktop.h"
 #include "platform/qt/EndingSignal_p.h"
 #include "platform/qt/LaunchFailure.h"
-#include "platform/qt/Screen_p.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
-#include <QPixmap>
 #include <QSocketNotifier>
-#include <QWindow>
 
 #include <clocale>
 #include <csignal>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <cstdio>
 #include <cstdlib>
 
@@ -41,131 +28,6 @@
 #include <unistd.h>
 
 namespace platform {
-namespace {
-
-// Lets the launch picture reach the display before the launch holds the main thread still.
-void flushToDisplay(QWidget* widget)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 1000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (widget->windowHandle() && widget->windowHandle()->isExposed())
-            break;
-    }
-    widget->repaint();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-// The launch picture and the parsed interface files are freed by the end of the launch: hand the
-// heap's free top back to the system instead of holding it resident for the rest of the run.
-void releaseLaunchMemory()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
-
-} // namespace
-
-Application::Application(RunLoop& runLoop, const ClassRegistry& classes, std::string resourcePath)
-    : m_runLoop(runLoop)
-    , m_classes(classes)
-    , m_resourcePath(std::move(resourcePath))
-    , m_animator(std::make_unique<Animator>(runLoop))
-    , m_screen(std::make_unique<Screen>(*this))
-{
-    setApplication(this);
-    m_previousErrorHandler = setUnexpectedErrorHandler(
-        [this](const std::string& message) { m_screen->showErrorMessage(message); });
-}
-
-Application::~Application()
-{
-    setUnexpectedErrorHandler(std::move(m_previousErrorHandler));
-    // The objects of the main interface file go before the screen that shows them, once the
-    // screen has let go of the window.
-    m_screen->releaseWindow();
-    m_keyWindow = nullptr;
-    m_mainInterface.reset();
-    m_screen.reset();
-}
-
-std::optional<std::string> Application::launch()
-{
-    std::vector<std::string> warnings;
-    try {
-        const Settings settings = readSettingsFile(m_resourcePath);
-        warnings = soundWarnings(m_resourcePath, m_classes.sounds());
-        std::vector<std::string> missingConnections = checkScreens(*this, m_classes);
-        const QString picturePath = QDir(QString::fromStdString(m_resourcePath))
-                                        .filePath(QString::fromStdString(settings.launchPicture));
-        QPixmap picture;
-        if (!picture.load(picturePath))
-            throw InterfaceError(
-                "launch picture '" + picturePath.toStdString() + "' is missing or not a picture");
-
-        m_screen->setStatusStripHidden(settings.statusBarInitiallyHidden);
-        m_screen->showLaunchPicture(picture);
-        m_screen->show();
-        flushToDisplay(m_screen->widget());
-
-        m_mainInterface = InterfaceFile::load(*this, settings.mainInterfaceFile, *this);
-        std::string fatal;
-        splitMissingConnections(*m_mainInterface, *this, missingConnections, fatal);
-        if (!fatal.empty())
-            throw InterfaceError(fatal);
-        for (const auto& missing : missingConnections)
-            warnings.push_back("warning: " + missing);
-        m_delegate->applicationDidFinishLaunching(*this);
-    } catch (const InterfaceError& error) {
-        return std::string(error.what());
-    } catch (const std::exception& error) {
-        return "unexpected error: " + std::string(error.what());
-    }
-    for (const auto& warning : warnings)
-        std::fprintf(stderr, "sweepgraph: %s\n", warning.c_str());
-    std::fflush(stderr);
-    m_screen->hideLaunchPicture();
-    releaseLaunchMemory();
-    m_launched = true;
-    if (QWidget* w = m_screen->widget()) {
-        // The first control takes the keyboard focus; it is not a text field, so no text cursor
-        // blinks (and wakes the program) before anyone types.
-        w->setFocusPolicy(Qt::ClickFocus);
-        w->setFocus(Qt::OtherFocusReason);
-        w->activateWindow();
-        m_screen->focusKeeper().focusFirstControl();
-    }
-    return std::nullopt;
-}
-
-const Bindings<Application>& Application::bindings()
-{
-    static const Bindings<Application> table {{outlet("delegate", &Application::m_delegate)}, {}};
-    return table;
-}
-
-void Application::setStatusBarHiddenWithAnimation(bool hidden, StatusBarAnimation)
-{
-    m_screen->setStatusStripHidden(hidden);
-}
-
-void Application::beginAnimations() { m_animator->begin(); }
-
-void Application::setAnimationDuration(double seconds) { m_animator->setDuration(seconds); }
-
-void Application::commitAnimations() { m_animator->commit(); }
-
-void Application::postScreenChangedNotification() { m_screen->focusKeeper().moveFocusToFrontmostScreen(); }
-
-void Application::makeKeyAndVisible(Window& window)
-{
-    m_keyWindow = &window;
-    m_screen->setWindow(window);
-    m_screen->show();
-}
-
 namespace {
 
 // The resource directory: the one the command line names, else $SWEEPGRAPH_RESOURCES, else the

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -68,6 +69,15 @@ void FlipTransition::paintEvent(QPaintEvent*)
     turn.translate(-width() / 2.0, -height() / 2.0);
     painter.setTransform(turn);
     painter.drawPixmap(rect(), picture);
+}
+
+void FlipTransitionHost::screenLeaving(View& leaving) { m_leaving = widgetOf(leaving)->grab(); }
+
+void FlipTransitionHost::run(const Transition& transition, const Context& context, std::function<void()> done)
+{
+    FlipTransition::run(m_runLoop, widgetOf(transition.host), transition.area, std::exchange(m_leaving, {}),
+        widgetOf(transition.to)->grab(), transition.direction == TransitionDirection::Back, context,
+        std::move(done));
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/Geometry.h"
 #include "platform/Object.h"
+#include "platform/core/TransitionHost.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -40,6 +41,25 @@ private:
     bool m_fromLeft;
     double m_progress = 0.0;
     Context m_context; // the steps are bound to it, and so go with the widget
+};
+
+// The turns between the desktop's screens: a picture of the screen that goes, taken just before it
+// is covered or taken away, turned over to a picture of the one that comes.
+class FlipTransitionHost final : public TransitionHost {
+public:
+    explicit FlipTransitionHost(RunLoop& runLoop)
+        : m_runLoop(runLoop)
+    {
+    }
+
+    // A reader hears a presented screen as a dialog from its backing's own state.
+    void screenComing(View&) override { }
+    void screenLeaving(View& leaving) override;
+    void run(const Transition& transition, const Context& context, std::function<void()> done) override;
+
+private:
+    RunLoop& m_runLoop;
+    QPixmap m_leaving;
 };
 
 } // namespace platform

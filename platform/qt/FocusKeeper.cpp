@@ -3,6 +3,7 @@
 #include "platform/RunLoop.h"
 #include "platform/Window.h"
 #include "platform/core/ScreenOrder.h"
+#include "platform/core/ScreenSize.h"
 #include "platform/qt/Controls_p.h"
 #include "platform/qt/Screen_p.h"
 #include "platform/qt/WidgetBacking_p.h"
@@ -13,8 +14,6 @@
 
 namespace platform {
 namespace {
-
-constexpr Size screenSize {Screen::width, Screen::height};
 
 bool insideLeavingView(const QWidget* w, const QWidget* within)
 {
@@ -122,28 +121,7 @@ void FocusKeeper::updateCoveredViews()
 {
     if (!m_window)
         return;
-    // Down the chain of screens in front: at each level, what lies behind the one in front
-    // is covered; what lies in front, or where nothing fills, is not.
-    std::vector<std::pair<View*, bool>> decisions;
-    const View* level = m_window;
-    while (level) {
-        const auto& subviews = level->subviews();
-        const View* filling = nullptr;
-        for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
-            if (filling) {
-                const Rect a = filling->frame(), b = (*it)->frame();
-                const bool overlaps = a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY()
-                    && b.minY() < a.maxY();
-                decisions.emplace_back(*it, overlaps);
-                continue;
-            }
-            if (fillsScreen(**it, screenSize))
-                filling = *it;
-            decisions.emplace_back(*it, false);
-        }
-        level = filling;
-    }
-    for (const auto& [view, covered] : decisions)
+    for (const auto& [view, covered] : coveredViews(*m_window, screenSize))
         setCovered(widgetBacking(*view), covered);
 }
 

@@ -17,11 +17,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
@@ -169,6 +171,7 @@ Screen::Screen(Application& application)
     , m_focusRing(new FocusRing(m_widget))
     , m_announcer(application.runLoop(), m_widget->content())
     , m_focusKeeper(application.runLoop(), m_widget)
+    , m_transitions(application.runLoop())
 {
     m_widget->setWindowTitle(QStringLiteral("Sweepgraph"));
     // Any size: maximized, tiled or full screen, the screen is shown as large as fits.
@@ -451,15 +454,39 @@ private:
     QPointer<QWidget> m_window;
 };
 
+// Lets the launch picture reach the display before the launch holds the main thread still.
+void flushToDisplay(QWidget* widget)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 1000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (widget->windowHandle() && widget->windowHandle()->isExposed())
+            break;
+    }
+    widget->repaint();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 } // namespace
 
-void Screen::showLaunchPicture(const QPixmap& picture)
+bool Screen::loadLaunchPicture(const std::string& path)
+{
+    QPixmap picture;
+    if (!picture.load(QString::fromStdString(path)))
+        return false;
+    m_launchPicture->setPixmap(picture);
+    return true;
+}
+
+void Screen::showLaunchPicture()
 {
     if (!m_launchInputDrop)
         m_launchInputDrop = std::make_unique<InputDrop>(m_widget);
-    m_launchPicture->setPixmap(picture);
     m_launchPicture->show();
     raiseOverlays();
+    show();
+    flushToDisplay(m_widget);
 }
 
 void Screen::hideLaunchPicture()
@@ -475,6 +502,15 @@ void Screen::hideLaunchPicture()
 }
 
 bool Screen::isShowingLaunchPicture() const { return m_launchPicture->isVisible(); }
+
+void Screen::launchFinished()
+{
+    hideLaunchPicture();
+    m_widget->setFocusPolicy(Qt::ClickFocus);
+    m_widget->setFocus(Qt::OtherFocusReason);
+    m_widget->activateWindow();
+    m_focusKeeper.focusFirstControl();
+}
 
 void Screen::setStatusStripHidden(bool hidden)
 {
@@ -516,6 +552,12 @@ void Screen::setWindow(Window& window)
     raiseOverlays();
 }
 
+void Screen::showWindow(Window& window)
+{
+    setWindow(window);
+    show();
+}
+
 void Screen::raiseOverlays()
 {
     m_statusStrip->raise();
@@ -523,8 +565,12 @@ void Screen::raiseOverlays()
     m_launchPicture->raise();
 }
 
-} // namespace platform
+Application::Application(RunLoop& runLoop, const ClassRegistry& classes, std::string resourcePath)
+    : Application(runLoop, classes, std::move(resourcePath),
+          [](Application& application) { return std::make_unique<Screen>(application); })
+{
+}
 
-namespace platform {
+Screen& Application::screen() { return static_cast<Screen&>(screenHost()); }
 
 } // namespace platform

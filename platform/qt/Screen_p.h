@@ -6,7 +6,10 @@
 
 #include "platform/Geometry.h"
 #include "platform/Object.h"
+#include "platform/core/ScreenHost.h"
+#include "platform/core/ScreenSize.h"
 #include "platform/qt/Announcer_p.h"
+#include "platform/qt/FlipTransition_p.h"
 #include "platform/qt/FocusKeeper_p.h"
 #include "platform/qt/StatusStrip_p.h"
 #include "platform/qt/ViewServices_p.h"
@@ -100,14 +103,13 @@ QRect pointsToPixels(QPainter& painter, const QWidget* widget);
 // `font` (in points) for a widget that lays its text out in pixels, at `zoom`.
 QFont zoomedFont(QFont font, double zoom);
 
-// A widget that a screen reader hears as a notification each time it shows: the error message
-// across the top of the screen, and the screen's announcer, which shows nothing.
-
-class Screen final : public WidgetServices {
+// The application's screen on the desktop: what the core's Application drives (ScreenHost) and
+// what the views of its window reach (WidgetServices).
+class Screen final : public WidgetServices, public ScreenHost {
 public:
-    static constexpr float width = 320.0f;
-    static constexpr float height = 480.0f;
-    static constexpr float statusStripHeight = 20.0f;
+    static constexpr float width = screenSize.width;
+    static constexpr float height = screenSize.height;
+    static constexpr float statusStripHeight = platform::statusStripHeight;
 
     explicit Screen(Application& application);
     ~Screen();
@@ -149,25 +151,29 @@ public:
     // Shows the window; the first time at the largest zoom up to 100 % that fits the screen, and
     // smaller again once the window's frame is known, if the first size did not allow for it.
     void show();
-    // While the launch picture shows, the screen takes no input: keys and the pointer used
-    // meanwhile (the launch's pause holds the main thread, so they wait in the queue) are dropped
-    // as the picture goes, not handed to whatever has the focus once it has gone.
-    void showLaunchPicture(const QPixmap& picture);
-    void hideLaunchPicture();
+    bool loadLaunchPicture(const std::string& path) override;
+    // Shows the window with the picture, and waits (up to a second) for it to reach the display.
+    // While the picture shows, the screen takes no input: keys and the pointer used meanwhile (the
+    // launch's pause holds the main thread, so they wait in the queue) are dropped as the picture
+    // goes, not handed to whatever has the focus once it has gone.
+    void showLaunchPicture() override;
     bool isShowingLaunchPicture() const;
+    // The picture goes, and the window takes the keyboard focus for its first control; no text
+    // cursor blinks (and wakes the program) before anyone types.
+    void launchFinished() override;
 
     bool isStatusStripHidden() const { return m_statusStripHidden; }
-    void setStatusStripHidden(bool hidden);
+    void setStatusStripHidden(bool hidden) override;
     QWidget* statusStrip() const { return m_statusStrip; }
 
     // Shows `window` on the screen, below the status strip.
     void setWindow(Window& window);
+    // The same, and the screen's own window with it.
+    void showWindow(Window& window) override;
     Window* window() const { return m_window; }
-    void releaseWindow();
+    void releaseWindow() override;
 
-    // A message about an unexpected error, across the top of the screen above everything else,
-    // until it is clicked or the next one replaces it.
-    void showErrorMessage(const std::string& message);
+    void showErrorMessage(const std::string& message) override;
     QLabel* errorMessage() const;
 
     // Keeps the status strip, the error message and the launch picture above whatever is shown.
@@ -175,6 +181,10 @@ public:
 
     // Where the keyboard focus goes as screens come and go.
     FocusKeeper& focusKeeper() { return m_focusKeeper; }
+    void moveFocusToFrontmostScreen() override { m_focusKeeper.moveFocusToFrontmostScreen(); }
+
+    ViewServices& viewServices() override { return *this; }
+    TransitionHost& transitions() override { return m_transitions; }
 
     // What a screen reader is told besides what it reads off the widgets.
     Announcer& announcer() { return m_announcer; }
@@ -195,6 +205,7 @@ public:
     }
 
 private:
+    void hideLaunchPicture();
     // Ctrl with the wheel anywhere on the screen zooms, before any control sees the wheel.
     bool zoomByWheel(QWheelEvent* event);
     // A zoom key's step to `zoom`, within what the desktop leaves for the window.
@@ -219,6 +230,7 @@ private:
     FocusRing* m_focusRing;
     Announcer m_announcer;
     FocusKeeper m_focusKeeper;
+    FlipTransitionHost m_transitions;
     Window* m_window = nullptr;
     bool m_statusStripHidden = true;
 

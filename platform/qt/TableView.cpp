@@ -2,6 +2,7 @@
 
 #include "platform/core/Contrast.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/ScreenSize.h"
 #include "platform/qt/Accessibility.h"
 #include "platform/qt/Accessible_p.h"
 #include "platform/qt/FocusRing_p.h"
@@ -24,7 +25,7 @@ namespace platform {
 // ---- cell ----
 
 TableViewCell::TableViewCell(TableViewCellStyle style, const char* reuseIdentifier)
-    : View(Rect {0.0f, 0.0f, 320.0f, TableView::defaultRowHeight})
+    : View(Rect {0.0f, 0.0f, screenSize.width, TableView::defaultRowHeight})
     , m_style(style)
     , m_reuseIdentifier(reuseIdentifier ? reuseIdentifier : "")
 {

@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/core/FormWidget.h"
+#include "platform/core/ScreenHost.h"
 #include "platform/qt/FormReader_p.h"
 #include "platform/qt/Screen_p.h"
 #include "platform/qt/WidgetBacking_p.h"
@@ -11,7 +12,7 @@
 namespace platform {
 
 WidgetInterfaceBackend::WidgetInterfaceBackend(Application& application)
-    : ClassesInterfaceBackend(application, application.screen())
+    : ClassesInterfaceBackend(application, application.screenHost().viewServices())
 {
 }
 

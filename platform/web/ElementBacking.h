@@ -31,7 +31,8 @@ public:
     void accessibilityChanged() override;
     void setOverdraws(bool) override { }
     void update(const std::vector<Rect>&) override { }
-    // Not yet on the page: the graph's trace under the pointer needs it (pointerMoved).
+    // Only a plain view follows the pointer (its canvas backing does); a control's element has
+    // no use for where the pointer is.
     void setTracksPointer(bool) override { }
     // Shown to a screen reader; a control on an element of its own kind shows it there.
     void setEnabled(bool enabled) override;

@@ -3,7 +3,9 @@
 #include "platform/RunLoop.h"
 #include "platform/core/Animation.h"
 #include "platform/core/Animator.h"
+#include "platform/View.h"
 #include "platform/web/Dom.h"
+#include "platform/web/ElementBacking.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -101,6 +103,39 @@ void FlipTransition::finish()
     clearTurn(m_to);
     if (done)
         done();
+}
+
+void FlipTransitionHost::screenComing(View& presented)
+{
+    val e = ElementBacking::of(presented).element();
+    setAttribute(e, "role", "dialog");
+    setAttribute(e, "aria-modal", "true");
+    if (!presented.accessibilityLabel().empty())
+        return;
+    static int dialogs = 0;
+    for (View* sub : presented.subviews()) {
+        if (sub->accessibilityTraits() & AccessibilityTraitHeader) {
+            val heading = ElementBacking::of(*sub).element();
+            const std::string id = "sweepgraph-dialog-heading-" + std::to_string(++dialogs);
+            setAttribute(heading, "id", id);
+            setAttribute(heading, "role", "heading");
+            setAttribute(heading, "aria-level", "1");
+            setAttribute(e, "aria-labelledby", id);
+            return;
+        }
+    }
+}
+
+void FlipTransitionHost::run(const Transition& transition, const Context& context, std::function<void()> done)
+{
+    val from = ElementBacking::of(transition.from).element();
+    const bool back = transition.direction == TransitionDirection::Back;
+    if (back) {
+        setAttribute(from, "inert", "");
+        ElementBacking::of(transition.host).element().call<void>("appendChild", from);
+    }
+    FlipTransition::run(
+        m_runLoop, from, ElementBacking::of(transition.to).element(), back, context, std::move(done));
 }
 
 } // namespace platform

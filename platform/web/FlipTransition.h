@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Object.h"
+#include "platform/core/TransitionHost.h"
 
 #include <emscripten/val.h>
 
@@ -40,6 +41,25 @@ private:
     bool m_fromLeft;
     std::function<void()> m_done;
     Context m_context; // the steps are bound to it, and so go with the turn
+};
+
+// The turns between the page's screens, on the screens' own elements. A presented screen is a
+// dialog to a screen reader, named by its heading (the first subview marked as one), as on the
+// desktop. On the way back, the screen that goes stays in the page while it turns away: covered,
+// out of the keyboard's and a reader's reach.
+class FlipTransitionHost final : public TransitionHost {
+public:
+    explicit FlipTransitionHost(RunLoop& runLoop)
+        : m_runLoop(runLoop)
+    {
+    }
+
+    void screenComing(View& presented) override;
+    void screenLeaving(View&) override { }
+    void run(const Transition& transition, const Context& context, std::function<void()> done) override;
+
+private:
+    RunLoop& m_runLoop;
 };
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/Window.h"
 #include "platform/core/ScreenOrder.h"
+#include "platform/core/ScreenSize.h"
 #include "platform/web/Dom.h"
 #include "platform/web/ElementBacking.h"
 #include "platform/web/Screen.h"
@@ -18,7 +19,6 @@ using emscripten::val;
 
 namespace {
 
-constexpr Size screenSize {Screen::width, Screen::height};
 // Long enough for the browser to have told a reader of the focus's move (its accessibility events
 // go out with the next frames), short against the screen's turn or slide.
 constexpr double coverDelayMs = 100.0;
@@ -172,28 +172,7 @@ void FocusKeeper::updateCoveredViews(bool covering)
 {
     if (!m_window)
         return;
-    // Down the chain of screens in front: at each level, what lies behind the one in front is
-    // covered; what lies in front, or where nothing fills, is not.
-    std::vector<std::pair<const View*, bool>> decisions;
-    const View* level = m_window;
-    while (level) {
-        const auto subviews = level->subviews();
-        const View* filling = nullptr;
-        for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
-            if (filling) {
-                const Rect a = filling->frame(), b = (*it)->frame();
-                const bool overlaps = a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY()
-                    && b.minY() < a.maxY();
-                decisions.emplace_back(*it, overlaps);
-                continue;
-            }
-            if (fillsScreen(**it, screenSize))
-                filling = *it;
-            decisions.emplace_back(*it, false);
-        }
-        level = filling;
-    }
-    for (const auto& [view, covered] : decisions)
+    for (const auto& [view, covered] : coveredViews(*m_window, screenSize))
         if (covering || !covered)
             setCovered(*view, covered);
 }

@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/RunLoop.h"
 #include "platform/Window.h"
+#include "platform/core/Files.h"
 #include "platform/web/Dom.h"
 #include "platform/web/ElementBacking.h"
 #include "platform/web/PageHold.h"
@@ -44,6 +45,33 @@ double nowSeconds() { return emscripten_get_now() / 1000.0; }
 
 val getComputedStyle(const val& element) { return val::global("getComputedStyle")(element); }
 
+// The picture's type by its first bytes, for the kinds a browser shows; empty for what is none.
+std::string pictureType(const std::string& bytes)
+{
+    if (bytes.rfind("\x89PNG\r\n\x1a\n", 0) == 0)
+        return "image/png";
+    if (bytes.rfind("\xff\xd8\xff", 0) == 0)
+        return "image/jpeg";
+    if (bytes.rfind("GIF87a", 0) == 0 || bytes.rfind("GIF89a", 0) == 0)
+        return "image/gif";
+    return {};
+}
+
+// The picture's bytes as an address the page can show.
+std::string pictureURL(const std::string& bytes, const std::string& type)
+{
+    const val data = val(
+        emscripten::typed_memory_view(bytes.size(), reinterpret_cast<const unsigned char*>(bytes.data())));
+    // Copied out of the program's memory into the blob.
+    const val copy = val::global("Uint8Array").new_(data);
+    val parts = val::array();
+    parts.call<void>("push", copy);
+    val options = val::object();
+    options.set("type", type);
+    const val blob = val::global("Blob").new_(parts, options);
+    return val::global("URL").call<std::string>("createObjectURL", blob);
+}
+
 } // namespace
 
 Screen::Screen(Application& application)
@@ -54,6 +82,7 @@ Screen::Screen(Application& application)
     , m_clock(createElement("span"))
     , m_errorMessage(positioned("div", 0, statusStripHeight, width, 0))
     , m_liveRegion(createElement("div"))
+    , m_transitions(application.runLoop())
 {
     setStyle(m_page, "position", "fixed");
     setStyle(m_page, "inset", "0");
@@ -143,7 +172,17 @@ void Screen::fitToViewport()
     setStyle(m_screen, "transform", transform);
 }
 
-void Screen::showLaunchPicture(const std::string& url)
+bool Screen::loadLaunchPicture(const std::string& path)
+{
+    const auto picture = readWholeFile(path);
+    const std::string type = picture ? pictureType(*picture) : std::string();
+    if (type.empty())
+        return false;
+    m_launchPictureURL = pictureURL(*picture, type);
+    return true;
+}
+
+void Screen::showLaunchPicture()
 {
     if (m_launchPicture.isNull()) {
         m_launchPicture = positioned("img", 0, 0, width, height);
@@ -151,12 +190,12 @@ void Screen::showLaunchPicture(const std::string& url)
         setStyle(m_launchPicture, "z-index", "30");
         m_screen.call<void>("appendChild", m_launchPicture);
     }
-    m_launchPicture.set("src", url);
+    m_launchPicture.set("src", m_launchPictureURL);
     // Nothing under the picture takes the pointer or the keyboard until it goes.
     setAttribute(m_screen, "inert", "");
 }
 
-void Screen::hideLaunchPicture()
+void Screen::launchFinished()
 {
     pageHold().whenReleased(nowSeconds(), [this] {
         if (!m_launchPicture.isNull()) {
@@ -223,7 +262,7 @@ void Screen::showTime()
         ms, this);
 }
 
-void Screen::setWindow(Window& window)
+void Screen::showWindow(Window& window)
 {
     if (m_window == &window)
         return;
@@ -267,5 +306,13 @@ void Screen::announce(const std::string& text)
 }
 
 void Screen::makeKeyAndVisible(Window& window) { m_application.makeKeyAndVisible(window); }
+
+Application::Application(RunLoop& runLoop, const ClassRegistry& classes, std::string resourcePath)
+    : Application(runLoop, classes, std::move(resourcePath),
+          [](Application& application) { return std::make_unique<Screen>(application); })
+{
+}
+
+Screen& Application::screen() { return static_cast<Screen&>(screenHost()); }
 
 } // namespace platform

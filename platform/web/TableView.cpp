@@ -9,6 +9,7 @@
 #include "platform/TableView.h"
 
 #include "platform/core/Dispatch.h"
+#include "platform/core/ScreenSize.h"
 #include "platform/web/Dom.h"
 #include "platform/web/ElementBacking.h"
 
@@ -51,7 +52,7 @@ TableViewCell::TableViewCell(TableViewCellStyle style, const char* reuseIdentifi
     , m_style(style)
     , m_reuseIdentifier(reuseIdentifier ? reuseIdentifier : "")
 {
-    setFrame(Rect {0.0f, 0.0f, 320.0f, TableView::defaultRowHeight});
+    setFrame(Rect {0.0f, 0.0f, screenSize.width, TableView::defaultRowHeight});
     setBackgroundColor(Color::whiteColor());
 }
 

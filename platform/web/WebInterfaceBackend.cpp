@@ -5,6 +5,7 @@
 #include "platform/TableView.h"
 #include "platform/ViewController.h"
 #include "platform/core/FormWidget.h"
+#include "platform/core/ScreenHost.h"
 #include "platform/core/ViewSettings.h"
 #include "platform/web/ControlBackings.h"
 #include "platform/web/Dom.h"
@@ -60,7 +61,7 @@ void applyFormProperties(View& view, const FormWidget& widget)
 } // namespace
 
 WebInterfaceBackend::WebInterfaceBackend(Application& application)
-    : ClassesInterfaceBackend(application, application.screen())
+    : ClassesInterfaceBackend(application, application.screenHost().viewServices())
 {
 }
 

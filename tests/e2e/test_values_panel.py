@@ -100,6 +100,8 @@ def open_by_keys(app, values):
         app.key("space")
         focus = log.wait_for(lambda e: e.time >= pressed and e.source_role == "list item",
                              "the focus to come to a row of the opening panel", timeout=5)
+    done = app.find(name="Done", role="push button", where=showing)
+    wait_until(lambda: app.extents_in_window(done)[1] == DONE_TOP, 3, "the panel to finish sliding up")
     table = app.find(name=TABLE_NAME, where=showing)
     wait_until(lambda: visible_rows(app, table), 3, "the rows to show in the opening panel")
     return focus, table

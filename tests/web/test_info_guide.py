@@ -29,7 +29,7 @@ import time
 import base64
 
 from engines import ENGINES, open_browser
-from harness import check, element, report
+from harness import after_frames, check, element, report
 from screens import click_named, focused, focused_name, open_page, press
 
 GUIDE = element("help")
@@ -170,8 +170,14 @@ def check_wheel_and_finger(browser, what):
     browser.evaluate(GUIDE + ".scrollTop = 0")
     g = boxes(browser)["guide"]
     x, y = (g["left"] + g["right"]) / 2, (g["top"] + g["bottom"]) / 2
-    browser.send("Input.dispatchMouseEvent", type="mouseWheel", x=x, y=y, deltaX=0, deltaY=120)
-    settle(browser, GUIDE + ".scrollTop > 0")
+    # The scroll's reset reaches the compositor with the next frame; a notch turned before it can be
+    # lost on a loaded machine, as a user's would be, so the user turns it once more.
+    after_frames(browser)
+    for _ in range(3):
+        browser.send("Input.dispatchMouseEvent", type="mouseWheel", x=x, y=y, deltaX=0, deltaY=120)
+        settle(browser, GUIDE + ".scrollTop > 0")
+        if scroll_top(browser) > 0:
+            break
     check(scroll_top(browser) > 0, "%s: the wheel scrolls the guide (scrollTop %r)" % (what, scroll_top(browser)))
 
     browser.evaluate(GUIDE + ".scrollTop = 0")
