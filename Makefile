@@ -69,12 +69,12 @@ web:
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD)
 	@echo "The page is in $(WEB_PAGE)/ (make serve shows it)."
 
-# Serves the page on this machine only.
+# Serves the page on this machine only, as a static host should (scripts/serve.py: the types, what
+# is cached, compression).
 WEB_PORT ?= 8000
 serve:
 	@test -f $(WEB_PAGE)/index.html || { echo "No page in $(WEB_PAGE)/: run make web first."; exit 1; }
-	@echo "Sweepgraph in the browser: http://127.0.0.1:$(WEB_PORT)/"
-	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_PAGE)
+	python3 scripts/serve.py --port $(WEB_PORT) $(WEB_PAGE)
 
 unit-test: build-tests
 	ctest --test-dir $(BUILD) -L unit --output-on-failure

@@ -95,9 +95,9 @@ void GraphingView::setTracing(bool tracing)
     updateMark();
 }
 
-bool GraphingView::keyPressed(const platform::KeyPress& key)
+bool GraphingView::keyPressed(const platform::KeyEvent& key)
 {
-    using Key = platform::KeyPress::Key;
+    using Key = platform::KeyEvent::Key;
     if (key.otherModifiers)
         return false;
     if (key.key == Key::Character && (key.text == "t" || key.text == "T")) {
@@ -152,9 +152,9 @@ bool GraphingView::keyPressed(const platform::KeyPress& key)
     return true;
 }
 
-bool GraphingView::takesKeyBeforeShortcuts(const platform::KeyPress& key) const
+bool GraphingView::takesKeyBeforeShortcuts(const platform::KeyEvent& key) const
 {
-    return (m_tracing || m_playingCurve) && key.key == platform::KeyPress::Key::Escape && !key.otherModifiers;
+    return (m_tracing || m_playingCurve) && key.key == platform::KeyEvent::Key::Escape && !key.otherModifiers;
 }
 
 void GraphingView::keyboardFocusLost()

@@ -44,8 +44,8 @@ public:
     static constexpr const char* traceModeOffAnnouncement = "Trace mode off.";
     bool isTracing() const { return m_tracing; }
     int tracePosition() const { return m_tracePosition; }
-    bool keyPressed(const platform::KeyPress& key) override;
-    bool takesKeyBeforeShortcuts(const platform::KeyPress& key) const override;
+    bool keyPressed(const platform::KeyEvent& key) override;
+    bool takesKeyBeforeShortcuts(const platform::KeyEvent& key) const override;
     void keyboardFocusLost() override;
     void pointerMoved(std::optional<platform::Point> at) override;
 

@@ -34,10 +34,8 @@ ROOT = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
 
 from engines import open_browser  # noqa: E402
-from harness import element, serve  # noqa: E402
+from harness import LAUNCHED, element, serve  # noqa: E402
 
-LAUNCHED = ("(() => { const s = %s; return s && !s.hasAttribute('inert') && !document.querySelector('img'); })()"
-            % element("screen"))
 RECORD = """(() => { window.tickTimes = []; window.timeouts = [];
   const setTimeoutOfPage = window.setTimeout.bind(window);
   window.setTimeout = (f, ms, ...rest) => { const set = performance.now();

@@ -117,6 +117,14 @@ private:
     float m_lineWidth = 1.0f;
     Path m_path;
     std::vector<Rect> m_drawnAreas;
+    struct Drawn {
+        std::vector<std::vector<StrokePoint>> runs;
+        Color fill, stroke;
+        LineCap cap = LineCap::Butt;
+        float width = 0.0f;
+        friend bool operator==(const Drawn&, const Drawn&) = default;
+    };
+    Drawn m_drawn;
 
     friend class Probe; // the tests read, through it, what the program never asks
 };

@@ -23,6 +23,10 @@ public:
 
     bool isAccessibilityElement() const override { return true; }
 
+protected:
+    TableViewCell(
+        std::unique_ptr<ViewBacking> backing, TableViewCellStyle style, const char* reuseIdentifier);
+
 private:
     TableViewCellStyle m_style;
     std::string m_reuseIdentifier;
@@ -30,6 +34,7 @@ private:
     friend class Probe; // the tests read, through it, what the program never asks
 };
 
+class TableBacking;
 class TableView;
 
 class TableViewDataSource {
@@ -41,10 +46,12 @@ public:
         = 0;
 };
 
-// A scrolling list of rows in one section. Up, Down, Page Up, Page Down, Home and End move the
-// focused row, which a screen reader reads by its cell's accessibility label. It asks its data source for the
-// number of rows and for the cell of each row when that row comes into view, and for nothing else; a row that
-// scrolls out is dropped and asked for again when it comes back. Cells are never reused.
+// A scrolling list of rows in one section. Up, Down, Page Up, Page Down (and Space), Home and End
+// move the focused row, which a screen reader reads by its cell's accessibility label. It asks its
+// data source for the number of rows, for a cell for each row it holds, and again for a row that
+// comes into view, which so shows what its cell says at that moment; for nothing else. Which rows
+// it holds is the backend's: the desktop only those in view (a row that scrolls out is dropped),
+// the page every row, which a reader of the page reads also out of sight. Cells are never reused.
 class TableView : public View {
 public:
     static constexpr float defaultRowHeight = 44.0f;
@@ -75,30 +82,38 @@ public:
     // the row into view.
     long focusedRow() const { return m_focusedRow; }
     void setFocusedRow(long row);
+    // The row the keyboard comes to as it comes into the list: the focused one, else the first in
+    // view.
+    long rowTakingFocus() const { return m_focusedRow >= 0 ? m_focusedRow : visibleRows().first; }
     // Where a row lies, in the table's own coordinates (it may lie outside them).
     Rect rectForRow(long row) const;
 
     void setFrame(const Rect& frame) override;
 
+    // The list's keys, while it holds the keyboard focus.
+    bool keyPressed(const KeyEvent& key) override;
+
+protected:
+    // `backing` is also the table's TableBacking.
+    explicit TableView(std::unique_ptr<ViewBacking> backing);
+
 private:
     void layoutRows();
     void updateScrollRange();
-    // The backend marks the focused row (which setFocusedRow has scrolled into view).
-    void showFocusedRow();
-    // The backend forgets what it showed of the rows that reloadData dropped.
-    void forgetDroppedRows();
 
+    TableBacking* m_rows;
     TableViewDataSource* m_dataSource = nullptr;
     float m_rowHeight = defaultRowHeight;
     long m_rowCount = 0;
     bool m_rowCountKnown = false;
     float m_offset = 0.0f;
     long m_focusedRow = -1;
-    std::map<long, TableViewCell*> m_cells; // the rows in view, which the table owns as subviews
+    std::map<long, TableViewCell*> m_cells; // the rows that have a cell, which the table owns as subviews
+    std::pair<long, long> m_shown {0, -1}; // the rows in view at the last layout
     bool m_inLayout = false;
 
-    friend class TableBacking;
-    friend class TableWidget;
+    friend class TableWidget; // the desktop's
+    friend class ListBoxBacking; // the page's
 };
 
 } // namespace platform

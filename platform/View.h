@@ -31,13 +31,38 @@ constexpr AccessibilityTraits AccessibilityTraitStatus = 1u << 20;
 
 constexpr long NotFound = -1;
 
-// A key pressed while a view holds the keyboard focus.
-struct KeyPress {
-    enum class Key { Other, Left, Right, Up, Down, Home, End, Escape, Character };
+// A key pressed while a view holds the keyboard focus, as every backend hands it to the views:
+// the keys the platform gives a use by name, a key that types one printable character as that
+// character, a modifier pressed alone, Shift apart from Control, Alt and Meta.
+struct KeyEvent {
+    enum class Key {
+        Other,
+        Left,
+        Right,
+        Up,
+        Down,
+        PageUp,
+        PageDown,
+        Home,
+        End,
+        Return,
+        Space,
+        Tab,
+        Escape,
+        Character,
+        Modifier, // Shift, Control, Alt, Meta or a lock key, alone
+    };
     Key key = Key::Other;
     std::string text; // what a Character key types
     bool shift = false;
     bool otherModifiers = false; // Control, Alt or Meta
+};
+
+// The pointer over a view, in the view's bounds' coordinates.
+struct PointerEvent {
+    enum class Kind { Down, Move, Up, Leave };
+    Kind kind = Kind::Move;
+    Point at; // none for Leave
 };
 
 // A point marked over a view's picture, above its sublayers and inside its border: a dot in the
@@ -106,10 +131,10 @@ public:
 
     // Keys, while the view holds the keyboard focus: true when the view handled `key`, before
     // the platform's own use of it (the arrows that move among a container's elements).
-    virtual bool keyPressed(const KeyPress& key);
+    virtual bool keyPressed(const KeyEvent& key);
     // Whether the view takes `key` now before the window's shortcuts (Escape, which closes the
     // screen in front) see it.
-    virtual bool takesKeyBeforeShortcuts(const KeyPress& key) const;
+    virtual bool takesKeyBeforeShortcuts(const KeyEvent& key) const;
     // The keyboard focus has gone to another control (not merely to another window).
     virtual void keyboardFocusLost();
 

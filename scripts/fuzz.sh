@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Fuzzes one reader of outside input with libFuzzer under ASan and UBSan:
-#   scripts/fuzz.sh TARGET [RUNS] [SECONDS]     TARGET: numbers, wave, settings or interface
+#   scripts/fuzz.sh TARGET [RUNS] [SECONDS]     TARGET: numbers, wave, settings, interface or form
 # Stops after RUNS inputs (default 1000000) or SECONDS (default 600), whichever comes first. New
 # inputs go to build-fuzz/work/TARGET; the kept corpus in fuzz/corpus/TARGET is only read (merge
 # worthwhile finds into it by hand with -merge=1). Prints libFuzzer's final statistics.
 set -euo pipefail
 
-target=${1:?usage: scripts/fuzz.sh numbers|wave|settings|interface [runs] [seconds]}
+target=${1:?usage: scripts/fuzz.sh numbers|wave|settings|interface|form [runs] [seconds]}
 runs=${2:-1000000}
 seconds=${3:-600}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -23,7 +23,7 @@ work="$build/work/$target"
 mkdir -p "$work" "$build/findings"
 extra=()
 case "$target" in
-  interface) extra=(-max_len=16384 -dict="$root/fuzz/interface.dict") ;;
+  interface|form) extra=(-max_len=16384 -dict="$root/fuzz/interface.dict") ;;
   wave) extra=(-max_len=4096) ;;
   *) extra=(-max_len=512) ;;
 esac

@@ -63,19 +63,7 @@ void ClassesInterfaceBackend::holdAtTop(Object& view, ViewHolder& file) { viewOf
 void ClassesInterfaceBackend::setUp(Object& object, const ViewSettings& settings)
 {
     View& view = viewOf(object);
-    if (settings.backgroundColor)
-        view.setBackgroundColor(*settings.backgroundColor);
-    // Before anything that a screen reader hears of, which makes it read the view by its traits
-    // from then on.
-    if (settings.addedTraits)
-        view.setAccessibilityTraits(view.accessibilityTraits() | *settings.addedTraits);
-    if (settings.accessibilityLabel)
-        view.setAccessibilityLabel(*settings.accessibilityLabel);
-    if (settings.accessibilityHint)
-        view.setAccessibilityHint(*settings.accessibilityHint);
-    if (settings.screen)
-        view.backing().setScreen(true);
-
+    settings.applyTo(view);
     if (auto* control = dynamic_cast<Control*>(&view))
         control->setEnabled(settings.enabled);
     if (auto* slider = dynamic_cast<Slider*>(&view)) {

@@ -1,8 +1,7 @@
 #pragma once
 
-// An interface file's form as a tree of plain values: what the backend's reader makes of the file
-// (Qt's stream reader on the desktop, a browser's DOM parser in a browser) and what the loader
-// then connects.
+// An interface file's form as a tree of plain values: what the reader makes of the file
+// (FormReader.h) and what the loader then connects.
 
 #include <optional>
 #include <string>

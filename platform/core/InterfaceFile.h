@@ -1,8 +1,7 @@
 #pragma once
 
-// Interface files, in two halves. The backend reads a file's XML with its own toolkit's parser
-// into a FormWidget tree (Qt's stream reader on the desktop; a browser's DOM parser later) and
-// hands it to assemble(), which does everything else here: it makes the objects the tree names
+// Interface files, in two halves. The backend reads a file, has its XML read into a FormWidget
+// tree (readInterfaceForm, FormReader.h) and hands that to assemble(), which does everything else here: it makes the objects the tree names
 // through the ClassRegistry, names them, builds the view hierarchy, connects the outlets, targets
 // and actions, delegates and data sources, lists what the file leaves out, raises what it gets
 // wrong, and wakes the objects. The loader knows the objects only as Objects: what each one is (a

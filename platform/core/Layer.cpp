@@ -147,6 +147,12 @@ std::vector<Rect> mergeNeighbours(std::vector<Rect> rects, float slack)
 
 void ShapeLayer::setNeedsDisplay()
 {
+    // The very stroke drawn last asks for nothing: drawn again, its edges could come out a level
+    // unlike before (an area drawn alone is antialiased a little unlike the whole).
+    Drawn drawn {strokeRuns(), m_fillColor, m_strokeColor, m_lineCap, m_lineWidth};
+    if (!drawn.runs.empty() && drawn == m_drawn)
+        return;
+    m_drawn = std::move(drawn);
     constexpr float slack = 256.0f; // square points a merge may add
     std::vector<Rect> now = strokeAreas();
     std::vector<Rect> dirty = m_drawnAreas;

@@ -173,9 +173,9 @@ void View::setOverlayMark(std::optional<OverlayMark> mark)
     m_backing->update({bounds()});
 }
 
-bool View::keyPressed(const KeyPress&) { return false; }
+bool View::keyPressed(const KeyEvent&) { return false; }
 
-bool View::takesKeyBeforeShortcuts(const KeyPress&) const { return false; }
+bool View::takesKeyBeforeShortcuts(const KeyEvent&) const { return false; }
 
 void View::keyboardFocusLost() { }
 

@@ -1,6 +1,7 @@
 #include "platform/core/ViewSettings.h"
 
 #include "platform/core/FormWidget.h"
+#include "platform/core/ViewBacking.h"
 
 #include "platform/Strings.h"
 
@@ -139,6 +140,22 @@ ViewSettings ViewSettings::of(const FormWidget& widget, bool insideDisabled)
     if (const auto size = widget.number("fontSize"); size && *size > 0.0f)
         s.fontSize = size;
     return s;
+}
+
+void ViewSettings::applyTo(View& view) const
+{
+    if (backgroundColor)
+        view.setBackgroundColor(*backgroundColor);
+    // Before anything that a screen reader hears of, which makes it read the view by its traits
+    // from then on.
+    if (addedTraits)
+        view.setAccessibilityTraits(view.accessibilityTraits() | *addedTraits);
+    if (accessibilityLabel)
+        view.setAccessibilityLabel(*accessibilityLabel);
+    if (accessibilityHint)
+        view.setAccessibilityHint(*accessibilityHint);
+    if (screen)
+        view.backing().setScreen(true);
 }
 
 } // namespace platform

@@ -42,6 +42,11 @@ struct ViewSettings {
     // Whether the form disables the widget itself.
     static bool disables(const FormWidget& widget);
 
+    // Gives `view` what the settings say of any view, whatever its class: its background, its
+    // traits and what a screen reader hears of it, whether it is a screen of its own. Its place
+    // (hidden, frame) is given apart, before its subviews are added.
+    void applyTo(View& view) const;
+
     // The largest width or height a view may have, and the farthest its corner may lie from its
     // superview's, in points: over twenty times the phone-sized screen's 320 × 480 and past the widest
     // screens made (7680 pixels), so no layout needs more; a larger frame is a slip of the file's

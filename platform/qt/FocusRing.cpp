@@ -3,6 +3,7 @@
 #include "platform/Layer.h"
 #include "platform/View.h"
 #include "platform/core/Contrast.h"
+#include "platform/qt/KeyEvents_p.h"
 #include "platform/qt/Screen_p.h"
 #include "platform/qt/WidgetBacking_p.h"
 
@@ -14,25 +15,6 @@
 
 namespace platform {
 namespace {
-
-bool isModifierKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Meta:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_unknown:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // The colour a view shows over all of itself, if it is opaque.
 std::optional<Color> opaqueBackground(const QWidget* widget)
@@ -77,6 +59,7 @@ std::vector<Color> backgroundsUnder(const QWidget* ring)
 FocusRing::FocusRing(QWidget* screen)
     : QWidget(screen)
     , m_screen(screen)
+    , m_visibility([this] { focusVisibilityChanged(); })
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
@@ -87,11 +70,11 @@ FocusRing::FocusRing(QWidget* screen)
 
 FocusRing::~FocusRing() { clearMarkOf(m_target); }
 
-void FocusRing::setFocusVisible(bool visible)
+void FocusRing::setFocusVisible(bool visible) { m_visibility.setVisible(visible); }
+
+void FocusRing::focusVisibilityChanged()
 {
-    if (m_focusVisible == visible)
-        return;
-    m_focusVisible = visible;
+    const bool visible = m_visibility.isVisible();
     // What Qt's styles read to draw a control's own focus indication.
     m_screen->setAttribute(Qt::WA_KeyboardFocusChange, visible);
     if (m_target) {
@@ -130,7 +113,8 @@ void FocusRing::refresh()
     QWidget* parent = target ? target->parentWidget() : nullptr;
     auto* holder = dynamic_cast<HasFocusedElement*>(target);
     std::optional<QRectF> around;
-    if (m_focusVisible && parent && target->isVisible() && !dynamic_cast<MarksItsOwnFocus*>(target)) {
+    if (m_visibility.isVisible() && parent && target->isVisible()
+        && !dynamic_cast<MarksItsOwnFocus*>(target)) {
         if (holder) {
             if (const auto frame = holder->focusedElementFrame())
                 around = frame->translated(target->pos());
@@ -204,13 +188,9 @@ void FocusRing::paintEvent(QPaintEvent*)
     paintFocusRing(p, QRectF(rect()), m_color, zoomOf(this));
 }
 
-void FocusRing::keyPressed(const QKeyEvent& event)
-{
-    if (!isModifierKey(event.key()))
-        setFocusVisible(true);
-}
+void FocusRing::keyPressed(const QKeyEvent& event) { m_visibility.keyPressed(keyEventOf(event)); }
 
-void FocusRing::pointerPressed() { setFocusVisible(false); }
+void FocusRing::pointerPressed() { m_visibility.pointer({PointerEvent::Kind::Down, {}}); }
 
 bool FocusRing::eventFilter(QObject* watched, QEvent* event)
 {

@@ -4,6 +4,8 @@
 // once the keyboard has been used (as browsers show :focus-visible), so that a window used with the
 // pointer alone shows exactly its own picture.
 
+#include "platform/core/FocusVisibility.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QRectF>
@@ -55,7 +57,7 @@ public:
     ~FocusRing() override;
 
     // Whether the keyboard has been used since the pointer was last pressed.
-    bool isFocusVisible() const { return m_focusVisible; }
+    bool isFocusVisible() const { return m_visibility.isVisible(); }
     void setFocusVisible(bool visible);
 
     // Places the ring anew: the focused element or the focused control moved.
@@ -75,13 +77,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void focusVisibilityChanged();
     void follow(QWidget* target);
     void clearMarkOf(QWidget* widget);
 
     QWidget* m_screen;
     QPointer<QWidget> m_target;
     QColor m_color;
-    bool m_focusVisible = false;
+    FocusVisibility m_visibility;
 };
 
 } // namespace platform

@@ -1,11 +1,11 @@
-// Loading an interface file on the desktop: the file read with Qt, its XML with Qt's stream reader,
+// Loading an interface file on the desktop: the file read with Qt, its form with the core's reader,
 // and the form assembled by the core with widgets.
 
 #include "platform/core/InterfaceFile.h"
 
 #include "platform/Application.h"
+#include "platform/core/FormReader.h"
 #include "platform/core/FormWidget.h"
-#include "platform/qt/FormReader_p.h"
 #include "platform/qt/WidgetInterfaceBackend_p.h"
 
 #include <QDir>
@@ -33,12 +33,7 @@ std::unique_ptr<InterfaceFile> InterfaceFile::load(
 std::unique_ptr<InterfaceFile> InterfaceFile::loadData(
     Application& application, std::string_view contents, const std::string& file, Object& owner)
 {
-    FormWidget form;
-    try {
-        form = readForm(QByteArray(contents.data(), static_cast<qsizetype>(contents.size())));
-    } catch (const std::runtime_error& e) {
-        throw InterfaceError(InterfaceError::inFile(file, e.what()));
-    }
+    const FormWidget form = readInterfaceForm(contents, file);
     WidgetInterfaceBackend backend(application);
     return assemble(form, file, owner, application.classes(), backend);
 }

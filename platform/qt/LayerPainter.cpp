@@ -1,6 +1,7 @@
 #include "platform/qt/LayerPainter_p.h"
 
 #include "platform/View.h"
+#include "platform/core/StrokeOutline.h"
 #include "platform/qt/Conversions_p.h"
 #include "platform/qt/DrawingContext.h"
 #include "platform/qt/WidgetBacking_p.h"
@@ -45,205 +46,72 @@ private:
 
 void paintSublayers(const Layer& layer, QPainter& painter, const DirtyArea& dirty);
 
-Qt::PenCapStyle toQt(LineCap cap)
+QPolygonF polygonOf(const OutlinePiece& piece)
 {
-    switch (cap) {
-    case LineCap::Round:
-        return Qt::RoundCap;
-    case LineCap::Square:
-        return Qt::SquareCap;
-    case LineCap::Butt:
-        break;
-    }
-    return Qt::FlatCap;
+    QPolygonF polygon;
+    polygon.reserve(static_cast<qsizetype>(piece.points.size()));
+    for (const StrokePoint& p : piece.points)
+        polygon << QPointF(p.x, p.y);
+    return polygon;
 }
 
-QPen strokePen(const ShapeLayer& shape)
+// The stroke is its outline filled. An opaque one is filled piece by piece, which costs several
+// times less than filling the union as one path; pieces wholly outside the area being redrawn
+// are left out. A translucent one is filled as one path, so that where pieces overlap the colour
+// is laid down once.
+void fillStroke(const ShapeLayer& shape, QPainter& painter, const DirtyArea& dirty)
 {
-    QPen pen(toQColor(shape.strokeColor()), shape.lineWidth());
-    pen.setCapStyle(toQt(shape.lineCap()));
-    // Qt's SVG mitre bevels where the tip lies further than width × limit / 2 from the point: the
-    // same ratio as the layer's miter limit.
-    pen.setJoinStyle(Qt::SvgMiterJoin);
-    pen.setMiterLimit(ShapeLayer::miterLimit);
-    return pen;
-}
-
-// ---- the quick stroke ----
-//
-// Qt strokes a wide antialiased polyline by building its outline and filling it, which costs
-// several times more than filling convex pieces. An opaque stroke of straight segments is the
-// union of convex pieces: each segment's rectangle, the wedge of each join on the outer side of
-// the turn, and the caps. Pieces that only touched would leave a faint seam where both blend a
-// pixel's coverage with what lies under them, so every piece reaches a little way (`overlap`)
-// into its neighbours, which lies inside the stroke all the same.
-
-QPointF at(const StrokePoint& p) { return {p.x, p.y}; }
-
-struct Direction {
-    QPointF d; // unit vector along the segment
-    double length;
-};
-
-Direction directionOf(const StrokePoint& from, const StrokePoint& to)
-{
-    const double dx = to.x - from.x, dy = to.y - from.y, length = std::hypot(dx, dy);
-    return {length > 0.0 ? QPointF(dx / length, dy / length) : QPointF(), length};
-}
-
-bool isConvex(const QPolygonF& polygon)
-{
-    int sign = 0;
-    const int n = static_cast<int>(polygon.size());
-    for (int i = 0; i < n; ++i) {
-        const QPointF a = polygon[(i + 1) % n] - polygon[i], b = polygon[(i + 2) % n] - polygon[(i + 1) % n];
-        const double cross = a.x() * b.y() - a.y() * b.x();
-        if (std::abs(cross) < 1e-9)
-            continue;
-        const int s = cross > 0 ? 1 : -1;
-        if (sign != 0 && s != sign)
-            return false;
-        sign = s;
-    }
-    return true;
-}
-
-// Fills `piece` unless it lies wholly outside the area being redrawn.
-void fillPiece(QPainter& painter, const QPolygonF& piece, const DirtyArea& dirty)
-{
-    if (!dirty.touches(piece.boundingRect()))
+    const std::vector<OutlinePiece> outline
+        = strokeOutline(shape, OutlineResolution(painter.device()->devicePixelRatioF()));
+    if (outline.empty())
         return;
-    if (isConvex(piece))
-        painter.drawConvexPolygon(piece);
-    else
-        painter.drawPolygon(piece, Qt::WindingFill);
-}
-
-// The round cap at `end`, on the side away from `inward` (the unit vector into the stroke), as a
-// half disc reaching `overlap` into the stroke. Its points run from the side `side` (a unit
-// normal) round the back to the other side.
-QPolygonF roundCap(
-    QPointF end, QPointF inward, QPointF side, double halfWidth, double overlap, const QPainter& painter)
-{
-    const qreal deviceRadius = halfWidth * painter.device()->devicePixelRatioF();
-    const int steps = std::clamp(static_cast<int>(std::ceil(M_PI * deviceRadius / 1.5)), 6, 48);
-    QPolygonF cap;
-    cap.reserve(steps + 3);
-    cap << end + inward * overlap + side * halfWidth;
-    for (int i = 0; i <= steps; ++i) {
-        const double angle = M_PI * i / steps; // from `side`, through the back, to -`side`
-        cap << end + (side * std::cos(angle) - inward * std::sin(angle)) * halfWidth;
-    }
-    cap << end + inward * overlap - side * halfWidth;
-    return cap;
-}
-
-// Draws one subpath quickly; false where its shape would need more care than these pieces give
-// (a segment too short for its neighbours to reach into), which the caller strokes as Qt does.
-bool paintRunQuickly(
-    const std::vector<StrokePoint>& run, const ShapeLayer& shape, QPainter& painter, const DirtyArea& dirty)
-{
-    const double halfWidth = shape.lineWidth() / 2.0;
-    const double overlap = 2.0 / painter.device()->devicePixelRatioF(); // two device pixels
-    const bool roundCaps = shape.lineCap() == LineCap::Round;
-    const size_t segments = run.size() - 1;
-    std::vector<Direction> directions(segments);
-    for (size_t i = 0; i < segments; ++i) {
-        directions[i] = directionOf(run[i], run[i + 1]);
-        if (directions[i].length < 2.0 * overlap)
-            return false; // shorter than its neighbours' overlaps
-    }
-
-    std::vector<QLineF> lines;
-    lines.reserve(segments);
-    for (size_t i = 0; i < segments; ++i) {
-        const QLineF line(at(run[i]), at(run[i + 1]));
-        if (dirty.touches(QRectF(line.p1(), line.p2()).normalized(), halfWidth))
-            lines.push_back(line);
-    }
-    QPen pen(toQColor(shape.strokeColor()), shape.lineWidth());
-    pen.setCapStyle(Qt::FlatCap);
-    painter.setPen(pen);
-    painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+    const QColor color = toQColor(shape.strokeColor());
     painter.setPen(Qt::NoPen);
-    painter.setBrush(toQColor(shape.strokeColor()));
-
-    auto normal = [](QPointF d) { return QPointF(d.y(), -d.x()); };
-    QPolygonF startCap;
-    if (roundCaps) {
-        const QPointF d = directions[0].d;
-        startCap
-            = roundCap(at(run[0]), d, normal(d), halfWidth, std::min(overlap, directions[0].length), painter);
+    if (shape.strokeColor().alpha < 1.0f) {
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        for (const OutlinePiece& piece : outline)
+            path.addPolygon(polygonOf(piece));
+        painter.fillPath(path, color);
+        return;
     }
-    for (size_t i = 1; i < segments; ++i) {
-        const Direction& in = directions[i - 1];
-        const Direction& out = directions[i];
-        const QPointF p = at(run[i]);
-        const double back = std::min(overlap, in.length), ahead = std::min(overlap, out.length);
-        const JoinWedge wedge = joinWedge(run[i - 1], run[i], run[i + 1], halfWidth, ShapeLayer::miterLimit);
-        QPolygonF piece;
-        if (wedge.count > 0) {
-            const QPointF a = at(wedge.points[1]), b = at(wedge.points[static_cast<size_t>(wedge.count) - 1]);
-            piece << p - in.d * back << a - in.d * back << a;
-            if (wedge.mitred())
-                piece << at(wedge.tip());
-            piece << b << b + out.d * ahead << p + out.d * ahead;
-        } else if (QPointF::dotProduct(in.d, out.d) > 0.0) {
-            // Straight on: the two ends meet square; a band across them.
-            const QPointF n = normal(in.d) * halfWidth;
-            piece << p - in.d * back + n << p + out.d * ahead + n << p + out.d * ahead - n
-                  << p - in.d * back - n;
-        } else {
-            continue; // straight back: nothing sticks out
-        }
-        fillPiece(painter, piece, dirty);
+    // A segment's band as a flat-ended line as wide, which Qt's rasterizer fills quickest.
+    std::vector<QLineF> bands;
+    for (const OutlinePiece& piece : outline) {
+        if (piece.band && dirty.touches(polygonOf(piece).boundingRect()))
+            bands.emplace_back(piece.band->from.x, piece.band->from.y, piece.band->to.x, piece.band->to.y);
     }
-    if (!startCap.isEmpty())
-        fillPiece(painter, startCap, dirty);
-    if (roundCaps) {
-        const Direction& last = directions.back();
-        fillPiece(painter,
-            roundCap(
-                at(run.back()), -last.d, normal(-last.d), halfWidth, std::min(overlap, last.length), painter),
-            dirty);
+    QPen band(color, shape.lineWidth());
+    band.setCapStyle(Qt::FlatCap);
+    painter.setPen(band);
+    painter.drawLines(bands.data(), static_cast<int>(bands.size()));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    for (const OutlinePiece& piece : outline) {
+        if (piece.band)
+            continue;
+        const QPolygonF polygon = polygonOf(piece);
+        if (!dirty.touches(polygon.boundingRect()))
+            continue;
+        if (piece.convex)
+            painter.drawConvexPolygon(polygon);
+        else
+            painter.drawPolygon(polygon, Qt::WindingFill);
     }
-    return true;
 }
 
 void paintShape(const ShapeLayer& shape, QPainter& painter, const DirtyArea& dirty)
 {
-    const auto runs = shape.strokeRuns();
-    if (runs.empty())
-        return;
-    const bool stroked = !shape.strokeColor().isClear() && shape.lineWidth() > 0.0f;
-    const bool opaque = shape.strokeColor().alpha >= 1.0f;
-    if (shape.fillColor().isClear()) {
-        if (!stroked)
-            return;
-        QPolygonF polyline;
-        for (const auto& run : runs) {
-            if (run.size() < 2)
-                continue;
-            if (opaque && shape.lineCap() != LineCap::Square && paintRunQuickly(run, shape, painter, dirty))
-                continue;
-            polyline.clear();
-            for (const StrokePoint& p : run)
-                polyline << at(p);
-            painter.setPen(strokePen(shape));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPolyline(polyline);
+    if (!shape.fillColor().isClear()) {
+        QPainterPath path;
+        for (const auto& run : shape.strokeRuns()) {
+            path.moveTo(run.front().x, run.front().y);
+            for (size_t i = 1; i < run.size(); ++i)
+                path.lineTo(run[i].x, run[i].y);
         }
-        return;
+        painter.fillPath(path, toQColor(shape.fillColor()));
     }
-    QPainterPath path;
-    for (const auto& run : runs) {
-        path.moveTo(run.front().x, run.front().y);
-        for (size_t i = 1; i < run.size(); ++i)
-            path.lineTo(run[i].x, run[i].y);
-    }
-    painter.fillPath(path, toQColor(shape.fillColor()));
-    if (stroked)
-        painter.strokePath(path, strokePen(shape));
+    fillStroke(shape, painter, dirty);
 }
 
 void paintSublayers(const Layer& layer, QPainter& painter, const DirtyArea& dirty)
@@ -274,14 +142,17 @@ void fillBackground(QPainter& painter, const QRectF& bounds, qreal radius, const
     painter.fillPath(background, color);
 }
 
-void strokeBorder(QPainter& painter, const QRectF& bounds, qreal radius, qreal width, const QColor& color)
+void fillBorder(QPainter& painter, const QRectF& bounds, qreal radius, qreal width, const QColor& color)
 {
-    // The border lies inside the bounds and follows the rounded corners.
-    const QRectF inner = bounds.adjusted(width / 2, width / 2, -width / 2, -width / 2);
-    const qreal innerRadius = std::max<qreal>(0.0, radius - width / 2);
+    const BorderBand band
+        = borderBand({bounds.x(), bounds.y(), bounds.width(), bounds.height(), radius}, width);
     QPainterPath border;
-    border.addRoundedRect(inner, innerRadius, innerRadius);
-    painter.strokePath(border, QPen(color, width));
+    for (const RoundedBox& box : {band.outer, band.inner}) {
+        if (!box.isEmpty())
+            border.addRoundedRect(QRectF(box.left, box.top, box.width, box.height), box.radius, box.radius);
+    }
+    border.setFillRule(Qt::OddEvenFill);
+    painter.fillPath(border, color);
 }
 
 // Makes `images` show the layer's background and border as `painter` would draw them at `bounds`;
@@ -345,7 +216,7 @@ bool prepareFrameImages(
                 = draw(rect, [&](QPainter& p) { fillBackground(p, bounds, key.radius, key.background); });
         if (hasBorder)
             strip.border = draw(
-                rect, [&](QPainter& p) { strokeBorder(p, bounds, key.radius, key.borderWidth, key.border); });
+                rect, [&](QPainter& p) { fillBorder(p, bounds, key.radius, key.borderWidth, key.border); });
         images.strips.push_back(std::move(strip));
     }
     return true;
@@ -418,7 +289,7 @@ void paintViewLayers(View& view, QPainter& painter, const QRegion* region,
         if (frame)
             blitFrame(*frame, corner, painter, &FrameImages::Strip::border, QColor());
         else
-            strokeBorder(painter, bounds, radius, layer.borderWidth(), toQColor(layer.borderColor()));
+            fillBorder(painter, bounds, radius, layer.borderWidth(), toQColor(layer.borderColor()));
     }
 }
 

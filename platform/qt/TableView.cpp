@@ -3,9 +3,11 @@
 #include "platform/core/Contrast.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/ScreenSize.h"
+#include "platform/core/TableBacking.h"
 #include "platform/qt/Accessibility.h"
 #include "platform/qt/Accessible_p.h"
 #include "platform/qt/FocusRing_p.h"
+#include "platform/qt/KeyEvents_p.h"
 #include "platform/qt/Screen_p.h"
 #include "platform/qt/WidgetBacking_p.h"
 
@@ -19,17 +21,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace platform {
 
 // ---- cell ----
 
 TableViewCell::TableViewCell(TableViewCellStyle style, const char* reuseIdentifier)
-    : View(Rect {0.0f, 0.0f, screenSize.width, TableView::defaultRowHeight})
-    , m_style(style)
-    , m_reuseIdentifier(reuseIdentifier ? reuseIdentifier : "")
+    : TableViewCell(makeViewBacking(*this), style, reuseIdentifier)
 {
-    setBackgroundColor(Color::whiteColor());
 }
 
 // ---- the scrolling widget ----
@@ -114,6 +114,18 @@ public:
         m_settingScrollBar = false;
     }
 
+    // A key moved the focused row.
+    void focusRow(long row)
+    {
+        placeFocusRing();
+        if (hasFocus())
+            focusAccessibleChild(this, static_cast<int>(row));
+    }
+
+    // The rows' own part of the list, in points.
+    float visibleWidth() const { return static_cast<float>(viewport()->width() / zoomOf(viewport())); }
+    float visibleHeight() const { return static_cast<float>(viewport()->height() / zoomOf(this)); }
+
 protected:
     void scrollContentsBy(int, int) override { }
 
@@ -123,7 +135,7 @@ protected:
         if (m_table.numberOfRows() <= 0)
             return;
         if (m_table.focusedRow() < 0)
-            m_table.setFocusedRow(m_table.visibleRows().first);
+            m_table.setFocusedRow(m_table.rowTakingFocus());
         placeFocusRing();
         focusAccessibleChild(this, static_cast<int>(m_table.focusedRow()), true);
     }
@@ -165,48 +177,10 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override
     {
-        const long rows = m_table.numberOfRows();
-        if (rows <= 0 || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        if (m_table.keyPressed(keyEventOf(*event)))
+            event->accept();
+        else
             QAbstractScrollArea::keyPressEvent(event);
-            return;
-        }
-        const long perPage = std::max(1L,
-            static_cast<long>(static_cast<float>(viewport()->height() / zoomOf(this)) / m_table.rowHeight())
-                - 1);
-        const long current = std::max(0L, m_table.focusedRow());
-        long row = current;
-        switch (event->key()) {
-        case Qt::Key_Down:
-            row = current + 1;
-            break;
-        case Qt::Key_Up:
-            row = current - 1;
-            break;
-        case Qt::Key_PageDown:
-        case Qt::Key_Space:
-            row = current + perPage;
-            break;
-        case Qt::Key_PageUp:
-            row = current - perPage;
-            break;
-        case Qt::Key_Home:
-            row = 0;
-            break;
-        case Qt::Key_End:
-            row = rows - 1;
-            break;
-        default:
-            QAbstractScrollArea::keyPressEvent(event);
-            return;
-        }
-        row = std::clamp(row, 0L, rows - 1);
-        event->accept();
-        if (row == m_table.focusedRow())
-            return;
-        m_table.setFocusedRow(row);
-        placeFocusRing();
-        if (hasFocus())
-            focusAccessibleChild(this, static_cast<int>(row));
     }
 
     bool viewportEvent(QEvent* event) override
@@ -303,22 +277,65 @@ private:
     float m_dragStartOffset = 0.0f;
 };
 
-class TableBacking : public WidgetBacking {
+// The list's widget shows the rows in view, and only those.
+class TableWidgetBacking final : public WidgetBacking, public TableBacking {
 public:
-    TableBacking(TableView& table, TableWidget* widget)
+    TableWidgetBacking(TableView& table, TableWidget* widget)
         : WidgetBacking(table, widget)
         , m_widget(widget)
+        , m_table(table)
     {
     }
     TableWidget* table() const { return m_widget; }
 
+    bool holdsEveryRow() const override { return false; }
+    float rowWidth() const override
+    {
+        return m_widget->viewport()->width() > 0 ? m_widget->visibleWidth() : m_table.frame().width();
+    }
+    float visibleHeight() const override { return m_widget->visibleHeight(); }
+
+    // A reader sees the list's rows, all of them, whether or not in view; the cells that come and
+    // go as it scrolls, and their labels, are the list's own business. Told of each (a wheel's
+    // notch makes and drops a few, each with its labels), a reader falls behind, and the keys
+    // that it is asked to look at meanwhile time out.
+    void rowsChanging() override { m_quiet.emplace(); }
+    void rowsChanged() override { m_quiet.reset(); }
+    void cellLeavesView(long row, TableViewCell& cell) override { m_widget->cellLeavesView(row, cell); }
+    void placeCell(long, TableViewCell& cell, TableViewCell*) override
+    {
+        widgetBacking(cell).attachToParent(m_widget->viewport());
+    }
+    void rowsLaidOut(bool placedRows) override
+    {
+        if (placedRows)
+            m_widget->stackOverRows();
+        m_widget->placeFocusRing();
+        m_widget->viewport()->update();
+    }
+    void forgetRows() override { m_widget->forgetKeptLabel(); }
+
+    void showScrollPosition(float offset, float maximum) override
+    {
+        m_widget->showScrollPosition(offset, maximum);
+    }
+    void showFocusedRow() override { m_widget->placeFocusRing(); }
+    // The list as a whole takes the keyboard focus; its focused row is where the keys are.
+    bool rowHasFocus(long row) const override { return row == m_table.focusedRow(); }
+    void focusRow(long row) override { m_widget->focusRow(row); }
+
 private:
     TableWidget* m_widget;
+    TableView& m_table;
+    std::optional<QuietAccessibility> m_quiet;
 };
 
 namespace {
 
-TableWidget* tableWidget(const TableView& view) { return static_cast<TableBacking&>(view.backing()).table(); }
+TableWidget* tableWidget(const TableView& view)
+{
+    return static_cast<TableWidgetBacking&>(view.backing()).table();
+}
 
 } // namespace
 
@@ -330,94 +347,8 @@ std::string accessible::rowLabel(const TableView& table, long row)
 // ---- table view ----
 
 TableView::TableView()
-    : View(std::make_unique<TableBacking>(*this, new TableWidget(*this)))
+    : TableView(std::make_unique<TableWidgetBacking>(*this, new TableWidget(*this)))
 {
-}
-
-TableView::~TableView() = default;
-
-void TableView::showFocusedRow() { tableWidget(*this)->placeFocusRing(); }
-
-void TableView::forgetDroppedRows() { tableWidget(*this)->forgetKeptLabel(); }
-
-void TableView::setContentOffset(float offset)
-{
-    if (!std::isfinite(offset))
-        offset = 0.0f;
-    offset = std::clamp(offset, 0.0f, maximumContentOffset());
-    if (offset == m_offset)
-        return;
-    m_offset = offset;
-    layoutRows();
-}
-
-void TableView::updateScrollRange()
-{
-    tableWidget(*this)->showScrollPosition(m_offset, maximumContentOffset());
-}
-
-void TableView::layoutRows()
-{
-    if (m_inLayout || !m_dataSource)
-        return;
-    m_inLayout = true;
-    if (!m_rowCountKnown) {
-        long rows = 0;
-        dispatch(
-            "the table's data source", [&] { rows = m_dataSource->tableViewNumberOfRowsInSection(this, 0); });
-        m_rowCount = std::max(0L, rows);
-        m_rowCountKnown = true;
-        m_offset = std::clamp(m_offset, 0.0f, maximumContentOffset());
-    }
-    const auto [first, last] = visibleRows();
-    QWidget* viewport = tableWidget(*this)->viewport();
-    bool placedRows = false;
-    const float width
-        = static_cast<float>(viewport->width() > 0 ? viewport->width() / zoomOf(viewport) : frame().width());
-    {
-        // A reader sees the list's rows, all of them, whether or not in view; the cells that come and
-        // go as it scrolls, and their labels, are the list's own business. Told of each (a wheel's
-        // notch makes and drops a few, each with its labels), a reader falls behind, and the keys
-        // that it is asked to look at meanwhile time out.
-        QuietAccessibility quiet;
-        // Rows that left the view are dropped; they are asked for again when they come back.
-        for (auto it = m_cells.begin(); it != m_cells.end();) {
-            if (it->first < first || it->first > last) {
-                tableWidget(*this)->cellLeavesView(it->first, *it->second);
-                takeSubview(*it->second); // and so destroyed
-                it = m_cells.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        for (long row = first; row <= last; ++row) {
-            TableViewCell* cell = nullptr;
-            if (auto found = m_cells.find(row); found != m_cells.end()) {
-                cell = found->second;
-            } else {
-                std::unique_ptr<TableViewCell> made;
-                dispatch("the table's data source", [&] {
-                    made = m_dataSource->tableViewCellForRowAtIndexPath(this, {0, row});
-                });
-                if (!made)
-                    continue;
-                cell = made.get();
-                addSubview(std::move(made));
-                widgetBacking(*cell).attachToParent(viewport);
-                m_cells[row] = cell;
-                placedRows = true;
-            }
-            cell->setFrame({0.0f, static_cast<float>(row) * m_rowHeight - m_offset, width, m_rowHeight});
-        }
-    }
-    if (m_focusedRow >= m_rowCount)
-        m_focusedRow = m_rowCount - 1;
-    updateScrollRange();
-    if (placedRows)
-        tableWidget(*this)->stackOverRows();
-    tableWidget(*this)->placeFocusRing();
-    viewport->update();
-    m_inLayout = false;
 }
 
 } // namespace platform

@@ -1,7 +1,10 @@
 #include "platform/qt/ViewWidget_p.h"
 
 #include "platform/View.h"
+#include "platform/core/OverlayMarkLayout.h"
+#include "platform/core/ViewInput.h"
 #include "platform/qt/Accessibility.h"
+#include "platform/qt/KeyEvents_p.h"
 #include "platform/qt/Screen_p.h"
 #include "platform/qt/ViewServices_p.h"
 #include "platform/qt/WidgetBacking_p.h"
@@ -60,93 +63,42 @@ void ViewWidget::paintEvent(QPaintEvent* event)
 void ViewWidget::paintOverlayMark(QPainter& painter) const
 {
     // Above the curve, inside the border: nothing of it reaches over the frame.
-    const OverlayMark& mark = *m_view.overlayMark();
-    const qreal border = std::max(0.0f, m_view.layer().borderWidth());
-    const QRectF inside = toQRectF(m_view.bounds()).adjusted(border, border, -border, -border);
-    if (inside.isEmpty())
+    QFont font = painter.font();
+    font.setPixelSize(OverlayMarkLayout::fontPixels);
+    const QFontMetricsF metrics(font);
+    const QString label = QString::fromStdString(m_view.overlayMark()->label);
+    const auto layout
+        = layOutOverlayMark(m_view, {metrics.horizontalAdvance(label), metrics.ascent(), metrics.descent()});
+    if (!layout)
         return;
+    const auto rect = [](const MarkBox& box) { return QRectF(box.left, box.top, box.width, box.height); };
     painter.save();
-    painter.setClipRect(inside, Qt::IntersectClip);
+    painter.setClipRect(rect(layout->inside), Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing, true);
     const QColor highlight = palette().color(QPalette::Highlight);
     const QColor onHighlight = palette().color(QPalette::HighlightedText);
-
-    constexpr qreal radius = 4.0, ring = 1.5, padding = 3.0, spacing = 3.0;
-    std::optional<QPointF> dot;
-    if (mark.dot) {
-        // A value beyond the frame puts the dot on the frame's edge, on the side it lies beyond.
-        const QRectF room = inside.adjusted(radius, radius, -radius, -radius);
-        dot = QPointF(std::clamp<qreal>(mark.dot->x, room.left(), room.right()),
-            std::clamp<qreal>(mark.dot->y, room.top(), room.bottom()));
-        painter.setPen(QPen(onHighlight, ring));
+    if (layout->dot) {
+        const QPointF centre(layout->dot->x, layout->dot->y);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(onHighlight);
+        painter.drawEllipse(centre, OverlayMarkLayout::ringOuterRadius, OverlayMarkLayout::ringOuterRadius);
         painter.setBrush(highlight);
-        painter.drawEllipse(*dot, radius, radius);
+        painter.drawEllipse(centre, OverlayMarkLayout::ringInnerRadius, OverlayMarkLayout::ringInnerRadius);
     }
-
-    QFont font = painter.font();
-    font.setPixelSize(12);
     painter.setFont(font);
-    const QFontMetricsF metrics(font);
-    const QSizeF box(metrics.horizontalAdvance(QString::fromStdString(mark.label)) + 2 * padding,
-        metrics.height() + 2 * padding);
-    // Along the top, on the side away from the dot.
-    const bool right = dot && dot->x() < inside.center().x();
-    const QRectF label(right ? inside.right() - spacing - box.width() : inside.left() + spacing,
-        inside.top() + spacing, box.width(), box.height());
     painter.setPen(Qt::NoPen);
     painter.setBrush(highlight);
-    painter.drawRoundedRect(label, 3.0, 3.0);
+    painter.drawRoundedRect(
+        rect(layout->label), OverlayMarkLayout::labelCornerRadius, OverlayMarkLayout::labelCornerRadius);
     painter.setPen(onHighlight);
-    painter.drawText(label, Qt::AlignCenter, QString::fromStdString(mark.label));
+    painter.drawText(QPointF(layout->textOrigin.x, layout->textOrigin.y), label);
     painter.restore();
 }
-
-namespace {
-
-KeyPress keyPressOf(const QKeyEvent* event)
-{
-    KeyPress key;
-    switch (event->key()) {
-    case Qt::Key_Left:
-        key.key = KeyPress::Key::Left;
-        break;
-    case Qt::Key_Right:
-        key.key = KeyPress::Key::Right;
-        break;
-    case Qt::Key_Up:
-        key.key = KeyPress::Key::Up;
-        break;
-    case Qt::Key_Down:
-        key.key = KeyPress::Key::Down;
-        break;
-    case Qt::Key_Home:
-        key.key = KeyPress::Key::Home;
-        break;
-    case Qt::Key_End:
-        key.key = KeyPress::Key::End;
-        break;
-    case Qt::Key_Escape:
-        key.key = KeyPress::Key::Escape;
-        break;
-    default:
-        if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
-            key.key = KeyPress::Key::Character;
-            key.text = event->text().toStdString();
-        }
-        break;
-    }
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    key.shift = modifiers & Qt::ShiftModifier;
-    key.otherModifiers = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    return key;
-}
-
-} // namespace
 
 bool ViewWidget::event(QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride
-        && m_view.takesKeyBeforeShortcuts(keyPressOf(static_cast<QKeyEvent*>(event)))) {
+        && m_view.takesKeyBeforeShortcuts(keyEventOf(*static_cast<QKeyEvent*>(event)))) {
         event->accept();
         return true;
     }
@@ -185,14 +137,12 @@ void ViewWidget::pointerPressedInWindow(QPointF global)
 void ViewWidget::pointerMovedInWindow(std::optional<QPointF> global)
 {
     if (!global) {
-        m_view.pointerMoved(std::nullopt);
+        pointerOverView(m_view, {PointerEvent::Kind::Leave, {}});
         return;
     }
     const QPointF at = inView(*global);
-    if (isVisible() && toQRectF(m_view.bounds()).contains(at))
-        m_view.pointerMoved(Point {static_cast<float>(at.x()), static_cast<float>(at.y())});
-    else
-        m_view.pointerMoved(std::nullopt);
+    pointerOverView(m_view,
+        {PointerEvent::Kind::Move, {static_cast<float>(at.x()), static_cast<float>(at.y())}}, isVisible());
 }
 
 std::optional<QRectF> ViewWidget::focusedElementFrame() const
@@ -237,28 +187,19 @@ void ViewWidget::focusOutEvent(QFocusEvent* event)
 
 void ViewWidget::keyPressEvent(QKeyEvent* event)
 {
-    if (m_view.keyPressed(keyPressOf(event))) {
-        event->accept();
-        return;
-    }
-    const long count = (focusPolicy() & Qt::TabFocus) ? static_cast<long>(m_view.focusableParts().size()) : 0;
-    int step = 0;
-    if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Up)
-        step = -1;
-    else if (event->key() == Qt::Key_Right || event->key() == Qt::Key_Down)
-        step = 1;
-    if (count <= 0 || step == 0 || event->modifiers() != Qt::NoModifier) {
+    const long parts = (focusPolicy() & Qt::TabFocus) ? static_cast<long>(m_view.focusableParts().size()) : 0;
+    const ViewKeyResult result = pressKeyOnView(m_view, keyEventOf(*event), m_focusedElement, parts);
+    if (result.use == ViewKeyResult::Use::None) {
         QWidget::keyPressEvent(event);
         return;
     }
     event->accept();
-    const int next = std::clamp(m_focusedElement + step, 0, static_cast<int>(count) - 1);
-    if (next == m_focusedElement)
+    if (result.use != ViewKeyResult::Use::Walk || result.part == m_focusedElement)
         return;
-    m_focusedElement = next;
+    m_focusedElement = static_cast<int>(result.part);
     if (WidgetServices* services = widgetServices(m_view.backing()))
         services->focusedElementChanged();
-    focusAccessibleChild(this, next);
+    focusAccessibleChild(this, m_focusedElement);
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/RunLoop.h"
 #include "platform/core/ViewServices.h"
 #include "platform/web/Dom.h"
+#include "platform/web/KeyEvents.h"
 
 #include <cmath>
 #include <cstdio>
@@ -333,7 +334,7 @@ TextFieldElement::TextFieldElement(TextField& field)
     listen("blur", [this](const val&) { tellHeldNow(); });
     listen("keydown", [this, &field](const val& event) {
         tellHeldNow();
-        if (event["key"].as<std::string>() != "Enter")
+        if (keyEventOf(event).key != KeyEvent::Key::Return)
             return;
         event.call<void>("preventDefault");
         field.userPressedReturn();

@@ -1,12 +1,12 @@
-// Loading an interface file in the page: the file read from the preloaded resources, its XML with
-// the browser's DOMParser, and the form assembled by the core on the page's elements.
+// Loading an interface file in the page: the file read from the preloaded resources, its form with
+// the core's reader, and the form assembled by the core on the page's elements.
 
 #include "platform/core/InterfaceFile.h"
 
 #include "platform/Application.h"
-#include "platform/core/FormWidget.h"
 #include "platform/core/Files.h"
-#include "platform/web/FormReader.h"
+#include "platform/core/FormReader.h"
+#include "platform/core/FormWidget.h"
 #include "platform/web/WebInterfaceBackend.h"
 
 namespace platform {
@@ -24,12 +24,7 @@ std::unique_ptr<InterfaceFile> InterfaceFile::load(
 std::unique_ptr<InterfaceFile> InterfaceFile::loadData(
     Application& application, std::string_view contents, const std::string& file, Object& owner)
 {
-    FormWidget form;
-    try {
-        form = readForm(contents);
-    } catch (const std::runtime_error& e) {
-        throw InterfaceError(InterfaceError::inFile(file, e.what()));
-    }
+    const FormWidget form = readInterfaceForm(contents, file);
     WebInterfaceBackend backend(application);
     return assemble(form, file, owner, application.classes(), backend);
 }

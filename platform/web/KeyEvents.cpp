@@ -6,6 +6,7 @@ namespace platform {
 namespace {
 
 using emscripten::val;
+using Key = KeyEvent::Key;
 
 // How many characters (code points) the UTF-8 text holds.
 size_t codePoints(const std::string& text)
@@ -16,42 +17,58 @@ size_t codePoints(const std::string& text)
     return n;
 }
 
+struct NamedKey {
+    const char* name;
+    Key key;
+};
+
+constexpr NamedKey namedKeys[] = {
+    {"ArrowLeft", Key::Left},
+    {"ArrowRight", Key::Right},
+    {"ArrowUp", Key::Up},
+    {"ArrowDown", Key::Down},
+    {"PageUp", Key::PageUp},
+    {"PageDown", Key::PageDown},
+    {"Home", Key::Home},
+    {"End", Key::End},
+    {"Enter", Key::Return},
+    {" ", Key::Space},
+    {"Tab", Key::Tab},
+    {"Escape", Key::Escape},
+    {"Shift", Key::Modifier},
+    {"Control", Key::Modifier},
+    {"Alt", Key::Modifier},
+    {"AltGraph", Key::Modifier},
+    {"Meta", Key::Modifier},
+    {"CapsLock", Key::Modifier},
+    {"NumLock", Key::Modifier},
+    {"OS", Key::Modifier},
+    {"Unidentified", Key::Modifier},
+};
+
 } // namespace
 
-KeyPress keyPressOf(const val& event)
+KeyEvent keyEventOf(const val& event)
 {
-    KeyPress key;
+    KeyEvent key;
     const std::string name = event["key"].as<std::string>();
-    if (name == "ArrowLeft")
-        key.key = KeyPress::Key::Left;
-    else if (name == "ArrowRight")
-        key.key = KeyPress::Key::Right;
-    else if (name == "ArrowUp")
-        key.key = KeyPress::Key::Up;
-    else if (name == "ArrowDown")
-        key.key = KeyPress::Key::Down;
-    else if (name == "Home")
-        key.key = KeyPress::Key::Home;
-    else if (name == "End")
-        key.key = KeyPress::Key::End;
-    else if (name == "Escape")
-        key.key = KeyPress::Key::Escape;
-    else if (codePoints(name) == 1 && static_cast<unsigned char>(name[0]) >= 0x20u && name != "\x7f") {
-        // A key's name is the character it types when it types one; named keys have longer names.
-        key.key = KeyPress::Key::Character;
+    bool named = false;
+    for (const NamedKey& k : namedKeys) {
+        if (name == k.name) {
+            key.key = k.key;
+            named = true;
+            break;
+        }
+    }
+    if (!named && codePoints(name) == 1 && static_cast<unsigned char>(name[0]) >= 0x20u && name != "\x7f") {
+        // A key's name is the character it types when it types one; the other keys have longer names.
+        key.key = Key::Character;
         key.text = name;
     }
     key.shift = event["shiftKey"].as<bool>();
     key.otherModifiers
         = event["ctrlKey"].as<bool>() || event["altKey"].as<bool>() || event["metaKey"].as<bool>();
     return key;
-}
-
-bool isModifierKey(const val& event)
-{
-    const std::string name = event["key"].as<std::string>();
-    return name == "Shift" || name == "Control" || name == "Alt" || name == "AltGraph" || name == "Meta"
-        || name == "CapsLock" || name == "NumLock" || name == "OS" || name == "Unidentified";
 }
 
 } // namespace platform

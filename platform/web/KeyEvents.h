@@ -6,11 +6,9 @@
 
 namespace platform {
 
-// A page's keydown event as the views hear keys: the arrows, Home, End and Escape by name, a key
-// that types one printable character as that character, Shift apart from Control, Alt and Meta.
-KeyPress keyPressOf(const emscripten::val& event);
-
-// Whether the event is for a modifier key alone (which does not show where the focus is).
-bool isModifierKey(const emscripten::val& event);
+// A page's keydown event as the core hears keys: the arrows, the page keys, Home, End, Enter (as
+// Return), Space, Tab and Escape by name, a key that types one printable character as that
+// character, a modifier alone as such; Shift apart from Control, Alt and Meta.
+KeyEvent keyEventOf(const emscripten::val& event);
 
 } // namespace platform

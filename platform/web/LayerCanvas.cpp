@@ -2,6 +2,8 @@
 
 #include "platform/Layer.h"
 #include "platform/View.h"
+#include "platform/core/OverlayMarkLayout.h"
+#include "platform/core/StrokeOutline.h"
 #include "platform/web/Dom.h"
 #include "platform/web/DrawingPass.h"
 #include "platform/web/Palette.h"
@@ -15,10 +17,9 @@ namespace {
 
 using emscripten::val;
 
-void roundedRect(val context, double x, double y, double width, double height, double radius)
+void addRoundedRect(val context, double x, double y, double width, double height, double radius)
 {
     const double r = std::clamp(radius, 0.0, std::min(width, height) / 2.0);
-    context.call<void>("beginPath");
     context.call<void>("moveTo", x + r, y);
     context.call<void>("arcTo", x + width, y, x + width, y + height, r);
     context.call<void>("arcTo", x + width, y + height, x, y + height, r);
@@ -27,17 +28,20 @@ void roundedRect(val context, double x, double y, double width, double height, d
     context.call<void>("closePath");
 }
 
-const char* capName(LineCap cap)
+void roundedRect(val context, double x, double y, double width, double height, double radius)
 {
-    switch (cap) {
-    case LineCap::Round:
-        return "round";
-    case LineCap::Square:
-        return "square";
-    case LineCap::Butt:
-        break;
-    }
-    return "butt";
+    context.call<void>("beginPath");
+    addRoundedRect(context, x, y, width, height, radius);
+}
+
+// Device pixels per point where `context` draws now.
+double pixelsPerPoint(val context) { return context.call<val>("getTransform")["a"].as<double>(); }
+
+void addPolygon(val context, const std::vector<StrokePoint>& points)
+{
+    for (size_t i = 0; i < points.size(); ++i)
+        context.call<void>(i == 0 ? "moveTo" : "lineTo", points[i].x, points[i].y);
+    context.call<void>("closePath");
 }
 
 void drawShape(const ShapeLayer& shape, val context)
@@ -45,27 +49,24 @@ void drawShape(const ShapeLayer& shape, val context)
     const auto runs = shape.strokeRuns();
     if (runs.empty())
         return;
-    // The runs as the stroker takes them: points too close to the one before are left out, as
-    // the canvas would draw no join for them either.
-    context.call<void>("beginPath");
-    for (const auto& run : runs) {
-        for (size_t i = 0; i < run.size(); ++i)
-            context.call<void>(i == 0 ? "moveTo" : "lineTo", run[i].x, run[i].y);
-    }
     if (!shape.fillColor().isClear()) {
+        context.call<void>("beginPath");
+        for (const auto& run : runs)
+            addPolygon(context, run);
         context.set("fillStyle", cssColor(shape.fillColor()));
         context.call<void>("fill");
     }
-    if (!shape.strokeColor().isClear() && shape.lineWidth() > 0.0f) {
-        context.set("strokeStyle", cssColor(shape.strokeColor()));
-        context.set("lineWidth", static_cast<double>(shape.lineWidth()));
-        context.set("lineCap", std::string(capName(shape.lineCap())));
-        // Mitred, bevelled beyond the limit, as StrokeJoin says; the canvas's limit is the same
-        // ratio of the mitre's length to the line's width.
-        context.set("lineJoin", std::string("miter"));
-        context.set("miterLimit", ShapeLayer::miterLimit);
-        context.call<void>("stroke");
-    }
+    // The stroke is its outline, filled as one path: the pieces overlap, and the non-zero rule
+    // covers each pixel once for their union (no seam where two pieces' edges meet).
+    const std::vector<OutlinePiece> outline
+        = strokeOutline(shape, OutlineResolution(pixelsPerPoint(context)));
+    if (outline.empty())
+        return;
+    context.call<void>("beginPath");
+    for (const OutlinePiece& piece : outline)
+        addPolygon(context, piece.points);
+    context.set("fillStyle", cssColor(shape.strokeColor()));
+    context.call<void>("fill", std::string("nonzero"));
 }
 
 void drawSublayers(const Layer& layer, val context)
@@ -98,13 +99,15 @@ void drawViewLayers(View& view, val context, const std::function<void(val)>& aft
     }
     drawSublayers(layer, context);
     if (layer.borderWidth() > 0.0f && !layer.borderColor().isClear()) {
-        const double width = layer.borderWidth();
-        roundedRect(context, width / 2.0, width / 2.0, bounds.width() - width, bounds.height() - width,
-            std::max(0.0, radius - width / 2.0));
-        context.set("strokeStyle", cssColor(layer.borderColor()));
-        context.set("lineWidth", width);
-        context.set("lineJoin", std::string("miter"));
-        context.call<void>("stroke");
+        const BorderBand band
+            = borderBand({0.0, 0.0, bounds.width(), bounds.height(), radius}, layer.borderWidth());
+        context.call<void>("beginPath");
+        for (const RoundedBox& box : {band.outer, band.inner}) {
+            if (!box.isEmpty())
+                addRoundedRect(context, box.left, box.top, box.width, box.height, box.radius);
+        }
+        context.set("fillStyle", cssColor(layer.borderColor()));
+        context.call<void>("fill", std::string("evenodd"));
     }
     if (view.overlayMark())
         drawOverlayMark(view, context);
@@ -112,52 +115,38 @@ void drawViewLayers(View& view, val context, const std::function<void(val)>& aft
 
 void drawOverlayMark(const View& view, val context)
 {
-    const OverlayMark& mark = *view.overlayMark();
-    const double border = std::max(0.0f, view.layer().borderWidth());
-    const Rect b = view.bounds();
-    const double left = border, top = border, right = b.width() - border, bottom = b.height() - border;
-    if (right <= left || bottom <= top)
+    context.set("font", std::to_string(OverlayMarkLayout::fontPixels) + "px " + palette::fontFamily);
+    const std::string label = view.overlayMark()->label;
+    const val metrics = context.call<val>("measureText", label);
+    const auto layout = layOutOverlayMark(view,
+        {metrics["width"].as<double>(), metrics["fontBoundingBoxAscent"].as<double>(),
+            metrics["fontBoundingBoxDescent"].as<double>()});
+    if (!layout)
         return;
+    const MarkBox& inside = layout->inside;
     context.call<void>("save");
     context.call<void>("beginPath");
-    context.call<void>("rect", left, top, right - left, bottom - top);
+    context.call<void>("rect", inside.left, inside.top, inside.width, inside.height);
     context.call<void>("clip");
-
-    constexpr double radius = 4.0, ring = 1.5, padding = 3.0, spacing = 3.0;
     const std::string highlight = cssColor(palette::highlight);
     const std::string onHighlight = cssColor(palette::onHighlight);
-    std::optional<double> dotX;
-    if (mark.dot) {
-        // A value beyond the frame puts the dot on the frame's edge, on the side it lies beyond.
-        const double x = std::clamp<double>(mark.dot->x, left + radius, right - radius);
-        const double y = std::clamp<double>(mark.dot->y, top + radius, bottom - radius);
-        dotX = x;
-        context.call<void>("beginPath");
-        context.call<void>("arc", x, y, radius, 0.0, 2.0 * M_PI);
-        context.set("fillStyle", highlight);
-        context.call<void>("fill");
-        context.set("strokeStyle", onHighlight);
-        context.set("lineWidth", ring);
-        context.call<void>("stroke");
+    if (layout->dot) {
+        for (const auto& [radius, colour] : {std::pair {OverlayMarkLayout::ringOuterRadius, &onHighlight},
+                 std::pair {OverlayMarkLayout::ringInnerRadius, &highlight}}) {
+            context.call<void>("beginPath");
+            context.call<void>("arc", layout->dot->x, layout->dot->y, radius, 0.0, 2.0 * M_PI);
+            context.set("fillStyle", *colour);
+            context.call<void>("fill");
+        }
     }
-
-    context.set("font", std::string("12px ") + palette::fontFamily);
-    const val metrics = context.call<val>("measureText", mark.label);
-    const double ascent = metrics["fontBoundingBoxAscent"].as<double>();
-    const double descent = metrics["fontBoundingBoxDescent"].as<double>();
-    const double width = metrics["width"].as<double>() + 2 * padding;
-    const double height = ascent + descent + 2 * padding;
-    // Along the top, on the side away from the dot.
-    const bool onRight = dotX && *dotX < (left + right) / 2.0;
-    const double x = onRight ? right - spacing - width : left + spacing;
-    const double y = top + spacing;
-    roundedRect(context, x, y, width, height, 3.0);
+    const MarkBox& box = layout->label;
+    roundedRect(context, box.left, box.top, box.width, box.height, OverlayMarkLayout::labelCornerRadius);
     context.set("fillStyle", highlight);
     context.call<void>("fill");
     context.set("fillStyle", onHighlight);
-    context.set("textAlign", std::string("center"));
+    context.set("textAlign", std::string("left"));
     context.set("textBaseline", std::string("alphabetic"));
-    context.call<void>("fillText", mark.label, x + width / 2.0, y + padding + ascent);
+    context.call<void>("fillText", label, layout->textOrigin.x, layout->textOrigin.y);
     context.call<void>("restore");
 }
 

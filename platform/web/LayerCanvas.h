@@ -13,15 +13,15 @@ class View;
 
 // Draws a view's layer tree on a canvas's 2D context, in the view's bounds' coordinates (the
 // caller has set the transform): the background with its rounded corners, the view's own drawing,
-// the sublayers in order (a shape layer's path filled and stroked), the border inside the bounds
-// following the corners, over the layers, and the view's overlay mark over all. Nothing is clipped
-// but the mark, which stays inside the border. `afterBackground` draws just above the background.
+// the sublayers in order (a shape layer's path filled, then its stroke's outline), the border (the
+// band the core works out) inside the bounds following the corners, over the layers, and the view's
+// overlay mark over all. Nothing is clipped but the mark, which stays inside the border.
+// `afterBackground` draws just above the background.
 void drawViewLayers(
     View& view, emscripten::val context, const std::function<void(emscripten::val)>& afterBackground = {});
 
-// The dot and label of the view's overlay mark: a dot in the highlight colour ringed in the colour
-// written on it, held inside the border (a point beyond it on the edge it lies beyond), and the
-// label along the top, on the side away from the dot, 12 pixels high.
+// The dot and label of the view's overlay mark, where the core's layOutOverlayMark puts them for the
+// label as this canvas's font measures it.
 void drawOverlayMark(const View& view, emscripten::val context);
 
 // The keyboard's ring: the outer `width` points of `band` (in the context's current coordinates)

@@ -6,6 +6,7 @@
 #include "platform/core/Files.h"
 #include "platform/web/Dom.h"
 #include "platform/web/ElementBacking.h"
+#include "platform/web/KeyEvents.h"
 #include "platform/web/PageHold.h"
 
 #include <emscripten/emscripten.h>
@@ -57,19 +58,12 @@ std::string pictureType(const std::string& bytes)
     return {};
 }
 
-// The picture's bytes as an address the page can show.
-std::string pictureURL(const std::string& bytes, const std::string& type)
+// The address in the page of a file of the program's file system: the page's folder holds the
+// resources' pictures at the same place (cmake/WebPage.cmake). A picture from the page's own site,
+// as its Content-Security-Policy asks, rather than one made of the program's bytes.
+std::string pageAddress(const std::string& path)
 {
-    const val data = val(
-        emscripten::typed_memory_view(bytes.size(), reinterpret_cast<const unsigned char*>(bytes.data())));
-    // Copied out of the program's memory into the blob.
-    const val copy = val::global("Uint8Array").new_(data);
-    val parts = val::array();
-    parts.call<void>("push", copy);
-    val options = val::object();
-    options.set("type", type);
-    const val blob = val::global("Blob").new_(parts, options);
-    return val::global("URL").call<std::string>("createObjectURL", blob);
+    return path.rfind('/', 0) == 0 ? path.substr(1) : path;
 }
 
 } // namespace
@@ -139,6 +133,9 @@ Screen::Screen(Application& application)
     // that was covered let it go).
     m_keys
         = std::make_unique<DomListener>(document(), "keydown", [this](const val& event) { keyDown(event); });
+    m_presses = std::make_unique<DomListener>(document(), "pointerdown", [this](const val&) {
+        m_focusVisibility.pointer({PointerEvent::Kind::Down, {}});
+    });
 
     m_resize = std::make_unique<DomListener>(
         val::global("window"), "resize", [this](const val&) { fitToViewport(); });
@@ -175,10 +172,9 @@ void Screen::fitToViewport()
 bool Screen::loadLaunchPicture(const std::string& path)
 {
     const auto picture = readWholeFile(path);
-    const std::string type = picture ? pictureType(*picture) : std::string();
-    if (type.empty())
+    if (!picture || pictureType(*picture).empty())
         return false;
-    m_launchPictureURL = pictureURL(*picture, type);
+    m_launchPictureURL = pageAddress(path);
     return true;
 }
 
@@ -199,7 +195,6 @@ void Screen::launchFinished()
 {
     pageHold().whenReleased(nowSeconds(), [this] {
         if (!m_launchPicture.isNull()) {
-            val::global("URL").call<void>("revokeObjectURL", m_launchPicture["src"]);
             m_launchPicture.call<void>("remove");
             m_launchPicture = val::null();
         }
@@ -211,12 +206,12 @@ void Screen::launchFinished()
 
 void Screen::keyDown(const val& event)
 {
-    if (m_screen.call<bool>("hasAttribute", std::string("inert")) || event["defaultPrevented"].as<bool>())
+    const KeyEvent key = keyEventOf(event);
+    m_focusVisibility.keyPressed(key);
+    if (m_screen.call<bool>("hasAttribute", std::string("inert")) || event["defaultPrevented"].as<bool>()
+        || key.otherModifiers)
         return;
-    const std::string key = event["key"].as<std::string>();
-    const bool otherModifiers
-        = event["ctrlKey"].as<bool>() || event["altKey"].as<bool>() || event["metaKey"].as<bool>();
-    if (key == "Escape" && !otherModifiers) {
+    if (key.key == KeyEvent::Key::Escape) {
         // Escape puts an error message away, or else closes the screen in front, as its own
         // closing control would.
         if (getComputedStyle(m_errorMessage)["display"].as<std::string>() != "none")
@@ -224,9 +219,9 @@ void Screen::keyDown(const val& event)
         else
             m_focusKeeper.closeFrontmostScreen();
         event.call<void>("preventDefault");
-    } else if (key == "Tab" && !otherModifiers) {
+    } else if (key.key == KeyEvent::Key::Tab) {
         // Tab goes round the screen in front, as in the desktop's window.
-        if (m_focusKeeper.tabAround(event["shiftKey"].as<bool>()))
+        if (m_focusKeeper.tabAround(key.shift))
             event.call<void>("preventDefault");
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/FocusVisibility.h"
 #include "platform/core/ScreenHost.h"
 #include "platform/core/ScreenSize.h"
 #include "platform/core/ViewServices.h"
@@ -63,6 +64,10 @@ public:
     ViewServices& viewServices() override { return *this; }
     TransitionHost& transitions() override { return m_transitions; }
 
+    // Whether the keyboard is in use on the screen: a key says so, a press of the pointer or a
+    // finger says not.
+    FocusVisibility& focusVisibility() { return m_focusVisibility; }
+
     // What the views of the window reach through their backings.
     Animator& animator() override;
     RunLoop& runLoop() override;
@@ -88,6 +93,8 @@ private:
     std::unique_ptr<DomListener> m_resize;
     std::unique_ptr<DomListener> m_errorClick;
     std::unique_ptr<DomListener> m_keys;
+    std::unique_ptr<DomListener> m_presses;
+    FocusVisibility m_focusVisibility;
     FocusKeeper m_focusKeeper;
     FlipTransitionHost m_transitions;
     Window* m_window = nullptr;

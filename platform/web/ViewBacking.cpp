@@ -13,6 +13,8 @@
 #include "platform/View.h"
 #include "platform/core/Contrast.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/FocusVisibility.h"
+#include "platform/core/ViewInput.h"
 #include "platform/core/ViewServices.h"
 #include "platform/web/ContainerElements.h"
 #include "platform/web/Dom.h"
@@ -86,7 +88,22 @@ public:
         redraw();
     }
 
-    void update(const std::vector<Rect>&) override { redraw(); }
+    // Only the areas asked for are drawn again, in the next animation frame; none means all of it.
+    void update(const std::vector<Rect>& areas) override
+    {
+        const bool some = std::any_of(
+            areas.begin(), areas.end(), [](const Rect& a) { return a.width() > 0.0f || a.height() > 0.0f; });
+        if (!some) {
+            redraw();
+            return;
+        }
+        if (!m_wholeCanvas) {
+            for (const Rect& a : areas)
+                if (a.width() > 0.0f || a.height() > 0.0f)
+                    m_damage.push_back(a);
+        }
+        requestFrame();
+    }
 
     // A container is read by its elements, not by a name of its own.
     void accessibilityChanged() override
@@ -115,8 +132,10 @@ public:
         // The whole page's moves: the view may draw beyond its frame, under other elements.
         m_pointerMove = std::make_unique<DomListener>(
             val::global("window"), "pointermove", [this](const val& event) { pointerMovedTo(event); });
-        m_pointerLeave = std::make_unique<DomListener>(document()["documentElement"], "pointerleave",
-            [this](const val&) { view().pointerMoved(std::nullopt); });
+        m_pointerLeave = std::make_unique<DomListener>(
+            document()["documentElement"], "pointerleave", [this](const val&) {
+                pointerOverView(view(), {PointerEvent::Kind::Leave, {}});
+            });
     }
 
 protected:
@@ -128,6 +147,15 @@ protected:
 
 private:
     // ---- the picture ----
+
+    // Drawn on the processor, whose antialiasing is each pixel's covered share in every engine: a
+    // canvas on the graphics card (WebKitGTK's) covers edges more coarsely.
+    static val contextOf(val canvas)
+    {
+        val options = val::object();
+        options.set("willReadFrequently", true);
+        return canvas.call<val>("getContext", std::string("2d"), options);
+    }
 
     // Device pixels per point: what the screen's fit to the viewport makes of a point, times the
     // device's pixels per CSS pixel.
@@ -162,6 +190,13 @@ private:
     // it is drawn once, and the event's own work is not held up by the drawing.
     void redraw()
     {
+        m_wholeCanvas = true;
+        m_damage.clear();
+        requestFrame();
+    }
+
+    void requestFrame()
+    {
         if (m_frameRequest)
             return;
         m_frameRequest = emscripten_request_animation_frame(
@@ -178,7 +213,9 @@ private:
     {
         const Rect area = canvasArea();
         const double scale = pixelScale();
+        const double drawnScale = m_scale;
         m_scale = scale;
+        const bool resized = area != m_area;
         const int width = static_cast<int>(std::ceil(area.width() * scale));
         const int height = static_cast<int>(std::ceil(area.height() * scale));
         if (width != m_width || height != m_height) {
@@ -195,13 +232,108 @@ private:
             m_area = area;
         }
         if (m_context.isUndefined())
-            m_context = m_canvas.call<val>("getContext", std::string("2d"));
+            m_context = contextOf(m_canvas);
         val context = m_context;
+        const bool whole = m_wholeCanvas || scale != drawnScale || resized;
+        m_wholeCanvas = false;
+        const std::vector<Rect> damage = std::move(m_damage);
+        m_damage.clear();
         context.call<void>("setTransform", 1, 0, 0, 1, 0, 0);
-        context.call<void>("clearRect", 0, 0, width, height);
-        if (width == 0 || height == 0)
+        if (whole) {
+            context.call<void>("clearRect", 0, 0, width, height);
+            if (width > 0 && height > 0)
+                drawLayers(context, area, scale);
             return;
-        context.call<void>("setTransform", scale, 0, 0, scale, -area.minX() * scale, -area.minY() * scale);
+        }
+        // The damaged areas, each drawn on a canvas of its own size and put in its place, and
+        // nothing outside them touched. (A clip on this canvas would do as much, but through it
+        // the engines blend edges a level unlike the whole canvas drawn again; drawn on a canvas
+        // that ends where the area does, every pixel in it is what the whole canvas drawn again
+        // would hold.) Each area costs a drawing of the layer tree: a few areas, else everything.
+        const std::vector<PixelBox> boxes = mergedDamage(damage, area, scale, width, height);
+        long covered = 0;
+        for (const PixelBox& b : boxes)
+            covered += static_cast<long>(b.width) * b.height;
+        if (covered * 4 >= static_cast<long>(width) * height * 3) {
+            context.call<void>("clearRect", 0, 0, width, height);
+            drawLayers(context, area, scale);
+            return;
+        }
+        for (const PixelBox& b : boxes) {
+            val scratch = scratchContext(b.width, b.height);
+            scratch.call<void>("setTransform", 1, 0, 0, 1, 0, 0);
+            scratch.call<void>("clearRect", 0, 0, b.width, b.height);
+            drawLayers(scratch, area, scale, b.x, b.y);
+            context.call<void>("clearRect", b.x, b.y, b.width, b.height);
+            context.call<void>("drawImage", m_scratch, 0, 0, b.width, b.height, b.x, b.y, b.width, b.height);
+        }
+    }
+
+    struct PixelBox {
+        int x = 0, y = 0, width = 0, height = 0;
+        long size() const { return static_cast<long>(width) * height; }
+    };
+
+    static PixelBox unite(const PixelBox& a, const PixelBox& b)
+    {
+        const int x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+        return {x, y, std::max(a.x + a.width, b.x + b.width) - x, std::max(a.y + a.height, b.y + b.height) - y};
+    }
+
+    // The damaged areas on whole device pixels of a `width` × `height` canvas showing `area` at
+    // `scale`, a pixel wider for the edges' antialiasing, merged, the pair whose union adds least
+    // first, down to `most` boxes.
+    static std::vector<PixelBox> mergedDamage(
+        const std::vector<Rect>& damage, const Rect& area, double scale, int width, int height)
+    {
+        constexpr size_t most = 4;
+        std::vector<PixelBox> boxes;
+        for (const Rect& r : damage) {
+            const int x0 = std::max(0, static_cast<int>(std::floor((r.minX() - area.minX()) * scale)) - 1);
+            const int y0 = std::max(0, static_cast<int>(std::floor((r.minY() - area.minY()) * scale)) - 1);
+            const int x1 = std::min(width, static_cast<int>(std::ceil((r.maxX() - area.minX()) * scale)) + 1);
+            const int y1 = std::min(height, static_cast<int>(std::ceil((r.maxY() - area.minY()) * scale)) + 1);
+            if (x1 > x0 && y1 > y0)
+                boxes.push_back({x0, y0, x1 - x0, y1 - y0});
+        }
+        while (boxes.size() > most) {
+            size_t bestI = 0, bestJ = 1;
+            long bestGrowth = unite(boxes[0], boxes[1]).size() - boxes[0].size() - boxes[1].size();
+            for (size_t i = 0; i < boxes.size(); ++i)
+                for (size_t j = i + 1; j < boxes.size(); ++j) {
+                    const long growth = unite(boxes[i], boxes[j]).size() - boxes[i].size() - boxes[j].size();
+                    if (growth < bestGrowth) {
+                        bestGrowth = growth;
+                        bestI = i;
+                        bestJ = j;
+                    }
+                }
+            boxes[bestI] = unite(boxes[bestI], boxes[bestJ]);
+            boxes.erase(boxes.begin() + static_cast<long>(bestJ));
+        }
+        return boxes;
+    }
+
+    // A canvas at least `width` × `height` pixels, kept for the damaged areas' drawing.
+    val scratchContext(int width, int height)
+    {
+        if (m_scratch.isUndefined())
+            m_scratch = createElement("canvas");
+        if (m_scratchContext.isUndefined() || width > m_scratch["width"].as<int>()
+            || height > m_scratch["height"].as<int>()) {
+            m_scratch.set("width", std::max(width, m_scratch["width"].as<int>()));
+            m_scratch.set("height", std::max(height, m_scratch["height"].as<int>()));
+            m_scratchContext = contextOf(m_scratch);
+        }
+        return m_scratchContext;
+    }
+
+    // The layer tree on a canvas whose pixel (0, 0) is the picture's (`left`, `top`), the picture
+    // showing `area` of the view at `scale`.
+    void drawLayers(val context, const Rect& area, double scale, double left = 0.0, double top = 0.0)
+    {
+        context.call<void>(
+            "setTransform", scale, 0, 0, scale, -area.minX() * scale - left, -area.minY() * scale - top);
         const std::optional<Rect> band = ringBand();
         if (!band) {
             drawViewLayers(view(), context);
@@ -242,16 +374,6 @@ private:
         element().call<void>("removeAttribute", std::string("aria-label"));
         setDescription(element(), std::string());
         m_elements = std::make_unique<ContainerElements>(v, element(), tabStop);
-        // Whether the keyboard is in use, anywhere on the page: a key press says so, a press of the
-        // pointer or a finger says not. The ring shows on an element that takes the focus only
-        // then, as on the desktop; the browser's own :focus-visible also holds for the focus that
-        // the program gives at the launch, before anyone has used the keyboard.
-        m_pageKeys = std::make_unique<DomListener>(document(), "keydown", [this](const val& event) {
-            if (!isModifierKey(event))
-                m_keyboardInUse = true;
-        });
-        m_pagePresses = std::make_unique<DomListener>(
-            document(), "pointerdown", [this](const val&) { m_keyboardInUse = false; });
         placeElements();
     }
 
@@ -265,7 +387,7 @@ private:
     // bounds, while the keyboard's focus is on an element and has been shown.
     std::optional<Rect> ringBand() const
     {
-        if (!m_elements || m_focusedElement < 0 || !m_focusVisible)
+        if (!m_elements || m_focusedElement < 0 || !focusVisibility() || !focusVisibility()->isVisible())
             return std::nullopt;
         const Rect f = m_elements->frameInView(m_focusedElement);
         const float out = FocusRingPainter::gap + FocusRingPainter::width;
@@ -304,37 +426,39 @@ private:
 
     // ---- the keyboard ----
 
+    // Whether the keyboard is in use on the screen: the ring shows on an element that takes the
+    // focus only then, as on the desktop; the browser's own :focus-visible also holds for the
+    // focus that the program gives at the launch, before anyone has used the keyboard.
+    FocusVisibility* focusVisibility() const
+    {
+        return services() ? &static_cast<Screen*>(services())->focusVisibility() : nullptr;
+    }
+
     void keyDown(const val& event)
     {
         // Keys for this view only, not those bubbling up from the views inside it.
         const val target = event["target"];
         if (!(target == element()) && !(m_elements && m_elements->indexOf(target) >= 0))
             return;
-        if (!isModifierKey(event) && !m_focusVisible) {
-            m_focusVisible = true;
-            redraw();
+        const KeyEvent key = keyEventOf(event);
+        // Told here too: the screen hears the page's keys only as they come up to it.
+        if (FocusVisibility* visibility = focusVisibility(); visibility && !visibility->isVisible()) {
+            visibility->keyPressed(key);
+            if (visibility->isVisible())
+                redraw();
         }
-        const KeyPress key = keyPressOf(event);
-        if (view().keyPressed(key)) {
+        const long parts
+            = m_elements && m_elements->isTabStop() && m_focusedElement >= 0 ? m_elements->count() : 0;
+        const ViewKeyResult result = pressKeyOnView(view(), key, m_focusedElement, parts);
+        if (result.use == ViewKeyResult::Use::View) {
             // Handled here, and by nothing around: an Escape that ends trace mode closes nothing.
             event.call<void>("preventDefault");
             event.call<void>("stopPropagation");
-            return;
+        } else if (result.use == ViewKeyResult::Use::Walk) {
+            event.call<void>("preventDefault");
+            if (result.part != m_focusedElement)
+                m_elements->focus(static_cast<int>(result.part));
         }
-        if (!m_elements || !m_elements->isTabStop() || m_focusedElement < 0 || key.shift
-            || key.otherModifiers)
-            return;
-        int step = 0;
-        if (key.key == KeyPress::Key::Left || key.key == KeyPress::Key::Up)
-            step = -1;
-        else if (key.key == KeyPress::Key::Right || key.key == KeyPress::Key::Down)
-            step = 1;
-        if (step == 0)
-            return;
-        event.call<void>("preventDefault");
-        const int next = std::clamp(m_focusedElement + step, 0, m_elements->count() - 1);
-        if (next != m_focusedElement)
-            m_elements->focus(next);
     }
 
     void focusIn(const val& event)
@@ -344,10 +468,6 @@ private:
         const int index = m_elements->indexOf(event["target"]);
         if (index < 0)
             return;
-        // Come by the keyboard (or while it is in use), the ring shows at once; not for a press,
-        // nor for the focus the program gives before the keyboard has been used.
-        if (!m_focusingByPointer && m_keyboardInUse)
-            m_focusVisible = true;
         m_focusedElement = index;
         redraw();
     }
@@ -370,8 +490,8 @@ private:
 
     void pointerDown()
     {
-        if (m_focusVisible) {
-            m_focusVisible = false;
+        if (FocusVisibility* visibility = focusVisibility(); visibility && visibility->isVisible()) {
+            visibility->pointer({PointerEvent::Kind::Down, {}});
             redraw();
         }
     }
@@ -383,9 +503,7 @@ private:
         // A press focuses the view as a whole: its first element (in place of the page's own
         // focusing, which would find no focusable element under the pointer).
         event.call<void>("preventDefault");
-        m_focusingByPointer = true;
         m_elements->focus(0);
-        m_focusingByPointer = false;
     }
 
     // Whether a press lies on the view's own element: its canvas may reach beyond it, when the
@@ -400,8 +518,9 @@ private:
 
     void pointerMovedTo(const val& event)
     {
+        // A touch shows no hover.
         if (event["pointerType"].as<std::string>() != "mouse") {
-            view().pointerMoved(std::nullopt);
+            pointerOverView(view(), {PointerEvent::Kind::Leave, {}});
             return;
         }
         const Rect bounds = view().bounds();
@@ -410,22 +529,23 @@ private:
         const bool shown = !element()["offsetParent"].isNull()
             && element().call<val>("closest", std::string("[inert]")).isNull();
         if (!shown || boxWidth <= 0.0 || bounds.width() <= 0.0f) {
-            view().pointerMoved(std::nullopt);
+            pointerOverView(view(), {PointerEvent::Kind::Leave, {}});
             return;
         }
         // The element's box on the page is the bounds scaled by the screen's fit.
         const double scale = boxWidth / bounds.width();
         const double x = (event["clientX"].as<double>() - box["left"].as<double>()) / scale;
         const double y = (event["clientY"].as<double>() - box["top"].as<double>()) / scale;
-        if (x >= 0.0 && y >= 0.0 && x < bounds.width() && y < bounds.height())
-            view().pointerMoved(Point {static_cast<float>(x), static_cast<float>(y)});
-        else
-            view().pointerMoved(std::nullopt);
+        pointerOverView(view(), {PointerEvent::Kind::Move, {static_cast<float>(x), static_cast<float>(y)}});
     }
 
     val m_canvas;
     val m_context = val::undefined();
+    val m_scratch = val::undefined();
+    val m_scratchContext = val::undefined();
     long m_frameRequest = 0;
+    bool m_wholeCanvas = true; // else only m_damage is drawn again
+    std::vector<Rect> m_damage;
     bool m_overdraws = false;
     int m_width = -1;
     int m_height = -1;
@@ -438,11 +558,6 @@ private:
     std::unique_ptr<ContainerElements> m_elements;
     long m_buildTimeout = 0;
     int m_focusedElement = -1;
-    bool m_focusVisible = false;
-    bool m_focusingByPointer = false;
-    std::unique_ptr<DomListener> m_pageKeys;
-    std::unique_ptr<DomListener> m_pagePresses;
-    bool m_keyboardInUse = false;
 };
 
 } // namespace

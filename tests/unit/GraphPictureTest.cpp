@@ -165,7 +165,7 @@ QImage referencePicture(
     return image;
 }
 
-class GraphPicture : public AppFixture, public ::testing::WithParamInterface<PictureCase> {
+class GraphPictures : public AppFixture {
 protected:
     // The graph's widget covers its superview (the curve is not clipped to the graph's frame):
     // the program's picture of it, alone, at pixel ratio `ratio`.
@@ -185,6 +185,8 @@ protected:
         return QRectF(f.minX(), f.minY(), f.width(), f.height());
     }
 };
+
+class GraphPicture : public GraphPictures, public ::testing::WithParamInterface<PictureCase> { };
 
 TEST_P(GraphPicture, ProgramDrawsTheGraphAsDescribed)
 {
@@ -215,6 +217,54 @@ TEST_P(GraphPicture, ProgramDrawsTheGraphAsDescribed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Constants, GraphPicture, ::testing::ValuesIn(pictureCases()),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The graph against the reference pictures in data/graph-reference, which
+// tests/support/graph_reference.py draws from what the graph is, pixel by pixel, by the exact share
+// of each pixel the shapes cover: the same files every browser engine's canvas is compared with
+// (tests/web/test_graph_engines.py), to the same tolerance.
+struct ReferenceFileCase {
+    const char* name;
+    std::string typed;
+    const char* file;
+    qreal ratio;
+};
+
+void PrintTo(const ReferenceFileCase& c, std::ostream* os) { *os << c.name; }
+
+class GraphReferenceFile : public GraphPictures, public ::testing::WithParamInterface<ReferenceFileCase> { };
+
+TEST_P(GraphReferenceFile, ProgramDrawsTheReferencePicture)
+{
+    const ReferenceFileCase& c = GetParam();
+    launch();
+    typeIntoField(c.typed);
+    // The frame and the picture's size the references are drawn for.
+    ASSERT_EQ(graphFrameInWidget(), QRectF(20, 36, 280, 200));
+    const QImage program = programPicture(c.ratio);
+    const QImage file(QString(SWEEPGRAPH_TEST_DATA_DIR "/graph-reference/") + c.file);
+    ASSERT_FALSE(file.isNull()) << c.file;
+    const QImage reference = file.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(program.size(), reference.size());
+    const Comparison result = compare(program, reference);
+    expectAlike(result);
+    RecordProperty("edge pixels differing",
+        std::to_string(result.edgeDiffering) + " of " + std::to_string(result.referenceEdgePixels));
+    if (HasFailure()) {
+        program.save(QString::fromStdString("/tmp/graph-reference-program-" + std::string(c.name) + ".png"));
+        ADD_FAILURE() << "differences within (" << result.where.x() << ", " << result.where.y() << ") "
+                      << result.where.width() << " x " << result.where.height() << ";" << result.examples
+                      << " the program's picture saved as /tmp/graph-reference-program-" << c.name << ".png";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, GraphReferenceFile,
+    ::testing::Values(ReferenceFileCase {"One", "1", "c1-ratio1.png", 1.0},
+        ReferenceFileCase {"Two", "2", "c2-ratio1.png", 1.0},
+        ReferenceFileCase {"MinusNineTenths", "-0.9", "c-0.9-ratio1.png", 1.0},
+        ReferenceFileCase {"OneAtRatioTwo", "1", "c1-ratio2.png", 2.0},
+        ReferenceFileCase {"TwoAtRatioTwo", "2", "c2-ratio2.png", 2.0},
+        ReferenceFileCase {"MinusNineTenthsAtRatioTwo", "-0.9", "c-0.9-ratio2.png", 2.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The background and the border are kept as images of device pixels. Whatever changes what they

@@ -110,9 +110,6 @@ TEST_F(ScreenHost, ALaunchThatFailsStopsWhereItFailsAndSaysWhy)
 
 TEST_F(ScreenHost, TheLaunchShowsThePictureUntilTheDelegateHasFinishedThenHandsTheScreenOver)
 {
-#ifdef __EMSCRIPTEN__
-    GTEST_SKIP() << "this lane has no reader of interface files";
-#endif
     resources.write("settings.ini", "[Application]\nMainInterfaceFile=Main\nLaunchPicture=Launch.png\n");
     resources.write("Launch.png", "picture");
     resources.write("Main.ui",

@@ -106,4 +106,23 @@ TEST_F(ShapeLayerDamage, EmptyPathWithNothingDrawnAsksForEverythingAndAClearedPa
     EXPECT_TRUE(covers(requests[2], line)) << "clearing the path wipes where the line was";
 }
 
+TEST_F(ShapeLayerDamage, TheSameStrokeAgainAsksForNothingAndAnyChangeAsksAgain)
+{
+    shape->setPath(spiky(30.0f));
+    shape->setNeedsDisplay();
+    ASSERT_EQ(requests.size(), 1u);
+    shape->setPath(spiky(30.0f));
+    shape->setNeedsDisplay();
+    EXPECT_EQ(requests.size(), 1u) << "the very same stroke";
+    shape->setStrokeColor(platform::Color::blackColor());
+    shape->setNeedsDisplay();
+    EXPECT_EQ(requests.size(), 2u) << "another colour";
+    shape->setLineWidth(6.0f);
+    shape->setNeedsDisplay();
+    EXPECT_EQ(requests.size(), 3u) << "another width";
+    shape->setPath(spiky(31.0f));
+    shape->setNeedsDisplay();
+    EXPECT_EQ(requests.size(), 4u) << "another path";
+}
+
 } // namespace

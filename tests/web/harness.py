@@ -49,13 +49,24 @@ def report(done):
     return 0
 
 
+def page_text(name):
+    """The text of a file of the built page, or None, having said so, if there is no page."""
+    path = os.path.join(PAGE_DIR, name)
+    if not os.path.isfile(path):
+        print("No page in %s: build it with `make web`." % PAGE_DIR)
+        return None
+    with open(path, encoding="utf-8", errors="replace") as f:
+        return f.read()
+
+
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
 
-def serve(folder):
-    handler = functools.partial(QuietHandler, directory=folder)
+def serve(folder, handler=None):
+    """The folder on 127.0.0.1 at a free port, by a handler of its own if given one."""
+    handler = handler or functools.partial(QuietHandler, directory=folder)
     server = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
     server.daemon_threads = True
     threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -188,3 +199,17 @@ def curve_picture(browser):
     return browser.evaluate(element("graphingView") + ".querySelector('canvas').toDataURL()")
 
 
+
+
+# Whether the page has launched: its screen is there and takes input, the launch picture gone.
+LAUNCHED = ("(() => { const s = %s; return s && !s.hasAttribute('inert') && !document.querySelector('img'); })()"
+            % element("screen"))
+
+# Pixels of the curve's grey on the graph's canvases.
+CURVE_PIXELS = """[...%s.querySelectorAll('canvas')].reduce((n, c) => {
+  if (!c.width || !c.height) return n;
+  const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  for (let i = 0; i < d.length; i += 4)
+    if (d[i + 3] > 200 && Math.abs(d[i] - 128) < 12 && d[i] === d[i + 1] && d[i + 1] === d[i + 2]) n++;
+  return n;
+}, 0)""" % element("graphingView")

@@ -117,8 +117,12 @@ window.__graphTest = (() => {
         const refSettled = settled(ref, w, h, x, y);
         if (!refSettled) r.referenceEdgePixels++;
         if (ref[i + 3]) r.inked++;
-        let diff = 0;
-        for (let k = 0; k < 4; k++) diff = Math.max(diff, Math.abs(program[i + k] - ref[i + k]));
+        // In premultiplied levels, as the desktop's pictures hold them: a colour counts for as
+        // much as it covers.
+        let diff = Math.abs(program[i + 3] - ref[i + 3]);
+        for (let k = 0; k < 3; k++)
+          diff = Math.max(diff, Math.abs(Math.round(program[i + k] * program[i + 3] / 255)
+                                         - Math.round(ref[i + k] * ref[i + 3] / 255)));
         if (diff <= 2) continue;
         if (refSettled && settled(program, w, h, x, y)) r.settledBothDiffering++;
         else if (diff > 80) r.edgeBeyondTolerance++;

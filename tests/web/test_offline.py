@@ -29,7 +29,7 @@ import sys
 import tempfile
 import threading
 
-from harness import Browser, PAGE_DIR, ROOT, QuietHandler, after_frames, check, element, report
+from harness import CURVE_PIXELS, LAUNCHED, Browser, PAGE_DIR, ROOT, QuietHandler, after_frames, check, element, report
 
 WORKER = "service-worker.js"
 
@@ -92,18 +92,6 @@ CACHES = """(async () => {
 # The worker's address once it is active.
 ACTIVE = """navigator.serviceWorker.ready.then(r => r.active.state === 'activated' ? r.active.scriptURL
   : new Promise(done => r.active.addEventListener('statechange', () => done(r.active.scriptURL))))"""
-
-LAUNCHED = ("(() => { const s = %s; return s && !s.hasAttribute('inert') && !document.querySelector('img'); })()"
-            % element("screen"))
-
-# Pixels of the curve's grey on the graph's canvases.
-CURVE_PIXELS = """[...%s.querySelectorAll('canvas')].reduce((n, c) => {
-  if (!c.width || !c.height) return n;
-  const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-  for (let i = 0; i < d.length; i += 4)
-    if (d[i + 3] > 200 && Math.abs(d[i] - 128) < 12 && d[i] === d[i + 1] && d[i + 1] === d[i + 2]) n++;
-  return n;
-}, 0)""" % element("graphingView")
 
 
 def wait_for_cache(browser, expected, timeout=30):
