@@ -77,16 +77,13 @@ std::unique_ptr<ViewBacking> makeSliderBacking(Slider& slider);
 std::unique_ptr<ViewBacking> makeTextFieldBacking(TextField& field);
 std::unique_ptr<ViewBacking> makeNavigationBarBacking(NavigationBar& bar);
 
-// The keys that move a slider, whatever the backend calls them.
-enum class SliderKey { Up, Down, PageUp, PageDown, Home, End };
-
 // How far a key moves a slider, as a share of its range (negative: towards the minimum): an arrow
-// a hundredth, Page Up and Page Down a tenth, Home and End the whole range twice over, which takes
-// the thumb to the limit from anywhere.
-float sliderKeyStep(SliderKey key);
+// a hundredth (Right and Up up, Left and Down down), Page Up and Page Down a tenth, Home and End
+// the whole range twice over, which takes the thumb to the limit from anywhere; any other key 0.
+float sliderKeyStep(KeyEvent::Key key);
 
 // The user pressed `key` on `slider`: an enabled slider moves by the key's step, as the user's move
-// (Slider::userMovedTo), within its range.
-void moveSliderByKey(Slider& slider, SliderKey key);
+// (Slider::userMovedTo), within its range. Whether the key is one of the slider's.
+bool moveSliderByKey(Slider& slider, KeyEvent::Key key);
 
 } // namespace platform

@@ -133,31 +133,39 @@ void Slider::userMovedTo(float value)
     sendActionsForControlEvents(ControlEvent::ValueChanged);
 }
 
-float sliderKeyStep(SliderKey key)
+float sliderKeyStep(KeyEvent::Key key)
 {
+    using Key = KeyEvent::Key;
     switch (key) {
-    case SliderKey::Up:
+    case Key::Right:
+    case Key::Up:
         return 0.01f;
-    case SliderKey::Down:
+    case Key::Left:
+    case Key::Down:
         return -0.01f;
-    case SliderKey::PageUp:
+    case Key::PageUp:
         return 0.1f;
-    case SliderKey::PageDown:
+    case Key::PageDown:
         return -0.1f;
-    case SliderKey::Home:
+    case Key::Home:
         return -2.0f;
-    case SliderKey::End:
+    case Key::End:
         return 2.0f;
+    default:
+        return 0.0f;
     }
-    return 0.0f;
 }
 
-void moveSliderByKey(Slider& slider, SliderKey key)
+bool moveSliderByKey(Slider& slider, KeyEvent::Key key)
 {
-    if (!slider.isEnabled())
-        return;
-    const float range = slider.maximumValue() - slider.minimumValue();
-    slider.userMovedTo(slider.value() + range * sliderKeyStep(key));
+    const float step = sliderKeyStep(key);
+    if (step == 0.0f)
+        return false;
+    if (slider.isEnabled()) {
+        const float range = slider.maximumValue() - slider.minimumValue();
+        slider.userMovedTo(slider.value() + range * step);
+    }
+    return true;
 }
 
 // ---- TextField ----

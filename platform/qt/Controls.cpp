@@ -325,8 +325,8 @@ public:
         QSlider* s = native();
         s->setRange(0, sliderSteps);
         // Home and End are Qt's own, to the limits.
-        s->setSingleStep(inSliderSteps(sliderKeyStep(SliderKey::Up)));
-        s->setPageStep(inSliderSteps(sliderKeyStep(SliderKey::PageUp)));
+        s->setSingleStep(inSliderSteps(sliderKeyStep(KeyEvent::Key::Up)));
+        s->setPageStep(inSliderSteps(sliderKeyStep(KeyEvent::Key::PageUp)));
         s->setFocusPolicy(Qt::StrongFocus);
         QObject::connect(s, &QSlider::valueChanged, s, [this, &slider](int position) {
             if (m_settingPosition)

@@ -237,20 +237,8 @@ SliderElement::SliderElement(Slider& slider)
     // The arrows, Page Up, Page Down, Home and End move it by the slider's steps, as on the desktop
     // (the browser's own steps are whole units for "any").
     listen("keydown", [&slider](const val& event) {
-        static const struct {
-            const char* name;
-            SliderKey key;
-        } keys[] = {{"ArrowRight", SliderKey::Up}, {"ArrowUp", SliderKey::Up}, {"ArrowLeft", SliderKey::Down},
-            {"ArrowDown", SliderKey::Down}, {"PageUp", SliderKey::PageUp}, {"PageDown", SliderKey::PageDown},
-            {"Home", SliderKey::Home}, {"End", SliderKey::End}};
-        const std::string name = event["key"].as<std::string>();
-        for (const auto& k : keys) {
-            if (name == k.name) {
-                event.call<void>("preventDefault");
-                moveSliderByKey(slider, k.key);
-                return;
-            }
-        }
+        if (moveSliderByKey(slider, keyEventOf(event).key))
+            event.call<void>("preventDefault");
     });
 }
 

@@ -17,7 +17,7 @@ using platform::Button;
 using platform::ControlEvent;
 using platform::Label;
 using platform::Slider;
-using platform::SliderKey;
+using Key = platform::KeyEvent::Key;
 using platform::TextField;
 
 template <class B> B& shownBy(const platform::View& view) { return dynamic_cast<B&>(view.backing()); }
@@ -143,21 +143,23 @@ TEST(ControlBackings, TheKeysMoveTheSliderByItsSteps)
     const struct {
         const char* name;
         float minimum, maximum, value;
-        SliderKey key;
+        Key key;
         float expected;
     } cases[] = {
-        {"upAHundredth", 0.0f, 1.0f, 0.5f, SliderKey::Up, 0.51f},
-        {"downAHundredth", 0.0f, 1.0f, 0.5f, SliderKey::Down, 0.49f},
-        {"pageUpATenth", 0.0f, 1.0f, 0.5f, SliderKey::PageUp, 0.6f},
-        {"pageDownATenth", 0.0f, 1.0f, 0.5f, SliderKey::PageDown, 0.4f},
-        {"homeToTheMinimum", 0.0f, 1.0f, 0.75f, SliderKey::Home, 0.0f},
-        {"endToTheMaximum", 0.0f, 1.0f, 0.25f, SliderKey::End, 1.0f},
-        {"ofAWiderRange", -10.0f, 10.0f, 0.0f, SliderKey::Up, 0.2f},
-        {"pageOfAWiderRange", -10.0f, 10.0f, 0.0f, SliderKey::PageDown, -2.0f},
-        {"homeOfAWiderRange", -10.0f, 10.0f, 3.0f, SliderKey::Home, -10.0f},
-        {"upStopsAtTheMaximum", 0.0f, 1.0f, 0.995f, SliderKey::Up, 1.0f},
-        {"pageDownStopsAtTheMinimum", 0.0f, 1.0f, 0.05f, SliderKey::PageDown, 0.0f},
-        {"anEmptyRangeStays", 2.0f, 2.0f, 2.0f, SliderKey::End, 2.0f},
+        {"upAHundredth", 0.0f, 1.0f, 0.5f, Key::Up, 0.51f},
+        {"rightAsUp", 0.0f, 1.0f, 0.5f, Key::Right, 0.51f},
+        {"leftAsDown", 0.0f, 1.0f, 0.5f, Key::Left, 0.49f},
+        {"downAHundredth", 0.0f, 1.0f, 0.5f, Key::Down, 0.49f},
+        {"pageUpATenth", 0.0f, 1.0f, 0.5f, Key::PageUp, 0.6f},
+        {"pageDownATenth", 0.0f, 1.0f, 0.5f, Key::PageDown, 0.4f},
+        {"homeToTheMinimum", 0.0f, 1.0f, 0.75f, Key::Home, 0.0f},
+        {"endToTheMaximum", 0.0f, 1.0f, 0.25f, Key::End, 1.0f},
+        {"ofAWiderRange", -10.0f, 10.0f, 0.0f, Key::Up, 0.2f},
+        {"pageOfAWiderRange", -10.0f, 10.0f, 0.0f, Key::PageDown, -2.0f},
+        {"homeOfAWiderRange", -10.0f, 10.0f, 3.0f, Key::Home, -10.0f},
+        {"upStopsAtTheMaximum", 0.0f, 1.0f, 0.995f, Key::Up, 1.0f},
+        {"pageDownStopsAtTheMinimum", 0.0f, 1.0f, 0.05f, Key::PageDown, 0.0f},
+        {"anEmptyRangeStays", 2.0f, 2.0f, 2.0f, Key::End, 2.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,7 +170,7 @@ TEST(ControlBackings, TheKeysMoveTheSliderByItsSteps)
         slider.setMaximumValue(c.maximum);
         slider.setValue(c.value);
 
-        platform::moveSliderByKey(slider, c.key);
+        EXPECT_TRUE(platform::moveSliderByKey(slider, c.key));
 
         EXPECT_FLOAT_EQ(slider.value(), c.expected);
         EXPECT_EQ(counter.sent, 1) << "a key's move is the user's";
@@ -182,8 +184,20 @@ TEST(ControlBackings, ADisabledSliderStaysWhereItIs)
     slider.setValue(0.5f);
     slider.setEnabled(false);
     EXPECT_FALSE(shownBy<platform::MemorySliderBacking>(slider).shownEnabled);
-    platform::moveSliderByKey(slider, SliderKey::PageUp);
+    EXPECT_TRUE(platform::moveSliderByKey(slider, Key::PageUp)) << "the key is still the slider's";
     EXPECT_FLOAT_EQ(slider.value(), 0.5f);
+}
+
+TEST(ControlBackings, OtherKeysAreNotTheSlidersAndLeaveItBe)
+{
+    Slider slider;
+    slider.setValue(0.5f);
+    const size_t shown = shownBy<platform::MemorySliderBacking>(slider).shown.size();
+    for (const Key key : {Key::Return, Key::Space, Key::Tab, Key::Escape, Key::Character, Key::Other}) {
+        EXPECT_FALSE(platform::moveSliderByKey(slider, key));
+        EXPECT_FLOAT_EQ(slider.value(), 0.5f);
+    }
+    EXPECT_EQ(shownBy<platform::MemorySliderBacking>(slider).shown.size(), shown);
 }
 
 TEST(ControlBackings, ANavigationBarShowsItsTitle)
