@@ -2,7 +2,7 @@
 # sweepgraph.wasm, and the resources packed into sweepgraph.data), served as it is.
 #
 # The resources are preloaded into the program's virtual file system under /resources: the launch
-# reads the settings, the interface files and the sounds synchronously, as on the desktop, so the
+# reads the settings and the interface files synchronously, as on the desktop, so the
 # core's file readers work unchanged. Fetching them instead would make every read wait on the
 # network, which a synchronous launch cannot do.
 set(SWEEPGRAPH_WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/web CACHE PATH "Where the browser build puts its page")
@@ -22,6 +22,8 @@ add_custom_command(OUTPUT ${web_resource_loader} ${SWEEPGRAPH_WEB_PAGE_DIR}/swee
   COMMAND ${CMAKE_COMMAND} -E chdir ${SWEEPGRAPH_WEB_PAGE_DIR}
     ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager sweepgraph.data --no-node
     --preload ${CMAKE_CURRENT_SOURCE_DIR}/resources@/resources --js-output=${web_resource_loader}
+    # The sounds are fetched when first played (below), not with the launch.
+    --exclude *.wav
   DEPENDS ${web_resources}
   COMMENT "Packing the resources"
   VERBATIM)
@@ -69,11 +71,37 @@ add_custom_target(sweepgraph_page ALL
   COMMENT "Copying the page")
 add_dependencies(sweepgraph sweepgraph_page)
 
+# The sounds: none is needed before a run, so none is packed with the launch's resources; each is
+# fetched as sounds/NAME.mp3 when it is first played (platform/web/AudioPlayer.cpp), coded with
+# SWEEPGRAPH_WEB_SOUND_LEAD seconds of its loop on either side (scripts/make-web-sound.sh). The
+# desktop keeps the WAV files.
+set(SWEEPGRAPH_WEB_SOUND_LEAD 0.05)
+target_compile_definitions(platform PRIVATE SWEEPGRAPH_WEB_SOUND_LEAD=${SWEEPGRAPH_WEB_SOUND_LEAD})
+file(GLOB web_sound_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/resources/*.wav)
+set(web_sounds)
+foreach(sound IN LISTS web_sound_sources)
+  get_filename_component(stem ${sound} NAME_WE)
+  set(mp3 ${SWEEPGRAPH_WEB_PAGE_DIR}/sounds/${stem}.mp3)
+  add_custom_command(OUTPUT ${mp3}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${SWEEPGRAPH_WEB_PAGE_DIR}/sounds
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/make-web-sound.sh ${sound} ${mp3} ${SWEEPGRAPH_WEB_SOUND_LEAD}
+    DEPENDS ${sound} ${CMAKE_CURRENT_SOURCE_DIR}/scripts/make-web-sound.sh
+    COMMENT "Coding ${stem}.wav for the page"
+    VERBATIM)
+  list(APPEND web_sounds ${mp3})
+endforeach()
+add_custom_target(sweepgraph_sounds ALL DEPENDS ${web_sounds})
+add_dependencies(sweepgraph sweepgraph_sounds)
+
 # The service worker that keeps the page for offline use, with every file the page needs, written
 # after the program is linked: its version is a digest of them all. Run at every build, cheaply;
 # the worker's file changes only when one of them did.
 set(web_offline_files index.html page.css page.js manifest.webmanifest sweepgraph.js sweepgraph.wasm
   sweepgraph.data)
+foreach(sound IN LISTS web_sound_sources)
+  get_filename_component(stem ${sound} NAME_WE)
+  list(APPEND web_offline_files sounds/${stem}.mp3)
+endforeach()
 foreach(icon IN LISTS web_icons)
   list(APPEND web_offline_files icons/${icon})
 endforeach()

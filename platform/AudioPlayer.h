@@ -25,7 +25,9 @@ struct WaveSound;
 // isUnavailable(). Nothing here waits for the sound system.
 class AudioPlayer : public Object {
 public:
-    // A player for the file, or nullptr when the file is missing or is not a WAV file.
+    // A player for the file, or nullptr when the file is missing or is not a WAV file. (The page
+    // packs no sound file: there a player plays the file's fetched copy, which is checked when it is
+    // first played.)
     static std::unique_ptr<AudioPlayer> initWithContentsOfURL(const URL& url);
     // A player for interleaved 16-bit samples, `channels` to a frame; nullptr when there is no
     // whole frame to play or the layout is not one the sound system takes.

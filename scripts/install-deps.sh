@@ -33,8 +33,9 @@ test_packages=(
   # tests and benchmarks; googletest's sources are also built with em++ for the WebAssembly lane
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # the WebAssembly lane (the Qt-free unit tests built with emscripten and run under Node) and the
-  # browser build; its tests drive Debian's Chromium over the DevTools protocol from Python
-  emscripten chromium python3-websocket
+  # browser build; its tests drive Debian's Chromium over the DevTools protocol from Python; the
+  # page's sounds are coded to MP3 by LAME (with sox, below)
+  emscripten chromium python3-websocket lame
   # the browser tests' other two engines: Firefox ESR (WebDriver BiDi built in) under a window
   # manager, which Firefox needs before it takes the keyboard; WebKitGTK through its WebDriver and
   # selenium, in a small GTK window of the tests' own (python3-gi, WebKit's introspection data)

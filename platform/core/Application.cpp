@@ -64,7 +64,11 @@ std::optional<std::string> Application::launch()
     std::vector<std::string> warnings;
     try {
         const Settings settings = readSettingsFile(m_resourcePath);
-        warnings = soundWarnings(m_resourcePath, m_classes.sounds());
+        std::vector<std::string> soundsAtLaunch;
+        for (const auto& name : m_classes.sounds())
+            if (!m_screen->fetchesSoundWhenPlayed(pathIn(m_resourcePath, name)))
+                soundsAtLaunch.push_back(name);
+        warnings = soundWarnings(m_resourcePath, soundsAtLaunch);
         std::vector<std::string> missingConnections = checkScreens(*this, m_classes);
         const std::string picturePath = pathIn(m_resourcePath, settings.launchPicture);
         if (!m_screen->loadLaunchPicture(picturePath))

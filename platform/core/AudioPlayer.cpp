@@ -14,6 +14,8 @@ namespace platform {
 
 std::unique_ptr<AudioPlayer> AudioPlayer::initWithContentsOfURL(const URL& url)
 {
+    if (audioOutputPlaysFile(url.path))
+        return std::unique_ptr<AudioPlayer>(new AudioPlayer(url, nullptr));
     auto sound = std::make_shared<WaveSound>();
     if (!waveFileProblemAt(url.path, sound.get()).empty())
         return nullptr;
@@ -54,7 +56,7 @@ bool AudioPlayer::play()
 {
     m_playing = true;
     // -1 loops for ever; n plays n + 1 times, that is n more rounds after the first.
-    m_output->start(m_sound, m_numberOfLoops < 0 ? -1 : m_numberOfLoops, m_volume);
+    m_output->start(m_sound, m_url.path, m_numberOfLoops < 0 ? -1 : m_numberOfLoops, m_volume);
     return true;
 }
 
@@ -64,7 +66,10 @@ void AudioPlayer::stop()
     m_output->stop();
 }
 
-double AudioPlayer::duration() const { return m_sound->duration(); }
+double AudioPlayer::duration() const
+{
+    return m_sound ? m_sound->duration() : m_output->fileDuration(m_url.path);
+}
 
 // A stopped player, or one never played, has no sound out to judge.
 bool AudioPlayer::isUnavailable() const { return m_playing && m_output->isUnavailable(); }

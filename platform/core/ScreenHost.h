@@ -30,6 +30,9 @@ public:
     // The launch has succeeded: the picture goes (as soon as the launch's pause lets the screen
     // draw again), and the frontmost screen's first control takes the keyboard focus.
     virtual void launchFinished() = 0;
+    // Whether the sound file at `path` is one the backend fetches only when it is first played
+    // (and says then if it cannot be), so that the launch does not look for it.
+    virtual bool fetchesSoundWhenPlayed(const std::string& /*path*/) const { return false; }
 
     virtual void setStatusStripHidden(bool hidden) = 0;
     // A message about an unexpected error, across the top of the screen above everything else,

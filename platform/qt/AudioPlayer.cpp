@@ -185,7 +185,7 @@ private:
 // back is heard again.
 class PulseOutput final : public AudioOutput {
 public:
-    void start(std::shared_ptr<const WaveSound> sound, long loops, float volume) override
+    void start(std::shared_ptr<const WaveSound> sound, const std::string&, long loops, float volume) override
     {
         m_connection.reset();
         m_connection = std::make_unique<Connection>(std::move(sound), loops, volume);
@@ -211,5 +211,7 @@ bool audioOutputTakes(unsigned channels, unsigned sampleRate)
 {
     return channels <= PA_CHANNELS_MAX && sampleRate <= PA_RATE_MAX;
 }
+
+bool audioOutputPlaysFile(const std::string&) { return false; }
 
 } // namespace platform

@@ -3,6 +3,13 @@
 // the player's volume, into the speakers. A looping sound loops inside the buffer source itself,
 // so the rounds follow one another without a gap; stop() stops the source at once.
 //
+// The page packs no sound file (a visit would download it before the first paint for nothing): a
+// player of a file plays its compressed copy beside the page (FetchedSound.h), fetched and decoded
+// by the browser at the first play() and kept for the next. The copy holds the loop with a little
+// of its own end before it and of its start after it, so that both joints were coded as the middle
+// of the sound; the loop is cut out of the decoded samples, and loops as a buffer of samples does.
+// A copy that cannot be fetched or decoded plays nothing, and the console says so once.
+//
 // Browsers let a page's audio context start only after a user gesture (a press, a click or a key,
 // not a mere pointer move): a context made before the page's first one stays suspended. The
 // context is made at the first play(), which is usually inside a gesture (Run's press, H) and so
@@ -13,6 +20,7 @@
 #include "platform/core/AudioOutput.h"
 #include "platform/core/WaveFile.h"
 #include "platform/web/Dom.h"
+#include "platform/web/FetchedSound.h"
 
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
@@ -20,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 // The page's side. The context and the playing sources live in `Module.sweepgraphSound`; the
@@ -30,7 +39,34 @@
 EM_JS(int, sweepgraph_sound_context_usable, (), {
     var sound = Module['sweepgraphSound'];
     if (!sound) {
-        sound = Module['sweepgraphSound'] = { context: null, failed: false, playing: {}, next: 1 };
+        sound = Module['sweepgraphSound'] = { context: null, failed: false, playing: {}, next: 1, fetched: {},
+                                              durations: {} };
+        // Plays `buffer` for `playing` (an entry of `sound.playing`), `loops` more rounds after
+        // the first (-1 for ever), at its volume.
+        sound.begin = function (id, playing, buffer, loops) {
+            var context = sound.context;
+            var source = context.createBufferSource();
+            source.buffer = buffer;
+            // The whole buffer, round after round, with no gap between.
+            source.loop = loops != 0;
+            var gain = context.createGain();
+            gain.gain.value = playing.volume;
+            source.connect(gain);
+            gain.connect(context.destination);
+            var start = context.currentTime;
+            source.start(start);
+            var end = loops < 0 ? Infinity : start + (loops + 1) * buffer.duration;
+            if (loops > 0)
+                source.stop(end);
+            playing.source = source;
+            playing.gain = gain;
+            playing.end = end;
+            source.addEventListener('ended', function () {
+                gain.disconnect();
+                if (sound.playing[id] == playing)
+                    delete sound.playing[id];
+            });
+        };
         var Context = window['AudioContext'] || window['webkitAudioContext'];
         try {
             sound.context = Context ? new Context() : null;
@@ -66,40 +102,89 @@ EM_JS(int, sweepgraph_sound_start,
       (const float* samples, int channels, int frames, int rate, int loops, float volume), {
     var sound = Module['sweepgraphSound'];
     try {
-        var context = sound.context;
-        var buffer = context.createBuffer(channels, frames, rate);
+        var buffer = sound.context.createBuffer(channels, frames, rate);
         for (var c = 0; c < channels; ++c) {
             var from = (samples >> 2) + c * frames;
             buffer.getChannelData(c).set(HEAPF32.subarray(from, from + frames));
         }
-        var source = context.createBufferSource();
-        source.buffer = buffer;
-        // The whole buffer, round after round, with no gap between.
-        source.loop = loops != 0;
-        var gain = context.createGain();
-        gain.gain.value = volume;
-        source.connect(gain);
-        gain.connect(context.destination);
-        var start = context.currentTime;
-        source.start(start);
-        var end = loops < 0 ? Infinity : start + (loops + 1) * buffer.duration;
-        if (loops > 0)
-            source.stop(end);
         var id = sound.next++;
-        sound.playing[id] = { source: source, gain: gain, end: end };
-        source.addEventListener('ended', function () {
-            gain.disconnect();
-            delete sound.playing[id];
-        });
+        var playing = { source: null, gain: null, end: 0, volume: volume };
+        sound.begin(id, playing, buffer, loops);
+        sound.playing[id] = playing;
         return id;
     } catch (error) {
         return 0;
     }
 });
 
+// Plays the compressed copy at `url` of the sound file `file` as sweepgraph_sound_start plays
+// samples, once it has been fetched and decoded: its loop is the copy less `lead` seconds at either
+// end. Silent until then (and for good if it cannot be had; the console says so once). Answers the
+// source's number.
+EM_JS(int, sweepgraph_sound_start_fetched, (const char* url, const char* file, int loops, float volume, double lead), {
+    var sound = Module['sweepgraphSound'];
+    var address = UTF8ToString(url);
+    var name = UTF8ToString(file);
+    var loop = sound.fetched[address];
+    if (!loop) {
+        loop = sound.fetched[address] = fetch(address).then(function (answer) {
+            if (!answer.ok)
+                throw new Error('the server answered ' + answer.status);
+            return answer.arrayBuffer();
+        }).then(function (bytes) {
+            // The callbacks, which every browser takes (an older Safari returns no promise).
+            return new Promise(function (resolve, reject) {
+                sound.context.decodeAudioData(bytes, resolve, function (error) {
+                    reject(error || new Error('it is not a sound the browser decodes'));
+                });
+            });
+        }).then(function (decoded) {
+            // At the context's rate, which the browser decoded it to.
+            var skip = Math.round(lead * decoded.sampleRate);
+            var frames = decoded.length - 2 * skip;
+            if (frames <= 0)
+                throw new Error('it is shorter than its lead');
+            var buffer = sound.context.createBuffer(decoded.numberOfChannels, frames, decoded.sampleRate);
+            for (var c = 0; c < decoded.numberOfChannels; ++c)
+                buffer.getChannelData(c).set(decoded.getChannelData(c).subarray(skip, skip + frames));
+            sound.durations[address] = buffer.duration;
+            return buffer;
+        });
+        loop.catch(function (error) {
+            console.log("sweepgraph: sound file '" + name + "' cannot be played: its copy " + address
+                        + ' could not be had (' + (error && error.message ? error.message : error)
+                        + '); runs will be silent');
+        });
+    }
+    var id = sound.next++;
+    var playing = sound.playing[id] = { source: null, gain: null, end: 0, volume: volume };
+    loop.then(function (buffer) {
+        // Not if it was stopped meanwhile.
+        if (sound.playing[id] != playing)
+            return;
+        try {
+            sound.begin(id, playing, buffer, loops);
+        } catch (error) {
+            delete sound.playing[id];
+        }
+    }, function () {
+        delete sound.playing[id];
+    });
+    return id;
+});
+
+// What one round of the fetched copy at `url` lasts, once it has been decoded; 0 until then.
+EM_JS(double, sweepgraph_sound_fetched_duration, (const char* url), {
+    var sound = Module['sweepgraphSound'];
+    return (sound && sound.durations[UTF8ToString(url)]) || 0;
+});
+
 EM_JS(void, sweepgraph_sound_set_volume, (int id, float volume), {
     var playing = Module['sweepgraphSound'].playing[id];
-    if (playing)
+    if (!playing)
+        return;
+    playing.volume = volume;
+    if (playing.gain)
         playing.gain.gain.value = volume;
 });
 
@@ -119,6 +204,8 @@ EM_JS(void, sweepgraph_sound_stop, (int id), {
     if (!playing)
         return;
     delete sound.playing[id];
+    if (!playing.source)
+        return;
     playing.gain.disconnect();
     try {
         playing.source.stop();
@@ -180,12 +267,20 @@ public:
     WebAudioOutput(const WebAudioOutput&) = delete;
     WebAudioOutput& operator=(const WebAudioOutput&) = delete;
 
-    void start(std::shared_ptr<const WaveSound> sound, long loops, float volume) override
+    void start(
+        std::shared_ptr<const WaveSound> sound, const std::string& path, long loops, float volume) override
     {
         stop();
         m_started = true;
         if (!pageCanPlay())
             return;
+        const int rounds = static_cast<int>(std::clamp(loops, -1L, 1L << 20));
+        if (!sound) {
+            // The compressed copy of the file.
+            m_id = sweepgraph_sound_start_fetched(
+                fetchedSoundURL(path).c_str(), path.c_str(), rounds, volume, SWEEPGRAPH_WEB_SOUND_LEAD);
+            return;
+        }
         // What a browser's buffer takes.
         if (!audioOutputTakes(sound->channels, sound->sampleRate))
             return;
@@ -195,8 +290,7 @@ public:
             appendChannel(*sound, c, planar);
         const size_t frames = planar.size() / sound->channels;
         m_id = sweepgraph_sound_start(planar.data(), static_cast<int>(sound->channels),
-            static_cast<int>(frames), static_cast<int>(sound->sampleRate),
-            static_cast<int>(std::clamp(loops, -1L, 1L << 20)), volume);
+            static_cast<int>(frames), static_cast<int>(sound->sampleRate), rounds, volume);
     }
 
     void stop() override
@@ -214,6 +308,10 @@ public:
     }
     bool isAudible() const override { return m_id && sweepgraph_sound_audible(m_id); }
     bool isUnavailable() const override { return m_started && (!m_id || !sweepgraph_sound_context_usable()); }
+    double fileDuration(const std::string& path) const override
+    {
+        return sweepgraph_sound_fetched_duration(fetchedSoundURL(path).c_str());
+    }
 
 private:
     int m_id = 0; // the page's number for the source playing, or 0
@@ -229,5 +327,7 @@ bool audioOutputTakes(unsigned channels, unsigned sampleRate)
 {
     return channels <= 32 && sampleRate >= 3000 && sampleRate <= 768000;
 }
+
+bool audioOutputPlaysFile(const std::string& path) { return !fetchedSoundURL(path).empty(); }
 
 } // namespace platform

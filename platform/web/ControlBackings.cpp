@@ -245,9 +245,17 @@ SliderElement::SliderElement(Slider& slider)
 void SliderElement::showValue(float value, float minimum, float maximum, bool byUser)
 {
     val e = element();
+    // The limits seldom change (never in a sweep): written only when they do, so that a tick
+    // writes the value and its text alone.
     const std::string low = number(minimum), high = number(maximum);
-    setChangedAttribute(e, "min", low);
-    setChangedAttribute(e, "max", high);
+    if (low != m_minimum) {
+        setAttribute(e, "min", low);
+        m_minimum = low;
+    }
+    if (high != m_maximum) {
+        setAttribute(e, "max", high);
+        m_maximum = high;
+    }
     m_value = number(value);
     // What a screen reader says of the value: five decimals, as the field shows it.
     char text[48];
@@ -281,7 +289,10 @@ void SliderElement::tellValue()
 {
     m_shown.hide();
     element().set("value", m_value);
-    setAttribute(element(), "aria-valuetext", m_valueText);
+    if (m_valueText != m_toldValueText) {
+        setAttribute(element(), "aria-valuetext", m_valueText);
+        m_toldValueText = m_valueText;
+    }
 }
 
 void SliderElement::tellHeldNow()

@@ -66,6 +66,9 @@ private:
 
     std::string m_value; // the latest value, and what a screen reader says of it
     std::string m_valueText;
+    std::string m_toldValueText; // as the slider holds them
+    std::string m_minimum;
+    std::string m_maximum;
     ReaderThrottle m_throttle;
     ShownCopy m_shown;
 };

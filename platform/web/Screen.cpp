@@ -6,6 +6,7 @@
 #include "platform/core/Files.h"
 #include "platform/web/Dom.h"
 #include "platform/web/ElementBacking.h"
+#include "platform/web/FetchedSound.h"
 #include "platform/web/KeyEvents.h"
 #include "platform/web/PageHold.h"
 
@@ -203,6 +204,8 @@ void Screen::launchFinished()
         m_focusKeeper.focusFirstControl();
     });
 }
+
+bool Screen::fetchesSoundWhenPlayed(const std::string& path) const { return !fetchedSoundURL(path).empty(); }
 
 void Screen::keyDown(const val& event)
 {

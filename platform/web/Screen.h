@@ -47,6 +47,8 @@ public:
     void showLaunchPicture() override;
     // Once the page's hold (PageHold) has ended.
     void launchFinished() override;
+    // The page's sounds are fetched when first played (FetchedSound.h).
+    bool fetchesSoundWhenPlayed(const std::string& path) const override;
 
     bool isStatusStripHidden() const { return m_statusStripHidden; }
     void setStatusStripHidden(bool hidden) override;

@@ -31,6 +31,8 @@ std::unique_ptr<ViewBacking> makeNavigationBarBacking(NavigationBar& bar)
 
 std::unique_ptr<AudioOutput> makeAudioOutput() { return std::make_unique<MemoryAudioOutput>(); }
 
+bool audioOutputPlaysFile(const std::string&) { return false; }
+
 bool audioOutputTakes(unsigned channels, unsigned sampleRate)
 {
     return channels <= 8 && sampleRate <= 192000;

@@ -110,7 +110,7 @@ public:
 // 192000 frames a second.
 class MemoryAudioOutput final : public AudioOutput {
 public:
-    void start(std::shared_ptr<const WaveSound> sound, long loops, float volume) override
+    void start(std::shared_ptr<const WaveSound> sound, const std::string&, long loops, float volume) override
     {
         playing = std::move(sound);
         this->loops = loops;

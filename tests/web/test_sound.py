@@ -9,8 +9,9 @@ Run is pressed with a click (a trusted input event, so the page's first user ges
 audio start); Stop as soon as it is enabled, 6 s later. Checks that:
   - the sink is silent before Run;
   - the sound starts soon after the click;
-  - while running, the recording is Merge2.wav's own samples scaled by the volume 0.9, sample for
-    sample, round after round: the loop has no gap and no other level;
+  - while running, the recording is Merge2.wav's own samples scaled by the volume 0.9, round after
+    round, within what the page's MP3 copy of it (sounds/Merge2.mp3) changes of them: the loop has no
+    gap, no other level, and its joints differ from the file no more than the rest does;
   - it is silent soon after the click on Stop, and stays silent.
 Then, each in a fresh browser:
   - H on the graph, focused with Tab and pressed as a real key (the page's first gesture): the
@@ -18,8 +19,8 @@ Then, each in a fresh browser:
     while it plays stops it at once;
   - Run pressed by a script (no user gesture): the page's audio waits, silent, and the first real
     click on the page starts it, the run's sound with it;
-  - a page with no Web Audio, and a page whose Merge2.wav is damaged: Run starts the sweep without
-    a sound, and the console has one line about the sound, no more.
+  - a page with no Web Audio, and a page whose copy of Merge2.wav is damaged: Run starts the sweep
+    without a sound, and the console has one line about the sound, no more.
 Exits 1 and says what failed, if anything did.
 
 Chromium needs no switch for sound here beyond having a window: not --mute-audio, and not
@@ -28,6 +29,7 @@ part shows that a scripted press is not). It finds the server through PULSE_SERV
 """
 
 import array
+import math
 import os
 import shutil
 import sys
@@ -63,7 +65,11 @@ STOP_LOCK = 6.0
 CURVE_SECONDS = 3.0
 WINDOW = 0.05
 SILENCE = 0.01           # RMS below this is silence; the quietest part of the loop is about 0.047
-SAMPLE_TOLERANCE = 1     # in 16-bit steps: the rounding of 0.9 times a sample, no resampling
+# In 16-bit steps: what the MP3 copy's coding changes of a sample (measured: up to 207 in the
+# decoded copy, 1 % of full scale allows for it), and of the whole (its noise 47 dB under the sound).
+SAMPLE_TOLERANCE = 0.01 * 32768
+NOISE_TOLERANCE = 10 ** (-40 / 20)
+JOINT = 0.01             # s either side of a loop's joint
 PROBE = 256              # frames matched to find where in the file the recording is
 
 
@@ -146,7 +152,7 @@ def main():
     damaged = damaged_sound_page(folder)
     server = serve(damaged)
     try:
-        silent_run(server, "", "a page whose Merge2.wav is damaged", "Merge2.wav' cannot be played")
+        silent_run(server, "", "a page whose copy of Merge2.wav is damaged", "Merge2.wav' cannot be played")
     finally:
         server.shutdown()
         shutil.rmtree(damaged, ignore_errors=True)
@@ -221,18 +227,30 @@ def run_and_stop(server):
           "the sound played for %.2f s, more than three rounds of the file" % ((last - first) / RATE))
     start = find_in_file(recorded, first, source, channels)
     worst, worst_at, rounds = 0, None, 0
+    worst_at_joint, noise, power = 0, 0.0, 0.0
+    near = int(JOINT * RATE)
     for k in range(last - first):
         f = (start + k) % frames
         if f == 0:
             rounds += 1
         for c in range(channels):
-            d = abs(recorded[(first + k) * 2 + c] - VOLUME * source[f * channels + c])
-            if d > worst:
+            wanted = VOLUME * source[f * channels + c]
+            d = abs(recorded[(first + k) * 2 + c] - wanted)
+            noise += d * d
+            power += wanted * wanted
+            if f < near or f >= frames - near:
+                worst_at_joint = max(worst_at_joint, d)
+            elif d > worst:
                 worst, worst_at = d, k
-    check(worst <= SAMPLE_TOLERANCE,
+    check(max(worst, worst_at_joint) <= SAMPLE_TOLERANCE,
           "while running the sink gets the file's samples times %.1f, across %d loop joins: largest "
-          "difference %.1f steps (at %.3f s)" % (VOLUME, rounds, worst,
+          "difference %.1f steps (at %.3f s)" % (VOLUME, rounds, max(worst, worst_at_joint),
                                                 (worst_at or 0) / RATE))
+    check(noise <= NOISE_TOLERANCE ** 2 * power,
+          "the difference from the file is %.1f dB under the sound" % (10 * math.log10(power / max(noise, 1e-9))))
+    check(worst_at_joint <= worst,
+          "the loop's joints differ from the file no more than the rest of it (%.1f steps within %.0f ms of "
+          "a joint, %.1f elsewhere)" % (worst_at_joint, JOINT * 1000, worst))
     peak = sound.peak(onset, ended)
     file_peak = max(abs(s) for s in source) / 32768
     check(abs(peak - VOLUME * file_peak) <= 0.002,
@@ -342,10 +360,17 @@ def first_gesture(server):
 
 
 def damaged_sound_page(folder):
-    """A copy of the page whose packed Merge2.wav is no WAV file: its header's first bytes are
-    overwritten where the file lies in sweepgraph.data."""
+    """A copy of the page whose Merge2.wav is no sound: its MP3 copy (sounds/Merge2.mp3) made of
+    other bytes or, on a page that packs the WAV file, the file's header's first bytes overwritten
+    where it lies in sweepgraph.data."""
     copy = tempfile.mkdtemp(prefix="sweepgraph-web-sound-")
     shutil.copytree(folder, copy, dirs_exist_ok=True)
+    coded = os.path.join(copy, "sounds", "Merge2.mp3")
+    if os.path.isfile(coded):
+        size = os.path.getsize(coded)
+        with open(coded, "wb") as f:
+            f.write((b"JUNK" * size)[:size])
+        return copy
     with open(os.path.join(ROOT, "resources", "Merge2.wav"), "rb") as f:
         wav = f.read()
     data_path = os.path.join(copy, "sweepgraph.data")

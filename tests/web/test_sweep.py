@@ -59,9 +59,17 @@ class SweepModel:
 RECORDER = """(() => {
   const field = %s, slider = %s, stop = %s, run = %s, mover = %s;
   const rec = window.rec = {ticks: [], clicks: [], pressed: [], unlocked: [], mover: []};
-  new MutationObserver(list => rec.ticks.push([performance.now(), field.value, +slider.value,
-      slider.getAttribute('aria-valuetext'), list.length]))
-    .observe(slider, {attributes: true, attributeFilter: ['aria-valuetext']});
+  // Every write of the slider's value, which each tick makes (its value text is written only
+  // when it changes), seen once the tick is over, with how many the tick made.
+  const value = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value');
+  let writes = 0;
+  Object.defineProperty(slider, 'value', {configurable: true, get() { return value.get.call(this); },
+    set(v) {
+      value.set.call(this, v);
+      if (writes++ == 0)
+        queueMicrotask(() => { rec.ticks.push([performance.now(), field.value, +slider.value,
+          slider.getAttribute('aria-valuetext'), writes]); writes = 0; });
+    }});
   for (const [name, button] of [['stop', stop], ['run', run]])
     new MutationObserver(() => { if (!button.hasAttribute('aria-disabled'))
         rec.unlocked.push([name, performance.now()]); })
