@@ -15,13 +15,14 @@ struct URL {
     static URL fileURLWithPath(std::string path) { return {std::move(path)}; }
 };
 
+class AudioOutput;
 struct WaveSound;
 
 // Plays PCM sound, a WAV file read whole when the player is made or samples made by the program,
-// on the PulseAudio server. Each play() connects afresh, so a server that went away and came back
-// is heard again; with no server, or when the server goes away while playing, the player goes
-// through the same states silently and says so through isUnavailable(). Nothing here waits for
-// the server.
+// through the sound system of the platform the program runs on. Each play() starts the sound
+// afresh, so a sound system that went away and came back is heard again; with none, or when it
+// goes away while playing, the player goes through the same states silently and says so through
+// isUnavailable(). Nothing here waits for the sound system.
 class AudioPlayer : public Object {
 public:
     // A player for the file, or nullptr when the file is missing or is not a WAV file. (The page
@@ -29,7 +30,7 @@ public:
     // first played.)
     static std::unique_ptr<AudioPlayer> initWithContentsOfURL(const URL& url);
     // A player for interleaved 16-bit samples, `channels` to a frame; nullptr when there is no
-    // whole frame to play or the layout is not one a sound server takes.
+    // whole frame to play or the layout is not one the sound system takes.
     static std::unique_ptr<AudioPlayer> initWithSamples(
         std::vector<std::int16_t> samples, unsigned channels, unsigned sampleRate);
     ~AudioPlayer() override;
@@ -45,12 +46,11 @@ public:
 
     // What one round of the sound lasts, in seconds.
     double duration() const;
-    // Whether the last play() found no sound server to reach, or lost it. It may say so at once,
-    // or a moment later: the connection is made on another thread.
+    // Whether the last play() found no sound system to reach, or lost it. It may say so at once,
+    // or a moment later: a sound system may take its time to answer.
     bool isUnavailable() const;
 
 private:
-    class Output;
     AudioPlayer(URL url, std::shared_ptr<const WaveSound> sound);
     bool isAudible() const;
 
@@ -59,7 +59,7 @@ private:
     long m_numberOfLoops = 0;
     float m_volume = 1.0f;
     bool m_playing = false;
-    std::unique_ptr<Output> m_output;
+    std::unique_ptr<AudioOutput> m_output;
     Live<LiveKind::Player> m_counted;
 
     friend class Probe; // the tests read, through it, what the program never asks

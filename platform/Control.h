@@ -27,7 +27,6 @@ public:
 
 protected:
     explicit Control(std::unique_ptr<ViewBacking> backing);
-    void storeEnabled(bool enabled) { m_enabled = enabled; }
 
 private:
     struct Target {
@@ -64,11 +63,13 @@ class Button : public Control {
 public:
     explicit Button(ButtonType type = ButtonType::RoundedRect);
 
-    void setEnabled(bool enabled) override;
     std::string title() const;
     void setTitle(const std::string& title);
     // The title's font; one without a name is in the platform's own family.
     void setFont(const Font& font);
+
+    // Platform use: the user pressed the button.
+    void userPressed();
 };
 
 // A slider over a continuous range of 32-bit floats. setValue() keeps the value within the

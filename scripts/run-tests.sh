@@ -66,17 +66,21 @@ wasm_failed=0
 if command -v emcmake >/dev/null 2>&1 && command -v node >/dev/null 2>&1; then
   if NODE_PATH=/usr/share/nodejs emcmake cmake -S tests/wasm -B "$wasm_build" -G Ninja >"$logdir/wasm-configure.log" 2>&1 \
      && cmake --build "$wasm_build" >"$logdir/wasm-build.log" 2>&1; then
-    node --no-experimental-fetch "$wasm_build/pure_tests.js" 2>&1 | tee "$logdir/wasm.log"
-    wasm_status=${PIPESTATUS[0]}
-    wasm_passed=$(grep -oE '^\[  PASSED  \] [0-9]+ tests?\.' "$logdir/wasm.log" | grep -oE '[0-9]+' | tail -n 1)
-    wasm_failed=$(grep -oE '^\[  FAILED  \] [0-9]+ tests?, listed below' "$logdir/wasm.log" | grep -oE '[0-9]+' | tail -n 1)
-    wasm_passed=${wasm_passed:-0}
-    wasm_failed=${wasm_failed:-0}
-    if [ "$wasm_status" -ne 0 ]; then
-      status=1
-      # A run that died before its summary counts as one failure.
-      [ "$wasm_failed" -gt 0 ] || wasm_failed=1
-    fi
+    # The Qt-free tests of the desktop lane, then the core's against its in-memory backend.
+    for program in pure_tests core_tests; do
+      node --no-experimental-fetch "$wasm_build/$program.js" 2>&1 | tee "$logdir/wasm.log"
+      program_status=${PIPESTATUS[0]}
+      passed=$(grep -oE '^\[  PASSED  \] [0-9]+ tests?\.' "$logdir/wasm.log" | grep -oE '[0-9]+' | tail -n 1)
+      failed=$(grep -oE '^\[  FAILED  \] [0-9]+ tests?, listed below' "$logdir/wasm.log" | grep -oE '[0-9]+' | tail -n 1)
+      failed=${failed:-0}
+      if [ "$program_status" -ne 0 ]; then
+        status=1
+        # A run that died before its summary counts as one failure.
+        [ "$failed" -gt 0 ] || failed=1
+      fi
+      wasm_passed=$((wasm_passed + ${passed:-0}))
+      wasm_failed=$((wasm_failed + failed))
+    done
   else
     cat "$logdir/wasm-configure.log" "$logdir/wasm-build.log" | tail -40
     echo "WebAssembly build failed"

@@ -47,6 +47,8 @@ public:
     virtual void update(const std::vector<Rect>& areas) = 0;
     // Whether the view hears where the pointer is over it.
     virtual void setTracksPointer(bool tracks) = 0;
+    // A control's enabled state, as the backend shows it (Control::setEnabled).
+    virtual void setEnabled(bool) { }
 
     // The animator that runs the view's animation, while one runs.
     void setAnimator(Animator* animator) { m_animator = animator; }

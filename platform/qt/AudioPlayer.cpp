@@ -1,20 +1,22 @@
-#include "platform/AudioPlayer.h"
+// Sound on the desktop: a player's output on the PulseAudio server, through libpulse.
 
+#include "platform/core/AudioOutput.h"
 #include "platform/core/WaveFile.h"
 
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
+#include <memory>
 
 namespace platform {
+namespace {
 
 // One playing of the sound: its own connection to the server, served by libpulse's own thread.
 // Everything the callbacks touch is set before that thread starts, apart from the atomics.
-class AudioPlayer::Output {
+class Connection {
 public:
-    Output(std::shared_ptr<const WaveSound> sound, long loops, float volume)
+    Connection(std::shared_ptr<const WaveSound> sound, long loops, float volume)
         : m_sound(std::move(sound))
         , m_loopsLeft(loops)
         , m_volume(volume)
@@ -25,7 +27,7 @@ public:
             m_unavailable = true;
             return;
         }
-        pa_context_set_state_callback(m_context, &Output::contextChanged, this);
+        pa_context_set_state_callback(m_context, &Connection::contextChanged, this);
         // Never start a server of our own: no server means no sound. With no server socket at
         // all the connection fails here, at once.
         if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
@@ -39,7 +41,7 @@ public:
         m_started = true;
     }
 
-    ~Output()
+    ~Connection()
     {
         if (m_started)
             pa_threaded_mainloop_stop(m_loop);
@@ -86,7 +88,7 @@ private:
 
     static void contextChanged(pa_context* context, void* self)
     {
-        auto* output = static_cast<Output*>(self);
+        auto* output = static_cast<Connection*>(self);
         const pa_context_state_t state = pa_context_get_state(context);
         if (state == PA_CONTEXT_READY) {
             output->openStream();
@@ -120,15 +122,15 @@ private:
         m_stream = pa_stream_new(m_context, "Sweepgraph sound", &sampleFormat, nullptr);
         if (!m_stream)
             return;
-        pa_stream_set_write_callback(m_stream, &Output::writable, this);
-        pa_stream_set_state_callback(m_stream, &Output::streamChanged, this);
+        pa_stream_set_write_callback(m_stream, &Connection::writable, this);
+        pa_stream_set_state_callback(m_stream, &Connection::streamChanged, this);
         const pa_cvolume cv = channelVolume();
         pa_stream_connect_playback(m_stream, nullptr, nullptr, PA_STREAM_NOFLAGS, &cv, nullptr);
     }
 
     static void streamChanged(pa_stream* stream, void* self)
     {
-        auto* output = static_cast<Output*>(self);
+        auto* output = static_cast<Connection*>(self);
         const pa_stream_state_t state = pa_stream_get_state(stream);
         output->m_audible = state == PA_STREAM_READY;
         if (state == PA_STREAM_FAILED)
@@ -139,7 +141,7 @@ private:
     // are left, then nothing.
     static void writable(pa_stream* stream, size_t wanted, void* self)
     {
-        auto* output = static_cast<Output*>(self);
+        auto* output = static_cast<Connection*>(self);
         const std::string& samples = output->m_sound->samples;
         while (wanted > 0 && !samples.empty()) {
             if (output->m_position == samples.size()) {
@@ -179,62 +181,37 @@ private:
     std::atomic<bool> m_unavailable {false};
 };
 
-std::unique_ptr<AudioPlayer> AudioPlayer::initWithContentsOfURL(const URL& url)
+// A player's output: a fresh connection for each start, so that a server that went away and came
+// back is heard again.
+class PulseOutput final : public AudioOutput {
+public:
+    void start(std::shared_ptr<const WaveSound> sound, const std::string&, long loops, float volume) override
+    {
+        m_connection.reset();
+        m_connection = std::make_unique<Connection>(std::move(sound), loops, volume);
+    }
+    void stop() override { m_connection.reset(); }
+    void setVolume(float volume) override
+    {
+        if (m_connection)
+            m_connection->setVolume(volume);
+    }
+    bool isAudible() const override { return m_connection && m_connection->isAudible(); }
+    bool isUnavailable() const override { return m_connection && m_connection->isUnavailable(); }
+
+private:
+    std::unique_ptr<Connection> m_connection;
+};
+
+} // namespace
+
+std::unique_ptr<AudioOutput> makeAudioOutput() { return std::make_unique<PulseOutput>(); }
+
+bool audioOutputTakes(unsigned channels, unsigned sampleRate)
 {
-    auto sound = std::make_shared<WaveSound>();
-    if (!waveFileProblemAt(url.path, sound.get()).empty())
-        return nullptr;
-    return std::unique_ptr<AudioPlayer>(new AudioPlayer(url, std::move(sound)));
+    return channels <= PA_CHANNELS_MAX && sampleRate <= PA_RATE_MAX;
 }
 
-std::unique_ptr<AudioPlayer> AudioPlayer::initWithSamples(
-    std::vector<std::int16_t> samples, unsigned channels, unsigned sampleRate)
-{
-    if (channels == 0 || channels > PA_CHANNELS_MAX || sampleRate == 0 || sampleRate > PA_RATE_MAX
-        || samples.size() < channels)
-        return nullptr;
-    return std::unique_ptr<AudioPlayer>(
-        new AudioPlayer({}, std::make_shared<WaveSound>(soundOfSamples(samples, channels, sampleRate))));
-}
-
-AudioPlayer::AudioPlayer(URL url, std::shared_ptr<const WaveSound> sound)
-    : m_url(std::move(url))
-    , m_sound(std::move(sound))
-{
-}
-
-AudioPlayer::~AudioPlayer() = default;
-
-bool AudioPlayer::isAudible() const { return m_output && m_output->isAudible(); }
-
-bool AudioPlayer::isUnavailable() const { return m_output && m_output->isUnavailable(); }
-
-double AudioPlayer::duration() const { return m_sound->duration(); }
-
-void AudioPlayer::setNumberOfLoops(long loops) { m_numberOfLoops = loops; }
-
-void AudioPlayer::setVolume(float volume)
-{
-    m_volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
-    if (m_output)
-        m_output->setVolume(m_volume);
-}
-
-bool AudioPlayer::prepareToPlay() { return true; }
-
-bool AudioPlayer::play()
-{
-    m_playing = true;
-    m_output.reset();
-    // -1 loops for ever; n plays n + 1 times, that is n more rounds after the first.
-    m_output = std::make_unique<Output>(m_sound, m_numberOfLoops < 0 ? -1 : m_numberOfLoops, m_volume);
-    return true;
-}
-
-void AudioPlayer::stop()
-{
-    m_playing = false;
-    m_output.reset();
-}
+bool audioOutputPlaysFile(const std::string&) { return false; }
 
 } // namespace platform

@@ -1,7 +1,8 @@
+// The controls on the desktop: each control's backing on the Qt widget that does its work.
+
 #include "platform/Control.h"
 
-#include "platform/RunLoop.h"
-#include "platform/core/Dispatch.h"
+#include "platform/core/ControlBackings.h"
 #include "platform/qt/Accessibility.h"
 #include "platform/qt/Controls_p.h"
 #include "platform/qt/LabelWidget_p.h"
@@ -56,8 +57,6 @@ private:
     W* m_native;
 };
 
-template <class W> W* nativeOf(const View& view) { return static_cast<W*>(widgetOf(view)); }
-
 // The program's change reaches a screen reader later, and at most once a second.
 void announceLater(const View& view, const QObject* source, std::function<void()> announce)
 {
@@ -73,6 +72,26 @@ QFont qtFont(const Font& font)
     f.setPixelSize(std::max(1, static_cast<int>(std::lround(font.size))));
     return f;
 }
+
+// ---- label ----
+
+class LabelWidgetBacking final : public NativeBacking<QLabel>, public LabelBacking {
+public:
+    explicit LabelWidgetBacking(Label& label)
+        : NativeBacking(label, new LabelWidget)
+    {
+    }
+
+    std::string text() const override { return native()->text().toStdString(); }
+    void setText(const std::string& text) override { native()->setText(QString::fromStdString(text)); }
+    Font font() const override
+    {
+        const QFont f = native()->font();
+        return {
+            f.family().toStdString(), static_cast<float>(f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF())};
+    }
+    void setFont(const Font& font) override { native()->setFont(qtFont(font)); }
+};
 
 // ---- buttons ----
 
@@ -198,6 +217,23 @@ PushButton* makeButtonWidget(ButtonType type)
     return button;
 }
 
+class ButtonWidgetBacking final : public NativeBacking<PushButton>, public ButtonBacking {
+public:
+    ButtonWidgetBacking(Button& button, ButtonType type)
+        : NativeBacking(button, makeButtonWidget(type))
+    {
+        PushButton* widget = native();
+        widget->setFocusPolicy(Qt::StrongFocus);
+        QObject::connect(widget, &QPushButton::clicked, widget, [&button] { button.userPressed(); });
+    }
+
+    // Qt's disabled widgets give up the keyboard focus; a locked one keeps it.
+    void setEnabled(bool enabled) override { native()->setLocked(!enabled); }
+    std::string title() const override { return native()->text().toStdString(); }
+    void setTitle(const std::string& title) override { native()->setText(QString::fromStdString(title)); }
+    void setFont(const Font& font) override { native()->setFont(qtFont(font)); }
+};
+
 // ---- slider ----
 
 constexpr int sliderSteps = 10000;
@@ -278,15 +314,19 @@ private:
     };
 };
 
-class SliderBacking : public NativeBacking<QSlider> {
+// A share of the range in the slider's steps.
+int inSliderSteps(float share) { return static_cast<int>(std::lround(share * sliderSteps)); }
+
+class SliderWidgetBacking final : public NativeBacking<QSlider>, public SliderBacking {
 public:
-    explicit SliderBacking(Slider& slider)
+    explicit SliderWidgetBacking(Slider& slider)
         : NativeBacking(slider, new ZoomedSlider(Qt::Horizontal))
     {
         QSlider* s = native();
         s->setRange(0, sliderSteps);
-        s->setSingleStep(sliderSteps / 100);
-        s->setPageStep(sliderSteps / 10);
+        // Home and End are Qt's own, to the limits.
+        s->setSingleStep(inSliderSteps(sliderKeyStep(KeyEvent::Key::Up)));
+        s->setPageStep(inSliderSteps(sliderKeyStep(KeyEvent::Key::PageUp)));
         s->setFocusPolicy(Qt::StrongFocus);
         QObject::connect(s, &QSlider::valueChanged, s, [this, &slider](int position) {
             if (m_settingPosition)
@@ -299,7 +339,7 @@ public:
         });
     }
 
-    void showValue(float value, float minimum, float maximum, bool byUser)
+    void showValue(float value, float minimum, float maximum, bool byUser) override
     {
         int position = 0;
         if (maximum > minimum && std::isfinite(value))
@@ -375,9 +415,9 @@ public:
     }
 };
 
-class TextFieldBacking : public NativeBacking<QLineEdit> {
+class FieldWidgetBacking final : public NativeBacking<QLineEdit>, public TextFieldBacking {
 public:
-    explicit TextFieldBacking(TextField& field)
+    explicit FieldWidgetBacking(TextField& field)
         : NativeBacking(field, new LineEdit)
     {
         QLineEdit* edit = native();
@@ -392,7 +432,10 @@ public:
         });
     }
 
-    void setTextQuietly(const QString& text)
+    std::string text() const override { return native()->text().toStdString(); }
+
+    // The program's text: Qt's own report of it is held back, and a reader hears of it later.
+    void setText(const std::string& text) override
     {
         QLineEdit* edit = native();
         const QString before = m_announcedText.isNull() ? edit->text() : m_announcedText;
@@ -404,7 +447,7 @@ public:
             const bool held = !edit->testAttribute(Qt::WA_UpdatesDisabled);
             if (held)
                 edit->setAttribute(Qt::WA_UpdatesDisabled, true);
-            edit->setText(text);
+            edit->setText(QString::fromStdString(text));
             if (held) {
                 edit->setAttribute(Qt::WA_UpdatesDisabled, false);
                 edit->update(static_cast<LineEdit*>(edit)->textArea());
@@ -420,11 +463,16 @@ public:
         });
     }
 
-    void setFont(const QFont& font)
+    void setFont(const Font& font) override
     {
-        m_font = font;
+        m_font = qtFont(font);
         applyZoom(zoom());
     }
+
+    void selectAll() override { native()->selectAll(); }
+    bool hasFocus() const override { return native()->hasFocus(); }
+    // A line edit would cut a text to 32767 characters, unsaid.
+    void takeAnyLength() override { native()->setMaxLength(std::numeric_limits<int>::max()); }
 
     // Qt's line edit lays its text out in pixels: it gets its font at the zoom.
     void applyZoom(double zoom) override
@@ -474,17 +522,43 @@ private:
     NavigationBar& m_bar;
 };
 
+class NavigationBarWidgetBacking final : public WidgetBacking, public NavigationBarBacking {
+public:
+    explicit NavigationBarWidgetBacking(NavigationBar& bar)
+        : WidgetBacking(bar, new NavigationBarWidget(bar))
+    {
+    }
+    void showTitle(const std::string&) override { view().setNeedsDisplay(); }
+};
+
 } // namespace
 
-// ---- Control ----
-
-void Control::setEnabled(bool enabled)
+std::unique_ptr<ViewBacking> makeLabelBacking(Label& label)
 {
-    m_enabled = enabled;
-    widgetOf(*this)->setEnabled(enabled);
+    return std::make_unique<LabelWidgetBacking>(label);
 }
 
-// ---- Label ----
+std::unique_ptr<ViewBacking> makeButtonBacking(Button& button, ButtonType type)
+{
+    return std::make_unique<ButtonWidgetBacking>(button, type);
+}
+
+std::unique_ptr<ViewBacking> makeSliderBacking(Slider& slider)
+{
+    return std::make_unique<SliderWidgetBacking>(slider);
+}
+
+std::unique_ptr<ViewBacking> makeTextFieldBacking(TextField& field)
+{
+    return std::make_unique<FieldWidgetBacking>(field);
+}
+
+std::unique_ptr<ViewBacking> makeNavigationBarBacking(NavigationBar& bar)
+{
+    return std::make_unique<NavigationBarWidgetBacking>(bar);
+}
+
+// ---- label widget ----
 
 QRect LabelWidget::textArea() const
 {
@@ -588,113 +662,6 @@ void LabelWidget::drawText(QPaintEvent* event)
     painter.translate(area.topLeft());
     painter.setClipRect(QRect(QPoint(0, 0), area.size()));
     document.documentLayout()->draw(&painter, context);
-}
-
-Label::Label(const Rect& frame)
-    : View(std::make_unique<NativeBacking<QLabel>>(*this, new LabelWidget))
-{
-    setFrame(frame);
-}
-
-std::string Label::text() const { return nativeOf<QLabel>(*this)->text().toStdString(); }
-
-void Label::setText(const std::string& text)
-{
-    nativeOf<QLabel>(*this)->setText(QString::fromStdString(text));
-}
-
-Font Label::font() const
-{
-    const QFont f = nativeOf<QLabel>(*this)->font();
-    return {f.family().toStdString(), static_cast<float>(f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF())};
-}
-
-void Label::setFont(const Font& font) { nativeOf<QLabel>(*this)->setFont(qtFont(font)); }
-
-// ---- Button ----
-
-Button::Button(ButtonType type)
-    : Control(std::make_unique<NativeBacking<QPushButton>>(*this, makeButtonWidget(type)))
-{
-    QPushButton* button = nativeOf<QPushButton>(*this);
-    button->setFocusPolicy(Qt::StrongFocus);
-    QObject::connect(button, &QPushButton::clicked, button,
-        [this] { sendActionsForControlEvents(ControlEvent::TouchUpInside); });
-}
-
-void Button::setEnabled(bool enabled)
-{
-    // Qt's disabled widgets give up the keyboard focus; a locked one keeps it.
-    storeEnabled(enabled);
-    static_cast<PushButton*>(nativeOf<QPushButton>(*this))->setLocked(!enabled);
-}
-
-void Button::setFont(const Font& font) { nativeOf<QPushButton>(*this)->setFont(qtFont(font)); }
-
-std::string Button::title() const { return nativeOf<QPushButton>(*this)->text().toStdString(); }
-
-void Button::setTitle(const std::string& title)
-{
-    nativeOf<QPushButton>(*this)->setText(QString::fromStdString(title));
-}
-
-// ---- Slider ----
-
-Slider::Slider(const Rect& frame)
-    : Control(std::make_unique<SliderBacking>(*this))
-{
-    setFrame(frame);
-    refresh();
-}
-
-void Slider::refresh()
-{
-    static_cast<SliderBacking&>(backing()).showValue(m_value, m_minimum, m_maximum, m_userMoving);
-}
-
-// ---- TextField ----
-
-TextField::TextField(const Rect& frame)
-    : Control(std::make_unique<TextFieldBacking>(*this))
-{
-    setFrame(frame);
-    // A text of any length, pasted or set: a line edit would cut it to 32767 characters, unsaid.
-    // (Once the field is whole: the line edit tells a screen reader of the change.)
-    nativeOf<QLineEdit>(*this)->setMaxLength(std::numeric_limits<int>::max());
-}
-
-std::string TextField::text() const { return nativeOf<QLineEdit>(*this)->text().toStdString(); }
-
-void TextField::setFont(const Font& font) { static_cast<TextFieldBacking&>(backing()).setFont(qtFont(font)); }
-
-void TextField::setText(const std::string& text)
-{
-    QLineEdit* edit = nativeOf<QLineEdit>(*this);
-    const QString newText = QString::fromStdString(text);
-    if (edit->text() != newText)
-        static_cast<TextFieldBacking&>(backing()).setTextQuietly(newText);
-}
-
-bool TextField::endEditing(bool)
-{
-    m_editing = false;
-    nativeOf<QLineEdit>(*this)->selectAll();
-    return true;
-}
-
-bool TextField::isEditing() const { return m_editing && nativeOf<QLineEdit>(*this)->hasFocus(); }
-
-// ---- NavigationBar ----
-
-NavigationBar::NavigationBar()
-    : View(std::make_unique<WidgetBacking>(*this, new NavigationBarWidget(*this)))
-{
-}
-
-void NavigationBar::setTitle(const std::string& title)
-{
-    m_title = title;
-    setNeedsDisplay();
 }
 
 } // namespace platform

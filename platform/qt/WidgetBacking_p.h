@@ -35,6 +35,7 @@ public:
     void setOverdraws(bool overdraws) override;
     void update(const std::vector<Rect>& areas) override;
     void setTracksPointer(bool tracks) override;
+    void setEnabled(bool enabled) override { m_widget->setEnabled(enabled); }
 
     // Puts the widget into `parent` (nullptr takes it out of any): a superview's widget, or a
     // widget of the backend's own that holds views (the screen, a table's rows).

@@ -1,8 +1,7 @@
-// Sound in the page, through Web Audio. A player is made from the file or the samples as on the
-// desktop (and refused alike); each play() hands its samples to the page's one audio context as a
-// buffer, played by a buffer source through a gain node at the player's volume, into the speakers.
-// A looping sound loops inside the buffer source itself, so the rounds follow one another without
-// a gap; stop() stops the source at once.
+// Sound in the page, through Web Audio: a player's output. Each play() hands the player's samples
+// to the page's one audio context as a buffer, played by a buffer source through a gain node at
+// the player's volume, into the speakers. A looping sound loops inside the buffer source itself,
+// so the rounds follow one another without a gap; stop() stops the source at once.
 //
 // The page packs no sound file (a visit would download it before the first paint for nothing): a
 // player of a file plays its compressed copy beside the page (FetchedSound.h), fetched and decoded
@@ -18,8 +17,7 @@
 // Audio, or whose context cannot be made or started, plays nothing: its players say they are
 // unavailable, and the console says so once.
 
-#include "platform/AudioPlayer.h"
-
+#include "platform/core/AudioOutput.h"
 #include "platform/core/WaveFile.h"
 #include "platform/web/Dom.h"
 #include "platform/web/FetchedSound.h"
@@ -29,6 +27,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 // The page's side. The context and the playing sources live in `Module.sweepgraphSound`; the
 // program knows each source by a number. Every step that the browser may refuse is caught: a
@@ -257,123 +258,76 @@ bool pageCanPlay()
     return false;
 }
 
-} // namespace
-
-// One playing of the sound: a buffer source of the page's context, from start to stop().
-class AudioPlayer::Output {
+// A player's output: at each start, a buffer source of the page's context, until stopped.
+class WebAudioOutput final : public AudioOutput {
 public:
-    Output(const WaveSound& sound, long loops, float volume)
+    WebAudioOutput() = default;
+    ~WebAudioOutput() override { stop(); }
+
+    WebAudioOutput(const WebAudioOutput&) = delete;
+    WebAudioOutput& operator=(const WebAudioOutput&) = delete;
+
+    void start(
+        std::shared_ptr<const WaveSound> sound, const std::string& path, long loops, float volume) override
     {
+        stop();
+        m_started = true;
         if (!pageCanPlay())
             return;
+        const int rounds = static_cast<int>(std::clamp(loops, -1L, 1L << 20));
+        if (!sound) {
+            // The compressed copy of the file.
+            m_id = sweepgraph_sound_start_fetched(
+                fetchedSoundURL(path).c_str(), path.c_str(), rounds, volume, SWEEPGRAPH_WEB_SOUND_LEAD);
+            return;
+        }
         // What a browser's buffer takes.
-        if (sound.channels > 32 || sound.sampleRate < 3000 || sound.sampleRate > 768000)
+        if (!audioOutputTakes(sound->channels, sound->sampleRate))
             return;
         std::vector<float> planar;
-        planar.reserve(sound.samples.size() / (sound.bitsPerSample / 8));
-        for (unsigned c = 0; c < sound.channels; ++c)
-            appendChannel(sound, c, planar);
-        const size_t frames = planar.size() / sound.channels;
-        m_id = sweepgraph_sound_start(planar.data(), static_cast<int>(sound.channels),
-            static_cast<int>(frames), static_cast<int>(sound.sampleRate),
-            static_cast<int>(std::clamp(loops, -1L, 1L << 20)), volume);
+        planar.reserve(sound->samples.size() / (sound->bitsPerSample / 8));
+        for (unsigned c = 0; c < sound->channels; ++c)
+            appendChannel(*sound, c, planar);
+        const size_t frames = planar.size() / sound->channels;
+        m_id = sweepgraph_sound_start(planar.data(), static_cast<int>(sound->channels),
+            static_cast<int>(frames), static_cast<int>(sound->sampleRate), rounds, volume);
     }
 
-    // The compressed copy at `url` of the sound file at `path`.
-    Output(const std::string& url, const std::string& path, long loops, float volume)
-    {
-        if (pageCanPlay())
-            m_id = sweepgraph_sound_start_fetched(url.c_str(), path.c_str(),
-                static_cast<int>(std::clamp(loops, -1L, 1L << 20)), volume, SWEEPGRAPH_WEB_SOUND_LEAD);
-    }
-
-    ~Output()
+    void stop() override
     {
         if (m_id)
             sweepgraph_sound_stop(m_id);
+        m_id = 0;
+        m_started = false;
     }
 
-    Output(const Output&) = delete;
-    Output& operator=(const Output&) = delete;
-
-    void setVolume(float volume)
+    void setVolume(float volume) override
     {
         if (m_id)
             sweepgraph_sound_set_volume(m_id, volume);
     }
-    bool isAudible() const { return m_id && sweepgraph_sound_audible(m_id); }
-    bool isUnavailable() const { return !m_id || !sweepgraph_sound_context_usable(); }
+    bool isAudible() const override { return m_id && sweepgraph_sound_audible(m_id); }
+    bool isUnavailable() const override { return m_started && (!m_id || !sweepgraph_sound_context_usable()); }
+    double fileDuration(const std::string& path) const override
+    {
+        return sweepgraph_sound_fetched_duration(fetchedSoundURL(path).c_str());
+    }
 
 private:
-    int m_id = 0;
+    int m_id = 0; // the page's number for the source playing, or 0
+    bool m_started = false;
 };
 
-std::unique_ptr<AudioPlayer> AudioPlayer::initWithContentsOfURL(const URL& url)
+} // namespace
+
+std::unique_ptr<AudioOutput> makeAudioOutput() { return std::make_unique<WebAudioOutput>(); }
+
+// A browser's audio takes 1 to 32 channels, 3000 to 768000 frames a second.
+bool audioOutputTakes(unsigned channels, unsigned sampleRate)
 {
-    if (!fetchedSoundURL(url.path).empty())
-        return std::unique_ptr<AudioPlayer>(new AudioPlayer(url, nullptr));
-    auto sound = std::make_shared<WaveSound>();
-    if (!waveFileProblemAt(url.path, sound.get()).empty())
-        return nullptr;
-    return std::unique_ptr<AudioPlayer>(new AudioPlayer(url, std::move(sound)));
+    return channels <= 32 && sampleRate >= 3000 && sampleRate <= 768000;
 }
 
-std::unique_ptr<AudioPlayer> AudioPlayer::initWithSamples(
-    std::vector<std::int16_t> samples, unsigned channels, unsigned sampleRate)
-{
-    // A browser's audio takes 1 to 32 channels, 3000 to 768000 frames a second.
-    if (channels == 0 || channels > 32 || sampleRate < 3000 || sampleRate > 768000
-        || samples.size() < channels)
-        return nullptr;
-    return std::unique_ptr<AudioPlayer>(
-        new AudioPlayer({}, std::make_shared<WaveSound>(soundOfSamples(samples, channels, sampleRate))));
-}
-
-AudioPlayer::AudioPlayer(URL url, std::shared_ptr<const WaveSound> sound)
-    : m_url(std::move(url))
-    , m_sound(std::move(sound))
-{
-}
-
-AudioPlayer::~AudioPlayer() = default;
-
-void AudioPlayer::setNumberOfLoops(long loops) { m_numberOfLoops = loops; }
-
-void AudioPlayer::setVolume(float volume)
-{
-    m_volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
-    if (m_output)
-        m_output->setVolume(m_volume);
-}
-
-bool AudioPlayer::prepareToPlay() { return true; }
-
-bool AudioPlayer::play()
-{
-    m_playing = true;
-    m_output.reset();
-    // -1 loops for ever; n plays n + 1 times, that is n more rounds after the first.
-    const long loops = m_numberOfLoops < 0 ? -1 : m_numberOfLoops;
-    if (m_sound)
-        m_output = std::make_unique<Output>(*m_sound, loops, m_volume);
-    else
-        m_output = std::make_unique<Output>(fetchedSoundURL(m_url.path), m_url.path, loops, m_volume);
-    return true;
-}
-
-void AudioPlayer::stop()
-{
-    m_playing = false;
-    m_output.reset();
-}
-
-double AudioPlayer::duration() const
-{
-    return m_sound ? m_sound->duration() : sweepgraph_sound_fetched_duration(fetchedSoundURL(m_url.path).c_str());
-}
-
-bool AudioPlayer::isUnavailable() const { return m_output && m_output->isUnavailable(); }
-
-bool AudioPlayer::isAudible() const { return m_output && m_output->isAudible(); }
+bool audioOutputPlaysFile(const std::string& path) { return !fetchedSoundURL(path).empty(); }
 
 } // namespace platform

@@ -44,7 +44,9 @@ std::string number(double value)
 
 // ---- label ----
 
-LabelBacking::LabelBacking(Label& label)
+std::unique_ptr<ViewBacking> makeLabelBacking(Label& label) { return std::make_unique<LabelElement>(label); }
+
+LabelElement::LabelElement(Label& label)
     : ElementBacking(label, createElement("div"))
     , m_font {"Helvetica", 17.0f}
 {
@@ -59,9 +61,9 @@ LabelBacking::LabelBacking(Label& label)
     setStyle(e, "color", "#000");
 }
 
-void LabelBacking::setHidden(bool hidden) { showOrHide(hidden, "flex"); }
+void LabelElement::setHidden(bool hidden) { showOrHide(hidden, "flex"); }
 
-void LabelBacking::setText(const std::string& text)
+void LabelElement::setText(const std::string& text)
 {
     m_text = text;
     if (!m_rich) {
@@ -85,20 +87,20 @@ void LabelBacking::setText(const std::string& text)
     placeText();
 }
 
-void LabelBacking::setFont(const Font& font)
+void LabelElement::setFont(const Font& font)
 {
     m_font = font;
     setStyle(element(), "font-family", fontFamily(font.name));
     setStyle(element(), "font-size", cssPixels(std::max(1L, std::lround(font.size))));
 }
 
-void LabelBacking::setAlignment(const std::string& keys)
+void LabelElement::setAlignment(const std::string& keys)
 {
     m_alignment = keys;
     placeText();
 }
 
-void LabelBacking::placeText()
+void LabelElement::placeText()
 {
     const auto has = [&](const char* key) { return m_alignment.find(key) != std::string::npos; };
     const bool right = has("AlignRight"), centred = has("AlignHCenter") || has("AlignCenter");
@@ -127,9 +129,9 @@ void LabelBacking::placeText()
     }
 }
 
-void LabelBacking::setWordWrap(bool wrap) { setStyle(element(), "white-space", wrap ? "normal" : "nowrap"); }
+void LabelElement::setWordWrap(bool wrap) { setStyle(element(), "white-space", wrap ? "normal" : "nowrap"); }
 
-void LabelBacking::setRichText(bool rich)
+void LabelElement::setRichText(bool rich)
 {
     m_rich = rich;
     m_document = val::null();
@@ -139,7 +141,12 @@ void LabelBacking::setRichText(bool rich)
 
 // ---- button ----
 
-ButtonBacking::ButtonBacking(Button& button, ButtonType type)
+std::unique_ptr<ViewBacking> makeButtonBacking(Button& button, ButtonType type)
+{
+    return std::make_unique<ButtonElement>(button, type);
+}
+
+ButtonElement::ButtonElement(Button& button, ButtonType type)
     : ElementBacking(button, createElement("button"))
     , m_type(type)
 {
@@ -176,9 +183,10 @@ ButtonBacking::ButtonBacking(Button& button, ButtonType type)
         // Named "Info" until the program names it (the view is not built yet to ask).
         setAttribute(e, "aria-label", "Info");
     }
+    listen("click", [&button](const val&) { button.userPressed(); });
 }
 
-void ButtonBacking::setEnabled(bool enabled)
+void ButtonElement::setEnabled(bool enabled)
 {
     // Not the element's own `disabled`, which would take the keyboard focus away from it: a
     // disabled button keeps the focus, and a screen reader says it is unavailable there.
@@ -187,16 +195,16 @@ void ButtonBacking::setEnabled(bool enabled)
     setStyle(element(), "cursor", enabled ? "pointer" : "default");
 }
 
-void ButtonBacking::setFont(const Font& font) { showFont(element(), font); }
+void ButtonElement::setFont(const Font& font) { showFont(element(), font); }
 
-void ButtonBacking::setTitle(const std::string& title)
+void ButtonElement::setTitle(const std::string& title)
 {
     m_title = title;
     if (m_type == ButtonType::RoundedRect)
         element().set("textContent", title);
 }
 
-void ButtonBacking::accessibilityChanged()
+void ButtonElement::accessibilityChanged()
 {
     ElementBacking::accessibilityChanged();
     // The ⓘ is named "Info" unless the program names it.
@@ -206,7 +214,12 @@ void ButtonBacking::accessibilityChanged()
 
 // ---- slider ----
 
-SliderBacking::SliderBacking(Slider& slider)
+std::unique_ptr<ViewBacking> makeSliderBacking(Slider& slider)
+{
+    return std::make_unique<SliderElement>(slider);
+}
+
+SliderElement::SliderElement(Slider& slider)
     : ElementBacking(slider, createElement("input"))
     , m_shown(element())
 {
@@ -221,40 +234,15 @@ SliderBacking::SliderBacking(Slider& slider)
     });
     // Off the slider no reader follows it: what was held back is told.
     listen("blur", [this](const val&) { tellHeldNow(); });
-    // The arrows step by a hundredth of the range, Page Up and Page Down by a tenth, Home and End
-    // go to the limits, as on the desktop (the browser's own steps are whole units for "any").
-    listen("keydown", [this](const val& event) {
-        const std::string key = event["key"].as<std::string>();
-        float fraction = 0.0f;
-        if (key == "ArrowRight" || key == "ArrowUp")
-            fraction = 0.01f;
-        else if (key == "ArrowLeft" || key == "ArrowDown")
-            fraction = -0.01f;
-        else if (key == "PageUp")
-            fraction = 0.1f;
-        else if (key == "PageDown")
-            fraction = -0.1f;
-        else if (key == "Home")
-            fraction = -2.0f;
-        else if (key == "End")
-            fraction = 2.0f;
-        else
-            return;
-        event.call<void>("preventDefault");
-        step(fraction);
+    // The arrows, Page Up, Page Down, Home and End move it by the slider's steps, as on the desktop
+    // (the browser's own steps are whole units for "any").
+    listen("keydown", [&slider](const val& event) {
+        if (moveSliderByKey(slider, keyEventOf(event).key))
+            event.call<void>("preventDefault");
     });
 }
 
-void SliderBacking::step(float fraction)
-{
-    auto& slider = static_cast<Slider&>(view());
-    if (!slider.isEnabled())
-        return;
-    const float range = slider.maximumValue() - slider.minimumValue();
-    slider.userMovedTo(slider.value() + range * fraction);
-}
-
-void SliderBacking::showValue(float value, float minimum, float maximum, bool byUser)
+void SliderElement::showValue(float value, float minimum, float maximum, bool byUser)
 {
     val e = element();
     // The limits seldom change (never in a sweep): written only when they do, so that a tick
@@ -297,7 +285,7 @@ void SliderBacking::showValue(float value, float minimum, float maximum, bool by
         });
 }
 
-void SliderBacking::tellValue()
+void SliderElement::tellValue()
 {
     m_shown.hide();
     element().set("value", m_value);
@@ -307,18 +295,23 @@ void SliderBacking::tellValue()
     }
 }
 
-void SliderBacking::tellHeldNow()
+void SliderElement::tellHeldNow()
 {
     ViewServices* services = this->services();
     if (services && m_throttle.isHolding())
         m_throttle.tellNow(services->runLoop(), [this] { tellValue(); });
 }
 
-void SliderBacking::setEnabled(bool enabled) { element().set("disabled", !enabled); }
+void SliderElement::setEnabled(bool enabled) { element().set("disabled", !enabled); }
 
 // ---- text field ----
 
-TextFieldBacking::TextFieldBacking(TextField& field)
+std::unique_ptr<ViewBacking> makeTextFieldBacking(TextField& field)
+{
+    return std::make_unique<TextFieldElement>(field);
+}
+
+TextFieldElement::TextFieldElement(TextField& field)
     : ElementBacking(field, createElement("input"))
     , m_shown(element())
 {
@@ -347,12 +340,12 @@ TextFieldBacking::TextFieldBacking(TextField& field)
     });
 }
 
-std::string TextFieldBacking::text() const
+std::string TextFieldElement::text() const
 {
     return m_throttle.isHolding() ? m_text : element()["value"].as<std::string>();
 }
 
-void TextFieldBacking::setText(const std::string& text)
+void TextFieldElement::setText(const std::string& text)
 {
     m_text = text;
     // Each change of the focused field's text reaches a reader, which speaks it. The program's
@@ -374,34 +367,39 @@ void TextFieldBacking::setText(const std::string& text)
         m_shown.show([this](val& copy) { copy.set("value", m_text); });
 }
 
-void TextFieldBacking::tellHeldNow()
+void TextFieldElement::tellHeldNow()
 {
     ViewServices* services = this->services();
     if (services && m_throttle.isHolding())
         m_throttle.tellNow(services->runLoop(), [this] { tellText(); });
 }
 
-void TextFieldBacking::tellText()
+void TextFieldElement::tellText()
 {
     m_shown.hide();
     element().set("value", m_text);
 }
 
-void TextFieldBacking::selectAll()
+void TextFieldElement::selectAll()
 {
     tellHeldNow();
     element().call<void>("select");
 }
 
-bool TextFieldBacking::hasFocus() const { return document()["activeElement"].strictlyEquals(element()); }
+bool TextFieldElement::hasFocus() const { return document()["activeElement"].strictlyEquals(element()); }
 
-void TextFieldBacking::setEnabled(bool enabled) { element().set("disabled", !enabled); }
+void TextFieldElement::setEnabled(bool enabled) { element().set("disabled", !enabled); }
 
-void TextFieldBacking::setFont(const Font& font) { showFont(element(), font); }
+void TextFieldElement::setFont(const Font& font) { showFont(element(), font); }
 
 // ---- navigation bar ----
 
-NavigationBarBacking::NavigationBarBacking(NavigationBar& bar)
+std::unique_ptr<ViewBacking> makeNavigationBarBacking(NavigationBar& bar)
+{
+    return std::make_unique<NavigationBarElement>(bar);
+}
+
+NavigationBarElement::NavigationBarElement(NavigationBar& bar)
     : ElementBacking(bar, createElement("div"))
     , m_heading(createElement("h1"))
 {
@@ -421,6 +419,6 @@ NavigationBarBacking::NavigationBarBacking(NavigationBar& bar)
     e.call<void>("appendChild", m_heading);
 }
 
-void NavigationBarBacking::setTitle(const std::string& title) { m_heading.set("textContent", title); }
+void NavigationBarElement::showTitle(const std::string& title) { m_heading.set("textContent", title); }
 
 } // namespace platform

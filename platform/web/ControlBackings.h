@@ -4,6 +4,7 @@
 // work: a button, a range input, a text input, a heading bar. Only the web backend includes this.
 
 #include "platform/Control.h"
+#include "platform/core/ControlBackings.h"
 #include "platform/core/ReaderThrottle.h"
 #include "platform/web/ElementBacking.h"
 #include "platform/web/ShownCopy.h"
@@ -12,15 +13,15 @@
 
 namespace platform {
 
-class LabelBacking final : public ElementBacking {
+class LabelElement final : public ElementBacking, public LabelBacking {
 public:
-    explicit LabelBacking(Label& label);
+    explicit LabelElement(Label& label);
     void setHidden(bool hidden) override;
 
-    const std::string& text() const { return m_text; }
-    void setText(const std::string& text);
-    const Font& font() const { return m_font; }
-    void setFont(const Font& font);
+    std::string text() const override { return m_text; }
+    void setText(const std::string& text) override;
+    Font font() const override { return m_font; }
+    void setFont(const Font& font) override;
     // The interface file's "alignment" ("Qt::AlignRight|Qt::AlignVCenter"), "wordWrap" and
     // "textFormat" (rich text is the file's own markup, shown as such).
     void setAlignment(const std::string& keys);
@@ -39,13 +40,13 @@ private:
     emscripten::val m_document = emscripten::val::null(); // rich text's block
 };
 
-class ButtonBacking final : public ElementBacking {
+class ButtonElement final : public ElementBacking, public ButtonBacking {
 public:
-    ButtonBacking(Button& button, ButtonType type);
-    void setEnabled(bool enabled);
-    const std::string& title() const { return m_title; }
-    void setTitle(const std::string& title);
-    void setFont(const Font& font);
+    ButtonElement(Button& button, ButtonType type);
+    void setEnabled(bool enabled) override;
+    std::string title() const override { return m_title; }
+    void setTitle(const std::string& title) override;
+    void setFont(const Font& font) override;
     void accessibilityChanged() override;
 
 private:
@@ -53,16 +54,13 @@ private:
     std::string m_title;
 };
 
-class SliderBacking final : public ElementBacking {
+class SliderElement final : public ElementBacking, public SliderBacking {
 public:
-    explicit SliderBacking(Slider& slider);
-    // `byUser`: the user moved the thumb (a screen reader hears it at once); otherwise the
-    // program did, which a reader on the slider hears at most once a second.
-    void showValue(float value, float minimum, float maximum, bool byUser);
-    void setEnabled(bool enabled);
+    explicit SliderElement(Slider& slider);
+    void showValue(float value, float minimum, float maximum, bool byUser) override;
+    void setEnabled(bool enabled) override;
 
 private:
-    void step(float fraction);
     void tellValue();
     void tellHeldNow();
 
@@ -75,17 +73,15 @@ private:
     ShownCopy m_shown;
 };
 
-class TextFieldBacking final : public ElementBacking {
+class TextFieldElement final : public ElementBacking, public TextFieldBacking {
 public:
-    explicit TextFieldBacking(TextField& field);
-    // The latest text, shown and given, though a reader may not have been told of it yet.
-    std::string text() const;
-    // The program's text: a reader in the field hears of it at most once a second.
-    void setText(const std::string& text);
-    void selectAll();
-    bool hasFocus() const;
-    void setEnabled(bool enabled);
-    void setFont(const Font& font);
+    explicit TextFieldElement(TextField& field);
+    std::string text() const override;
+    void setText(const std::string& text) override;
+    void selectAll() override;
+    bool hasFocus() const override;
+    void setEnabled(bool enabled) override;
+    void setFont(const Font& font) override;
 
 private:
     void tellText();
@@ -96,10 +92,10 @@ private:
     ShownCopy m_shown;
 };
 
-class NavigationBarBacking final : public ElementBacking {
+class NavigationBarElement final : public ElementBacking, public NavigationBarBacking {
 public:
-    explicit NavigationBarBacking(NavigationBar& bar);
-    void setTitle(const std::string& title);
+    explicit NavigationBarElement(NavigationBar& bar);
+    void showTitle(const std::string& title) override;
 
 private:
     emscripten::val m_heading;

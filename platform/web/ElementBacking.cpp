@@ -109,6 +109,11 @@ void ElementBacking::setBackgroundColor(const Color& color)
     setStyle(m_element, "background-color", cssColor(color));
 }
 
+void ElementBacking::setEnabled(bool enabled)
+{
+    setOrRemoveAttribute(element(), "aria-disabled", enabled ? "" : "true");
+}
+
 void ElementBacking::accessibilityChanged()
 {
     const val target = accessibleElement();

@@ -34,6 +34,8 @@ public:
     // Only a plain view follows the pointer (its canvas backing does); a control's element has
     // no use for where the pointer is.
     void setTracksPointer(bool) override { }
+    // Shown to a screen reader; a control on an element of its own kind shows it there.
+    void setEnabled(bool enabled) override;
 
     // A view whose frame and picture both lie wholly outside its superview is out of sight, as on
     // the desktop: it takes no keyboard focus and a screen reader passes it by. Checked as the

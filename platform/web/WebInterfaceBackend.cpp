@@ -27,7 +27,7 @@ void applyFormProperties(View& view, const FormWidget& widget)
     emscripten::val element = backing.element();
     if (!widget.name.empty())
         setAttribute(element, "data-name", widget.name);
-    auto* label = dynamic_cast<LabelBacking*>(&backing);
+    auto* label = dynamic_cast<LabelElement*>(&backing);
     // Escape works this control (FocusKeeper::closeFrontmostScreen).
     if (widget.isTrue("closesScreen"))
         setAttribute(element, "data-closes-screen", "");

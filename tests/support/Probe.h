@@ -28,8 +28,10 @@ public:
     static const URL& url(const AudioPlayer& player) { return player.m_url; }
     // The sound as it is played.
     static const WaveSound& sound(const AudioPlayer& player) { return *player.m_sound; }
-    // Whether the sound is reaching a sound server right now.
+    // Whether the sound is being heard right now.
     static bool isAudible(const AudioPlayer& player) { return player.isAudible(); }
+    // What plays the sound: the backend's, or a test's own.
+    static AudioOutput& output(const AudioPlayer& player) { return *player.m_output; }
 
     // Whether the user has changed the text since editing last ended, with the field focused.
     static bool isEditing(const TextField& field) { return field.isEditing(); }
