@@ -1,7 +1,9 @@
 #pragma once
 
 // Sweepgraph launched offscreen on a manual clock: the real interface files, the real controls,
-// virtual time. The unit tests, the benchmarks and the fuzz targets all start from it.
+// virtual time. The unit tests, the benchmarks and the fuzz targets all start from it. Linked with
+// the tests' in-memory host (tests/core) instead of Qt, it runs on a screen in memory; what needs a
+// widget (the window, a view's widget, the keyboard focus) is then not there.
 
 #include "AppDelegate.h"
 #include "ApplicationClasses.h"
