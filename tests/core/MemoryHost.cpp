@@ -2,6 +2,7 @@
 #include "MemoryScreen.h"
 
 #include "platform/Application.h"
+#include "platform/Control.h"
 #include "platform/core/ClassesInterfaceBackend.h"
 #include "platform/core/Files.h"
 #include "platform/core/FormReader.h"
@@ -64,11 +65,24 @@ public:
     {
     }
 
+    // The widget's name, and the text the form gives a label, button or field.
     void made(Object& object, const FormWidget& widget) override
     {
-        if (auto* view = dynamic_cast<View*>(&object))
-            if (auto* backing = dynamic_cast<MemoryViewBacking*>(&view->backing()))
-                backing->name = widget.name;
+        auto* view = dynamic_cast<View*>(&object);
+        auto* backing = view ? dynamic_cast<MemoryViewBacking*>(&view->backing()) : nullptr;
+        if (!backing)
+            return;
+        backing->name = widget.name;
+        for (const FormProperty& p : widget.properties) {
+            if (!p.declared || p.name != "text")
+                continue;
+            if (auto* label = dynamic_cast<MemoryLabelBacking*>(backing))
+                label->setText(formText(p.value));
+            else if (auto* button = dynamic_cast<Button*>(view))
+                button->setTitle(formText(p.value));
+            else if (auto* field = dynamic_cast<TextField*>(view))
+                field->setText(formText(p.value));
+        }
     }
 
 private:

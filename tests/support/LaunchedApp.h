@@ -65,6 +65,9 @@ public:
     // Whether the keyboard focus is on `view` or inside it.
     static bool focusIn(const platform::View* view);
 
+    // Whether the screen shows an error message.
+    bool errorMessageShown() const;
+
     // Types `text` as the user would: replaces the field's text and sends the edit.
     void typeIntoField(const std::string& text);
     // Moves the slider as the user would.

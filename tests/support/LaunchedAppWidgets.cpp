@@ -7,9 +7,15 @@
 #include "platform/qt/WidgetBacking_p.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QWidget>
 
 QWidget* LaunchedApp::window() const { return app->screen().widget(); }
+
+bool LaunchedApp::errorMessageShown() const
+{
+    return app->screen().errorMessage()->isVisibleTo(app->screen().widget());
+}
 
 QWidget* LaunchedApp::widgetOf(const platform::View* view) { return platform::widgetOf(*view); }
 
