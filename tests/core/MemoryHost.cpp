@@ -56,8 +56,8 @@ TableView::TableView()
 
 namespace {
 
-// Joins a file's objects through the platform classes' API; a view keeps its widget's name, and
-// one whose form gives no geometry keeps the frame it was made with.
+// Joins a file's objects through the platform classes' API; a view whose form gives no geometry
+// keeps the frame it was made with.
 class MemoryInterfaceBackend final : public ClassesInterfaceBackend {
 public:
     explicit MemoryInterfaceBackend(Application& application)
@@ -65,14 +65,13 @@ public:
     {
     }
 
-    // The widget's name, and the text the form gives a label, button or field.
+    // The text the form gives a label, button or field.
     void made(Object& object, const FormWidget& widget) override
     {
         auto* view = dynamic_cast<View*>(&object);
         auto* backing = view ? dynamic_cast<MemoryViewBacking*>(&view->backing()) : nullptr;
         if (!backing)
             return;
-        backing->name = widget.name;
         for (const FormProperty& p : widget.properties) {
             if (!p.declared || p.name != "text")
                 continue;

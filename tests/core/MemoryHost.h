@@ -34,7 +34,6 @@ public:
     void setEnabled(bool enabled) override { shownEnabled = enabled; }
 
     bool shownEnabled = true;
-    std::string name; // the widget's name in the interface file that made the view
 };
 
 class MemoryLabelBacking final : public MemoryViewBacking, public LabelBacking {
