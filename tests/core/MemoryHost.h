@@ -1,11 +1,16 @@
 #pragma once
 
-// A backend that keeps in memory what the core asks of it: the backings of views and controls and
-// the players' outputs, for the core's tests without a toolkit. A test reaches a control's backing
-// through View::backing() and a player's output through Probe::output().
+// A backend that keeps in memory what the core asks of it: the backings of views, controls and
+// tables and the players' outputs, for the tests that run without a toolkit (and under Node). A test
+// reaches a control's backing through View::backing() and a player's output through
+// Probe::output(). MemoryHost.cpp makes them where the core asks the backend, and loads interface
+// files through the platform classes' own API; a test that only makes views of its own on these
+// backings needs the header alone.
 
 #include "platform/core/AudioOutput.h"
+#include "platform/TableView.h"
 #include "platform/core/ControlBackings.h"
+#include "platform/core/TableBacking.h"
 #include "platform/core/ViewBacking.h"
 #include "platform/core/WaveFile.h"
 
@@ -104,6 +109,39 @@ public:
     void showTitle(const std::string& title) override { shownTitle = title; }
 
     std::string shownTitle;
+};
+
+// Where a list has put its rows and its focus; it holds only the rows in view (the desktop's way)
+// or every row (the page's).
+class MemoryTableBacking final : public MemoryViewBacking, public TableBacking {
+public:
+    MemoryTableBacking(TableView& table, bool everyRow)
+        : MemoryViewBacking(table)
+        , m_table(table)
+        , m_everyRow(everyRow)
+    {
+    }
+
+    bool holdsEveryRow() const override { return m_everyRow; }
+    float rowWidth() const override { return m_table.frame().width(); }
+    float visibleHeight() const override { return m_table.frame().height(); }
+    void cellLeavesView(long row, TableViewCell&) override { dropped.push_back(row); }
+    void placeCell(long row, TableViewCell&, TableViewCell*) override { placed.push_back(row); }
+    void rowsLaidOut(bool) override { }
+    void forgetRows() override { keyboardRow = -1; }
+    void showScrollPosition(float offset, float) override { shownOffset = offset; }
+    void showFocusedRow() override { }
+    bool rowHasFocus(long row) const override { return row == keyboardRow; }
+    void focusRow(long row) override { keyboardRow = row; }
+
+    std::vector<long> placed;
+    std::vector<long> dropped;
+    float shownOffset = -1.0f;
+    long keyboardRow = -1; // the row whose cell holds the keyboard focus
+
+private:
+    TableView& m_table;
+    bool m_everyRow;
 };
 
 // An output that keeps what it was told to play. Its sound system takes 1 to 8 channels at up to

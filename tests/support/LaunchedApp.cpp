@@ -1,10 +1,7 @@
+// The launched application, on whichever backend the test program links: Qt's offscreen, or the
+// tests' in-memory host (tests/core). What it does with widgets is in LaunchedAppWidgets.cpp.
+
 #include "LaunchedApp.h"
-
-#include "platform/qt/Screen_p.h"
-#include "platform/qt/WidgetBacking_p.h"
-
-#include <QApplication>
-#include <QWidget>
 
 #include <fstream>
 #include <random>
@@ -66,27 +63,3 @@ void LaunchedApp::typeIntoField(const std::string& text)
 }
 
 void LaunchedApp::dragSliderTo(float value) { vc->slider->userMovedTo(value); }
-
-QWidget* LaunchedApp::window() const { return app->screen().widget(); }
-
-QWidget* LaunchedApp::widgetOf(const platform::View* view) { return platform::widgetOf(*view); }
-
-void LaunchedApp::giveFocus(const platform::View* view)
-{
-    widgetOf(view)->activateWindow();
-    widgetOf(view)->setFocus(Qt::OtherFocusReason);
-    QApplication::processEvents();
-}
-
-bool LaunchedApp::focusIn(const platform::View* view)
-{
-    const QWidget* focused = QApplication::focusWidget();
-    return focused && (focused == widgetOf(view) || widgetOf(view)->isAncestorOf(focused));
-}
-
-void LaunchedApp::showWindow() const
-{
-    window()->show();
-    window()->activateWindow();
-    QApplication::processEvents();
-}

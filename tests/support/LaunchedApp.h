@@ -1,7 +1,9 @@
 #pragma once
 
 // Sweepgraph launched offscreen on a manual clock: the real interface files, the real controls,
-// virtual time. The unit tests, the benchmarks and the fuzz targets all start from it.
+// virtual time. The unit tests, the benchmarks and the fuzz targets all start from it. Linked with
+// the tests' in-memory host (tests/core) instead of Qt, it runs on a screen in memory; what needs a
+// widget (the window, a view's widget, the keyboard focus) is then not there.
 
 #include "AppDelegate.h"
 #include "ApplicationClasses.h"
@@ -62,6 +64,9 @@ public:
     static void giveFocus(const platform::View* view);
     // Whether the keyboard focus is on `view` or inside it.
     static bool focusIn(const platform::View* view);
+
+    // Whether the screen shows an error message.
+    bool errorMessageShown() const;
 
     // Types `text` as the user would: replaces the field's text and sends the edit.
     void typeIntoField(const std::string& text);

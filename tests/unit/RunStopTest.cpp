@@ -4,17 +4,15 @@
 #include "AppFixture.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Animator.h"
+#include "platform/core/ViewBacking.h"
 #include "Probe.h"
 #include "ReportedErrors.h"
-#include "platform/qt/Screen_p.h"
-#include "platform/qt/WidgetBacking_p.h"
-
-#include <QLabel>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -332,7 +330,7 @@ TEST_F(RunStop, RunsWithoutSoundWhenTheFileCannotBeUsed)
 
         // A silent run is no error: nothing is reported, on screen or on stderr, run after run.
         EXPECT_EQ(errors.count(), 0);
-        EXPECT_FALSE(app->screen().errorMessage()->isVisibleTo(app->screen().widget()));
+        EXPECT_FALSE(errorMessageShown());
         const std::string said = ::testing::internal::GetCapturedStderr();
         if (row.atLaunch) {
             const std::string line

@@ -2,10 +2,7 @@
 // in-memory backing of either kind: one that holds only the rows in view (the desktop's) and one
 // that holds every row (the page's).
 
-#include "MemoryViewBacking.h"
-
-#include "platform/TableView.h"
-#include "platform/core/TableBacking.h"
+#include "MemoryHost.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +15,8 @@ namespace {
 
 using platform::IndexPath;
 using platform::KeyEvent;
+using platform::MemoryTableBacking;
+using platform::MemoryViewBacking;
 using platform::Rect;
 using platform::TableView;
 using platform::TableViewCell;
@@ -36,38 +35,6 @@ public:
     {
         setAccessibilityLabel("row " + std::to_string(row));
     }
-};
-
-// Where the list has put its rows and its focus.
-class MemoryTableBacking final : public MemoryViewBacking, public platform::TableBacking {
-public:
-    MemoryTableBacking(TableView& table, bool everyRow)
-        : MemoryViewBacking(table)
-        , m_table(table)
-        , m_everyRow(everyRow)
-    {
-    }
-
-    bool holdsEveryRow() const override { return m_everyRow; }
-    float rowWidth() const override { return m_table.frame().width(); }
-    float visibleHeight() const override { return m_table.frame().height(); }
-    void cellLeavesView(long row, TableViewCell&) override { dropped.push_back(row); }
-    void placeCell(long row, TableViewCell&, TableViewCell*) override { placed.push_back(row); }
-    void rowsLaidOut(bool) override { }
-    void forgetRows() override { keyboardRow = -1; }
-    void showScrollPosition(float offset, float) override { shownOffset = offset; }
-    void showFocusedRow() override { }
-    bool rowHasFocus(long row) const override { return row == keyboardRow; }
-    void focusRow(long row) override { keyboardRow = row; }
-
-    std::vector<long> placed;
-    std::vector<long> dropped;
-    float shownOffset = -1.0f;
-    long keyboardRow = -1; // the row whose cell holds the keyboard focus
-
-private:
-    TableView& m_table;
-    bool m_everyRow;
 };
 
 class MemoryTable : public TableView {

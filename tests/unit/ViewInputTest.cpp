@@ -1,7 +1,7 @@
 // What a key does to a view that holds the keyboard focus, what the pointer tells a view that
 // tracks it, and whether the focus shows, as the core decides them for every backend.
 
-#include "MemoryViewBacking.h"
+#include "MemoryHost.h"
 
 #include "platform/View.h"
 #include "platform/core/FocusVisibility.h"
@@ -18,6 +18,7 @@ namespace {
 
 using platform::FocusVisibility;
 using platform::KeyEvent;
+using platform::MemoryViewBacking;
 using platform::Point;
 using platform::PointerEvent;
 using platform::Rect;

@@ -1,8 +1,10 @@
 #pragma once
 
 // A screen and views that live in memory only, for tests of what the core does with them without
-// a toolkit: views whose backings show nothing, and a screen that writes down, in order, what the
-// application and its view controllers ask of it.
+// a toolkit: views on the memory host's backings, which show nothing, and a screen that writes
+// down, in order, what the application and its view controllers ask of it.
+
+#include "MemoryHost.h"
 
 #include "platform/Application.h"
 #include "platform/View.h"
@@ -12,7 +14,6 @@
 #include "platform/core/ScreenOrder.h"
 #include "platform/core/ScreenSize.h"
 #include "platform/core/TransitionHost.h"
-#include "platform/core/ViewBacking.h"
 #include "platform/core/ViewServices.h"
 
 #include <functional>
@@ -22,23 +23,10 @@
 
 namespace memory {
 
-// Shows nothing: the view's model is all there is.
-class Backing final : public platform::ViewBacking {
-public:
-    using ViewBacking::ViewBacking;
-    void attachToSuperview(ViewBacking*) override { }
-    void setHidden(bool) override { }
-    void setBackgroundColor(const platform::Color&) override { }
-    void accessibilityChanged() override { }
-    void setOverdraws(bool) override { }
-    void update(const std::vector<platform::Rect>&) override { }
-    void setTracksPointer(bool) override { }
-};
-
 class View : public platform::View {
 public:
     explicit View(const platform::Rect& frame, bool screen = false)
-        : platform::View(std::make_unique<Backing>(*this))
+        : platform::View(std::make_unique<platform::MemoryViewBacking>(*this))
     {
         setFrame(frame);
         backing().setScreen(screen);
@@ -106,8 +94,9 @@ public:
     bool loadLaunchPicture(const std::string& path) override
     {
         log.push_back("load picture " + path);
-        // A picture here is a file that says it is one.
-        return platform::readWholeFile(path) == std::optional<std::string>("picture");
+        // A picture here is a file that says it is one, or a PNG file.
+        const auto contents = platform::readWholeFile(path);
+        return contents && (*contents == "picture" || contents->starts_with("\x89PNG\r\n\x1a\n"));
     }
     void showLaunchPicture() override { log.push_back("show picture"); }
     void launchFinished() override { log.push_back("launch finished"); }
