@@ -40,7 +40,7 @@ import tempfile
 import threading
 import time
 
-from harness import Browser, HERE, PAGE_DIR, report, serve
+from harness import Browser, HERE, PAGE_DIR, element, report, serve
 
 try:
     import websocket
@@ -131,6 +131,18 @@ def open_browser(engine=None, width=320, height=480, ratio=1, window=None, acces
         browser.close()
         raise
     return browser
+
+
+def type_constant(browser, text):
+    """Types `text` into the constant's field as a user does, in any engine: a click in the field,
+    End, a Backspace for each character it holds, then the text."""
+    x, y = browser.evaluate("(() => { const r = %s.getBoundingClientRect();"
+                            " return [r.left + r.width / 2, r.top + r.height / 2]; })()" % element("valueField"))
+    browser.click(x, y)
+    browser.press("End")
+    for _ in range(len(browser.evaluate(element("valueField") + ".value"))):
+        browser.press("Backspace")
+    browser.type_text(text)
 
 
 def free_port():

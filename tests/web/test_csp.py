@@ -24,7 +24,7 @@ import re
 import sys
 from html.parser import HTMLParser
 
-from engines import engines_to_run, open_browser
+from engines import engines_to_run, open_browser, type_constant
 from harness import CURVE_PIXELS, LAUNCHED, PAGE_DIR, QuietHandler, after_frames, check, curve_picture, \
     element, page_text, report, serve
 
@@ -101,16 +101,6 @@ def watched_handler(folder):
             self.wfile.write(body)
 
     return functools.partial(Handler, directory=folder)
-
-
-def type_constant(browser, text):
-    x, y = browser.evaluate("(() => { const r = %s.getBoundingClientRect();"
-                            " return [r.left + r.width / 2, r.top + r.height / 2]; })()" % element("valueField"))
-    browser.click(x, y)
-    browser.press("End")
-    for _ in range(len(browser.evaluate(element("valueField") + ".value"))):
-        browser.press("Backspace")
-    browser.type_text(text)
 
 
 def one_engine(engine, url):

@@ -27,7 +27,7 @@ import os
 import sys
 import time
 
-from engines import open_browser, run_in_engines
+from engines import open_browser, run_in_engines, type_constant
 from harness import HERE, after_frames, check, element
 
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "support"))
@@ -103,16 +103,6 @@ def compare(program, reference, w, h):
     return r
 
 
-def set_constant(browser, text):
-    x, y = browser.evaluate("(() => { const r = %s.getBoundingClientRect();"
-                            " return [r.left + r.width / 2, r.top + r.height / 2]; })()" % element("valueField"))
-    browser.click(x, y)
-    browser.press("End")
-    for _ in range(len(browser.evaluate(element("valueField") + ".value"))):
-        browser.press("Backspace")
-    browser.type_text(text)
-
-
 def references():
     pictures = {}
     for name, c, ratio in graph_reference.REFERENCES:
@@ -138,7 +128,7 @@ def one_engine(engine, url, pictures):
             if not check(bool(ready), "%s at %d: the page launches and its screen takes input" % (engine, ratio)):
                 continue
             for typed, file in CASES:
-                set_constant(browser, typed)
+                type_constant(browser, typed)
                 after_frames(browser)
                 w, h, gx, gy, data = browser.evaluate(CANVAS)
                 rw, rh, reference = pictures[file % ratio]
