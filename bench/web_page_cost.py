@@ -126,8 +126,8 @@ def main():
     plain_server = serve(HERE)
     servers.append(plain_server)
     try:
-        for spec in args.pages:
-            name, _, folder = spec.rpartition("=")
+        for named_folder in args.pages:
+            name, _, folder = named_folder.rpartition("=")
             folder = os.path.abspath(folder)
             if not os.path.isfile(os.path.join(folder, "index.html")):
                 raise SystemExit("No page in %s: build it with `make web`." % folder)
